@@ -1,0 +1,5 @@
+// Analysis driver (placeholder).
+#include "analysis/analysis.h"
+
+void InitialiseRuleTable() {}
+void DeductiveAnalysis() {}

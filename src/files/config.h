@@ -1,0 +1,6 @@
+// KORVANTE.CFG and the configuration menu.
+#pragma once
+
+void ReadConfiguration();
+void SaveConfiguration();
+void ConfigurationMenu();

@@ -1,0 +1,4 @@
+// Direct matrix editing (placeholder).
+#include "matrix/edit.h"
+
+void EditMatrix() {}

@@ -1,0 +1,4 @@
+// Direct editing of matrix cells.
+#pragma once
+
+void EditMatrix();

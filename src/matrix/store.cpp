@@ -1,0 +1,202 @@
+// Matrix store and consequence lists.
+#include "matrix/store.h"
+
+#include <cstring>
+
+#include "model/judgement.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/heap.h"
+#include "protocol/channel.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+MatrixState gMatrix;
+
+bool AllocateMatrixHead() {
+  gMatrix.cells = static_cast<uint8_t*>(AllocateRecord(1));
+  if (!gMatrix.cells) return false;
+  gMatrix.cellCount = 1;
+  gMatrix.dimension = 0;
+  gMatrix.rows = nullptr;
+  gMatrix.words = 0;
+  return true;
+}
+
+static void FreeBlock() {
+  FreeRecord(gMatrix.cells);
+  FreeRecord(gMatrix.rows);
+  gMatrix.cells = nullptr;
+  gMatrix.rows = nullptr;
+  gMatrix.cellCount = 0;
+  gMatrix.dimension = 0;
+  gMatrix.words = 0;
+}
+
+void ReleaseMatrix() { FreeBlock(); }
+
+uint8_t MatrixCellAt(int64_t k) {
+  if (k < 1 || k > gMatrix.cellCount || !gMatrix.cells) return 0;
+  return gMatrix.cells[k - 1];
+}
+
+static int64_t CellNumber(int32_t i, int32_t j, int32_t n) {
+  if (i < 1 || j < 1 || n < 1) return 0;
+  return static_cast<int64_t>(j) + static_cast<int64_t>(n) * (i - 1);
+}
+
+uint8_t CellValue(int32_t i, int32_t j, int32_t n) { return MatrixCellAt(CellNumber(i, j, n)); }
+
+// The bit rows mirror the bytes only for a block built for its own N.
+static void SyncBits(int64_t k) {
+  if (!gMatrix.rows || gMatrix.dimension <= 0) return;
+  int32_t i = static_cast<int32_t>((k - 1) / gMatrix.dimension) + 1;
+  int32_t j = static_cast<int32_t>((k - 1) % gMatrix.dimension) + 1;
+  uint8_t v = gMatrix.cells[k - 1];
+  uint64_t bit = 1ULL << ((j - 1) & 63);
+  int32_t w = (j - 1) >> 6;
+  for (int f = 0; f < 8; ++f) {
+    uint64_t& word = gMatrix.rows[(static_cast<int64_t>(f) * gMatrix.dimension + (i - 1)) * gMatrix.words + w];
+    if (v & (1u << f)) word |= bit;
+    else word &= ~bit;
+  }
+}
+
+void CellOr(int32_t i, int32_t j, int32_t n, uint8_t bits) {
+  int64_t k = CellNumber(i, j, n);
+  if (k < 1 || k > gMatrix.cellCount) return;
+  uint8_t& c = gMatrix.cells[k - 1];
+  if ((c | bits) == c) return;
+  c |= bits;
+  SyncBits(k);
+}
+
+void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value) {
+  int64_t k = CellNumber(i, j, n);
+  if (k < 1 || k > gMatrix.cellCount) return;
+  gMatrix.cells[k - 1] = value;
+  SyncBits(k);
+}
+
+void AllocateMatrix() {
+  int32_t n = gModel.terms.count;
+  if (n < 1) n = 1;
+  int64_t count = static_cast<int64_t>(n) * n;
+  int32_t words = (n + 63) / 64;
+  auto* cells = static_cast<uint8_t*>(AllocateRecord(static_cast<size_t>(count)));
+  auto* rows = cells ? static_cast<uint64_t*>(AllocateRecord(sizeof(uint64_t) * 8 * static_cast<size_t>(n) * words))
+                     : nullptr;
+  if (!cells || !rows) {
+    FreeRecord(cells);
+    ShowOutOfMemory();
+    gMatrix.absent = 1;
+    return;
+  }
+  // The head cell is part of the block from now on.
+  cells[0] = gMatrix.cells ? gMatrix.cells[0] : 0;
+  FreeBlock();
+  gMatrix.cells = cells;
+  gMatrix.rows = rows;
+  gMatrix.cellCount = static_cast<int32_t>(count);
+  gMatrix.dimension = n;
+  gMatrix.words = words;
+  if (cells[0]) SyncBits(1);
+  gMatrix.absent = 0;
+}
+
+void FreeMatrix() {
+  if (gMatrix.cellCount != 1 || gMatrix.rows) {
+    FreeBlock();
+    if (!AllocateMatrixHead()) {
+      // Keep a consistent empty matrix even when the head cannot be had back.
+      gMatrix.cellCount = 0;
+    }
+  }
+  if (gMatrix.cells) gMatrix.cells[0] = 0;
+  ClearConsequenceLists();
+  gMatrix.absent = 1;
+}
+
+void InvalidateMatrix() {
+  gMatrix.absent = 1;
+  gMatrix.valid = 0;
+}
+
+void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n, const TermNode* names) {
+  uint8_t old = CellValue(i, j, n);
+  if ((old | relation) == old) return;
+  CellOr(i, j, n, relation);
+  CellOr(j, i, n, Converse(relation));
+  ProtocolBlanks(indent - 1);
+  WriteProtocolJudgement(TermNameAt(names, i), TermNameAt(names, j), relation);
+  ProtocolWriteLn();
+  AppendConclusion(i, j, relation);
+}
+
+void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n) {
+  CellOr(i, j, n, relation);
+  CellOr(j, i, n, Converse(relation));
+  AppendConclusion(i, j, relation);
+}
+
+static void ShowConsequenceListMessage() {
+  ClrScr();
+  InverseColours();
+  WriteLn("Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr"_cp437);
+  WriteLn("zur Verfügung steht!"_cp437);
+  NormalColours();
+  WriteLn();
+  Write("<");
+  WriteInverse("ENTER");
+  WriteLn(">");
+  WriteLn();
+  ReadKey();
+  ClrScr();
+}
+
+void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
+  JudgementList& list = gModel.conclusions;
+  JudgementNode* node;
+  if (list.count == 0) {
+    node = list.first;
+  } else {
+    node = NewRecord<JudgementNode>();
+    if (!node) {
+      ShowConsequenceListMessage();
+      return;
+    }
+  }
+  node->relation = relation;
+  node->subject.Set(TermNameAt(gModel.terms.first, i));
+  node->predicate.Set(TermNameAt(gModel.terms.first, j));
+  if (node == list.first) {
+    ++list.count;
+  } else {
+    AppendLast(list, node);
+  }
+}
+
+void AppendResultTerm(std::string_view name) {
+  TermList& list = gModel.results;
+  TermName cut = MakeName(name);
+  if (FindTermPosition(cut.view(), list.first) <= list.count) return;
+  if (list.count == 0) {
+    ClearTermNode(list.first);
+    list.first->name = cut;
+    list.last = list.first;
+    ++list.count;
+    return;
+  }
+  TermNode* node = NewRecord<TermNode>();
+  if (!node) {
+    ShowConsequenceListMessage();
+    return;
+  }
+  node->name = cut;
+  AppendLast(list, node);
+}
+
+void ClearConsequenceLists() {
+  EmptyTermList(gModel.results);
+  EmptyJudgementList(gModel.conclusions);
+}

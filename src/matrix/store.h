@@ -1,0 +1,56 @@
+// The relation matrix and the two consequence lists. The matrix is one
+// contiguous block of N x N RelationSets; cell (i, j) keeps its old number
+// j + N * (i - 1), and no number outside the block is ever read or written.
+// Beside the bytes, one bit row per judgement form and term lets the rule
+// sweeps find candidates with word operations.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "model/lists.h"
+
+struct MatrixState {
+  uint8_t* cells;       // cell k (1-based) is cells[k - 1]
+  int32_t cellCount;    // 1 while only the head cell exists
+  int32_t dimension;    // the N the block was allocated for (0: head only)
+  int32_t words;        // 64-bit words per bit row
+  uint64_t* rows;       // rows[(form * dimension + i - 1) * words + w], form = bit number
+  uint8_t absent;       // 1: no usable matrix
+  uint8_t valid;        // 1: the last build resolved every name
+  // Term-kind flags of the build.
+  uint8_t hasVel, hasEt, hasVelAndEt;
+  uint8_t hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
+};
+extern MatrixState gMatrix;
+
+bool AllocateMatrixHead();  // start-up: the head cell
+void ReleaseMatrix();       // tests: everything, head cell included
+
+// Cell number k, 1 <= k <= cellCount; 0 for any other number.
+uint8_t MatrixCellAt(int64_t k);
+// Cell (i, j) of a matrix of n terms, by its cell number.
+uint8_t CellValue(int32_t i, int32_t j, int32_t n);
+void CellOr(int32_t i, int32_t j, int32_t n, uint8_t bits);
+void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value);
+
+// Fast access for the analysis, which runs only on a matrix built for N.
+inline uint8_t Cell(int32_t i, int32_t j) {
+  return gMatrix.cells[static_cast<int64_t>(i - 1) * gMatrix.dimension + (j - 1)];
+}
+inline bool CellHas(int32_t i, int32_t j, uint8_t form) { return (Cell(i, j) & form) != 0; }
+inline int FormIndex(uint8_t form) { return __builtin_ctz(form); }
+inline const uint64_t* BitRow(uint8_t form, int32_t i) {
+  return gMatrix.rows + (static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1)) * gMatrix.words;
+}
+
+// Extends the head cell to N x N cells for the current term count.
+void AllocateMatrix();
+void FreeMatrix();
+
+void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n, const TermNode* names);
+void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n);
+void AppendConclusion(int32_t i, int32_t j, uint8_t relation);
+void AppendResultTerm(std::string_view name);
+void ClearConsequenceLists();
+// Marks the matrix unusable (absent 1, valid 0), as the term editor and a load do.
+void InvalidateMatrix();

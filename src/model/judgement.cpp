@@ -1,0 +1,134 @@
+// Judgement forms, their sentences and the sentence parser.
+#include "model/judgement.h"
+
+#include "platform/crt.h"
+#include "protocol/channel.h"
+
+namespace {
+struct FormText {
+  uint8_t code;
+  std::string_view prefix, middle, upperPrefix, upperMiddle;
+};
+constexpr FormText kForms[8] = {
+    {1, "Alles an ", " ist nicht an ", "ALLES AN ", " IST NICHT AN "},
+    {2, "Alles an ", " ist an ", "ALLES AN ", " IST AN "},
+    {4, "Alle ", " sind ", "ALLE ", " SIND "},
+    {8, "Alle ", " sind nicht ", "ALLE ", " SIND NICHT "},
+    {16, "Einige ", " sind ", "EINIGE ", " SIND "},
+    {32, "Einige ", " sind nicht ", "EINIGE ", " SIND NICHT "},
+    {64, "Etwas an ", " ist nicht an ", "ETWAS AN ", " IST NICHT AN "},
+    {128, "Etwas an ", " ist an ", "ETWAS AN ", " IST AN "},
+};
+
+const FormText* FindForm(uint8_t relation) {
+  for (const auto& f : kForms)
+    if (f.code == relation) return &f;
+  return nullptr;
+}
+}  // namespace
+
+uint8_t Power(uint8_t base, uint8_t exponent) {
+  uint8_t r = 1;
+  for (unsigned i = 0; i < exponent; ++i) r = static_cast<uint8_t>(r * base);
+  return r;
+}
+
+uint8_t ConverseForm(uint8_t code) {
+  switch (code) {
+    case 2: return 4;
+    case 4: return 2;
+    case 32: return 64;
+    case 64: return 32;
+    default: return code;
+  }
+}
+
+uint8_t Converse(uint8_t set) {
+  uint8_t result = 0;
+  for (int n = 7; n >= 0; --n) {
+    uint8_t b = static_cast<uint8_t>(1u << n);
+    if (set & b) result = static_cast<uint8_t>(result + ConverseForm(b));
+  }
+  return result;
+}
+
+bool IsSingleForm(uint8_t code) { return code && !(code & (code - 1)); }
+
+void AppendJudgementSentence(std::string& out, std::string_view subject, std::string_view predicate,
+                             uint8_t relation) {
+  const FormText* f = FindForm(relation);
+  if (!f) return;
+  out.append(f->prefix);
+  out.append(subject);
+  out.append(f->middle);
+  out.append(predicate);
+}
+
+std::string JudgementSentence(std::string_view subject, std::string_view predicate, uint8_t relation) {
+  std::string s;
+  AppendJudgementSentence(s, subject, predicate, relation);
+  return s;
+}
+
+void WriteJudgement(std::string_view subject, std::string_view predicate, uint8_t relation) {
+  Write(JudgementSentence(subject, predicate, relation));
+}
+
+void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation) {
+  const FormText* f = FindForm(relation);
+  if (!f) return;
+  ProtocolWrite(f->prefix);
+  ProtocolWrite(subject);
+  ProtocolWrite(f->middle);
+  ProtocolWrite(predicate);
+}
+
+std::string FormatJudgement(const TermNode* first, int32_t i, int32_t k, uint8_t relation) {
+  if (!FindForm(relation)) return {};
+  return JudgementSentence(TermNameAt(first, i), TermNameAt(first, k), relation);
+}
+
+std::string NormaliseBlanks(std::string_view text) {
+  std::string s(text);
+  while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+  size_t i = 0;
+  while (i + 1 < s.size()) {
+    if (s[i] == ' ' && s[i + 1] == ' ') s.erase(i, 1);
+    else ++i;
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+// Finds a name among the term list's names compared in capitals; on a match
+// the stored spelling replaces it.
+static bool LookUpName(TermName& name, const TermList& terms) {
+  std::string wanted(name.view());
+  for (const TermNode* n = terms.first; n; n = n->next) {
+    if (UpperCaseGermanCopy(n->name.view()) == wanted) {
+      name = n->name;
+      return true;
+    }
+  }
+  return false;
+}
+
+ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms) {
+  std::string copy = NormaliseBlanks(text);
+  UpperCaseGerman(copy);
+  ParsedJudgement r{};
+  std::string_view s = copy;
+  for (const auto& f : kForms) {
+    if (s.substr(0, f.upperPrefix.size()) != f.upperPrefix) continue;
+    size_t p = s.find(f.upperMiddle);
+    if (p == std::string_view::npos) continue;
+    r.relation = f.code;
+    size_t start = f.upperPrefix.size();
+    r.subject.Set(p > start ? s.substr(start, p - start) : std::string_view{});
+    r.predicate.Set(s.substr(p + f.upperMiddle.size()));
+  }
+  if (r.relation == 0) return r;
+  if (!LookUpName(r.subject, terms)) r.relation = 0;
+  if (!LookUpName(r.predicate, terms)) r.relation = 0;
+  return r;
+}

@@ -1,0 +1,34 @@
+// The eight judgement forms: codes, converses, German sentences, parser.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/lists.h"
+
+uint8_t Power(uint8_t base, uint8_t exponent);
+uint8_t ConverseForm(uint8_t code);
+uint8_t Converse(uint8_t set);
+bool IsSingleForm(uint8_t code);
+
+// The sentence of one form (empty for 0 and for values with several bits).
+std::string JudgementSentence(std::string_view subject, std::string_view predicate, uint8_t relation);
+// Appends it to a buffer (the hot protocol path).
+void AppendJudgementSentence(std::string& out, std::string_view subject, std::string_view predicate,
+                             uint8_t relation);
+
+// Writes the sentence at the screen cursor / to the protocol channel.
+void WriteJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
+void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
+
+// The sentence with the names of the terms at positions i and k of a list.
+std::string FormatJudgement(const TermNode* first, int32_t i, int32_t k, uint8_t relation);
+
+struct ParsedJudgement {
+  uint8_t relation;  // 0: no judgement, or a name that is no term
+  TermName subject;
+  TermName predicate;
+};
+ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms);
+// The blank rules of the parser, exposed for its tests.
+std::string NormaliseBlanks(std::string_view text);

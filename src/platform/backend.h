@@ -1,0 +1,18 @@
+// What a screen backend provides. The terminal backend is linked into the
+// program, the headless backend into the tests; nothing else chooses.
+#pragma once
+#include <cstdint>
+
+// Brings the real or simulated screen up to date with video memory.
+void BackendPresent();
+// Reads up to max raw input bytes, waiting at most timeoutMs (-1 forever,
+// 0 not at all). Returns the count, 0 when nothing came.
+int BackendRead(uint8_t* buffer, int max, int timeoutMs);
+// Keys that the backend hands over already decoded as DOS codes (the
+// headless script): the next one, or -1 when the next input is none.
+int BackendTakeDosCode();
+bool BackendDosCodeWaiting();
+// Milliseconds of the backend's clock (virtual in tests).
+long long BackendNowMs();
+void BackendSleep(int milliseconds);
+void BackendBell();

@@ -1,0 +1,71 @@
+// The text screen and keyboard as the program sees them: 80 x 25 video
+// memory with a current window, cursor and attribute, the CRT write rules,
+// keys as the old machine's codes, delays and the bell.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+constexpr uint8_t kBlink = 0x80;
+
+struct VideoCell {
+  uint8_t glyph;
+  uint8_t attribute;  // foreground 0-15 | background 0-7 << 4 | blink 0x80
+};
+
+// The 4000 bytes that framed windows save and restore in one copy.
+struct VideoMemory {
+  VideoCell cell[kScreenRows][kScreenColumns];
+};
+
+struct CrtState {
+  VideoMemory video;
+  int windowLeft, windowTop, windowRight, windowBottom;  // absolute, 1-based
+  int cursorX, cursorY;                                  // absolute, 1-based
+  uint8_t attribute;
+  bool cursorHidden;
+  bool directVideo;  // fast screen output: presentation is throttled
+  long bells;        // bells sounded, for tests
+};
+extern CrtState gCrt;
+
+void ResetCrt();
+
+// Window and cursor, relative to the current window like the old CRT unit.
+void Window(int x1, int y1, int x2, int y2);
+void FullWindow();
+void ClrScr();
+void ClrEol();
+void GotoXY(int x, int y);
+int WhereX();
+int WhereY();
+void ScrollWindowUp(int lines);
+void ScrollWindowDown(int lines);
+
+void SetForeground(int colour);  // 0-15, with kBlink or-ed in for blinking text
+void SetBackground(int colour);  // 0-7
+
+// Writes bytes at the cursor: 7 bell, 8 back one column, 10 down one row,
+// 13 to column 1; every other byte is a glyph in the current attribute.
+void WriteByte(uint8_t b);
+void Write(std::string_view bytes);
+void WriteLn(std::string_view bytes = {});
+void WriteInt(long value, int width = 0);
+
+// Writes at an absolute screen position without moving the cursor or
+// honouring the window (used for captions on row 25 and for highlights).
+void PutText(int x, int y, std::string_view bytes);
+
+// Keyboard, as DOS codes: a byte, or 0 followed by a second code.
+uint8_t ReadKey();     // presents the screen, then blocks
+bool KeyPressed();     // never blocks
+void Delay(int milliseconds);
+void Present();        // brings the terminal up to date now
+
+// Extended key codes (second byte after 0).
+namespace key {
+constexpr uint8_t F1 = 59, F2 = 60, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
+                  Down = 80, PgDn = 81, Ins = 82, Del = 83;
+constexpr uint8_t Enter = 13, Esc = 27, Backspace = 8, Tab = 9, CtrlE = 5, CtrlO = 15;
+}  // namespace key

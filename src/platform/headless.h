@@ -1,0 +1,25 @@
+// The headless backend for tests: keys from a script, a virtual clock, and
+// the screen read back as text and attributes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Thrown by a blocking key read when the script has run out: it stops the
+// program under test where it waits.
+struct HeadlessScriptEnd {};
+
+void HeadlessReset();
+// Appends keys as DOS codes (extended keys as 0 and the second code).
+void HeadlessKeys(std::string_view dosCodes);
+// Appends raw terminal bytes, which go through the key decoder.
+void HeadlessTerminalBytes(std::string_view bytes);
+bool HeadlessScriptEmpty();
+long long HeadlessClockMs();
+
+// Row 1-25 of the screen as UTF-8 text (80 characters).
+std::string ScreenRow(int row);
+// The whole screen, rows joined by line feeds, trailing blanks kept.
+std::string ScreenText();
+uint8_t ScreenAttribute(int column, int row);
+uint8_t ScreenGlyph(int column, int row);

@@ -1,0 +1,77 @@
+// Headless backend: scripted keys, virtual time, nothing drawn.
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/headless.h"
+
+namespace {
+struct ScriptItem {
+  bool dos;
+  uint8_t byte;
+};
+std::deque<ScriptItem> gScript;
+long long gClock = 0;
+}  // namespace
+
+void HeadlessReset() {
+  gScript.clear();
+  gClock = 0;
+}
+
+void HeadlessKeys(std::string_view codes) {
+  for (char c : codes) gScript.push_back({true, static_cast<uint8_t>(c)});
+}
+
+void HeadlessTerminalBytes(std::string_view bytes) {
+  for (char c : bytes) gScript.push_back({false, static_cast<uint8_t>(c)});
+}
+
+bool HeadlessScriptEmpty() { return gScript.empty(); }
+long long HeadlessClockMs() { return gClock; }
+
+void BackendPresent() {}
+
+int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
+  int n = 0;
+  while (n < max && !gScript.empty() && !gScript.front().dos) {
+    buffer[n++] = gScript.front().byte;
+    gScript.pop_front();
+  }
+  if (n == 0 && timeoutMs < 0 && gScript.empty()) throw HeadlessScriptEnd{};
+  if (n == 0 && timeoutMs > 0) gClock += timeoutMs;
+  return n;
+}
+
+int BackendTakeDosCode() {
+  if (gScript.empty() || !gScript.front().dos) return -1;
+  uint8_t b = gScript.front().byte;
+  gScript.pop_front();
+  return b;
+}
+
+bool BackendDosCodeWaiting() { return !gScript.empty() && gScript.front().dos; }
+
+long long BackendNowMs() { return gClock; }
+void BackendSleep(int milliseconds) { gClock += milliseconds; }
+void BackendBell() {}
+
+std::string ScreenRow(int row) {
+  std::string out;
+  if (row < 1 || row > kScreenRows) return out;
+  for (int x = 0; x < kScreenColumns; ++x) cp437::AppendUtf8(out, gCrt.video.cell[row - 1][x].glyph);
+  return out;
+}
+
+std::string ScreenText() {
+  std::string out;
+  for (int y = 1; y <= kScreenRows; ++y) {
+    out += ScreenRow(y);
+    if (y < kScreenRows) out += '\n';
+  }
+  return out;
+}
+
+uint8_t ScreenAttribute(int column, int row) { return gCrt.video.cell[row - 1][column - 1].attribute; }
+uint8_t ScreenGlyph(int column, int row) { return gCrt.video.cell[row - 1][column - 1].glyph; }

@@ -1,0 +1,4 @@
+// The print menu and its functions.
+#pragma once
+
+void PrintMenu();

@@ -1,0 +1,4 @@
+// Rule selection: presets and single rules.
+#pragma once
+
+void RuleSelectionMenu();

@@ -1,0 +1,115 @@
+// Colours, cursor shapes, captions, message screens and framed windows.
+#include "shell/screen.h"
+
+#include "platform/cp437.h"
+#include "platform/crt.h"
+
+void InverseColours() {
+  SetForeground(8);
+  SetBackground(7);
+}
+void NormalColours() {
+  SetForeground(3);
+  SetBackground(0);
+}
+void WhiteText() { SetForeground(15); }
+void BlueBackground() { SetBackground(1); }
+void CyanText() { SetForeground(3); }
+void BlueText() { SetForeground(1); }
+void BlinkingRedText() { SetForeground(12 | kBlink); }
+
+void SetCursorShape(int start, int end) { gCrt.cursorHidden = start > 15 || end < start; }
+void CursorBlock() { SetCursorShape(0, 15); }
+void CursorHidden() { SetCursorShape(16, 16); }
+
+void WriteInverse(std::string_view text) {
+  InverseColours();
+  Write(text);
+  NormalColours();
+}
+
+void WriteCaption(std::string_view name, std::string_view text) {
+  NormalColours();
+  Write("<");
+  InverseColours();
+  Write(name);
+  NormalColours();
+  Write(text);
+}
+
+void WriteMenuKey(std::string_view key, std::string_view rest) {
+  InverseColours();
+  Write(key);
+  NormalColours();
+  Write(rest);
+}
+
+void WriteUpDownArrows() {
+  const char s[] = {' ', kArrowUp, ' ', kArrowDown, ' '};
+  WriteInverse(std::string_view(s, 5));
+}
+
+void WriteLeftRightArrows() {
+  const char s[] = {' ', kArrowLeft, ' ', kArrowRight, ' '};
+  WriteInverse(std::string_view(s, 5));
+}
+
+void MessageScreen(std::string_view text) {
+  ClrScr();
+  InverseColours();
+  WriteLn(text);
+  NormalColours();
+  WriteLn();
+  WriteCaption(" ENTER ", ">");
+  WriteLn();
+  WriteLn();
+  ReadKey();
+}
+
+namespace {
+// One save area: framed windows do not nest.
+struct SavedScreen {
+  VideoMemory video;
+  int cursorX, cursorY;
+} gSaved;
+}  // namespace
+
+void OpenFramedWindow(int x, int y, int width, int height, std::string_view title) {
+  std::string padded;
+  if (title.size() > 78) title = title.substr(title.size() - 78);
+  if (!title.empty()) padded = " " + std::string(title) + " ";
+  gSaved.cursorX = gCrt.cursorX;
+  gSaved.cursorY = gCrt.cursorY;
+  gSaved.video = gCrt.video;
+  FullWindow();
+  WhiteText();
+  std::string rule;
+  for (int i = 0; i < width; ++i) rule += "═"_cp437.view();
+  PutText(x, y, "╔"_cp437);
+  PutText(x + 1, y, rule);
+  PutText(x + width + 1, y, "╗"_cp437);
+  for (int r = y + 1; r <= y + height; ++r) {
+    PutText(x, r, "║"_cp437);
+    PutText(x + width + 1, r, "║"_cp437);
+  }
+  // The bottom row may end in column 80 of row 25: PutText keeps it from scrolling.
+  PutText(x, y + height + 1, "╚"_cp437);
+  PutText(x + 1, y + height + 1, rule);
+  PutText(x + width + 1, y + height + 1, "╝"_cp437);
+  CyanText();
+  if (!padded.empty()) {
+    InverseColours();
+    PutText(41 - static_cast<int>(padded.size()) / 2, y, padded);
+    NormalColours();
+  }
+  Window(x + 1, y + 1, x + width, y + height);
+  NormalColours();
+  ClrScr();
+}
+
+void CloseFramedWindow() {
+  FullWindow();
+  gCrt.video = gSaved.video;
+  gCrt.cursorX = gSaved.cursorX;
+  gCrt.cursorY = gSaved.cursorY;
+}

@@ -1,0 +1,46 @@
+// Screen helpers shared by every screen: colours, cursor shapes, key
+// captions, message screens, framed windows, the line editor and the term
+// list pop-up.
+#pragma once
+#include <string>
+#include <string_view>
+
+void InverseColours();  // dark grey on light grey
+void NormalColours();   // cyan on black
+void WhiteText();
+void BlueBackground();
+void CyanText();
+void BlueText();
+void BlinkingRedText();  // light red, blinking: the editors' error lines
+
+void SetCursorShape(int start, int end);
+void CursorBlock();
+void CursorHidden();
+
+// "<", then " NAME " in inverse, then text (which begins with ">") in normal
+// colours, at the cursor: WriteCaption(" ESC ", "> Zurück").
+void WriteCaption(std::string_view name, std::string_view text);
+// A menu letter: " X " in inverse, the rest of the word in normal colours.
+void WriteMenuKey(std::string_view key, std::string_view rest);
+// Text in inverse colours, then back to normal.
+void WriteInverse(std::string_view text);
+// The arrow glyphs of the legends, in inverse: " ↑ ↓ " and " ← → ".
+inline constexpr char kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLeft = 27;
+void WriteUpDownArrows();
+void WriteLeftRightArrows();
+
+// Cleared screen, text in inverse, empty line, "< ENTER >", wait for a key.
+void MessageScreen(std::string_view text);
+
+void OpenFramedWindow(int x, int y, int width, int height, std::string_view title);
+void CloseFramedWindow();
+
+struct EditorState {
+  bool cancel;       // the line editor was left with ESC
+  bool termListKey;  // F2 in the line editor opens the term list pop-up
+};
+extern EditorState gEditor;
+
+// The line editor at the cursor; text is changed in place on Enter.
+void EditLine(std::string& text, char fill);
+void ShowTermListPopup();

@@ -1,0 +1,23 @@
+// The program shell: last key, main menu, out-of-memory message, start-up.
+#pragma once
+#include <cstdint>
+
+struct ShellState {
+  uint8_t lastKey;  // the key most recently read by any menu
+  bool startupOk;
+};
+extern ShellState gShell;
+
+// Clears everything and runs the start-up sequence; leaves gShell.startupOk.
+void InitialiseProgram();
+// After a successful start-up: configuration, protocol target, main loop.
+// Returns when the user confirmed the exit.
+void RunProgram();
+// The start-up failure text (three lines), when start-up failed.
+void ShowStartupFailure();
+void MainLoop();
+void ShowMainMenu();
+void ShowOutOfMemory();
+void RunAnalysis();
+// Frees all program state (tests reset the program between cases).
+void ReleaseProgram();

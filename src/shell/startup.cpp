@@ -1,0 +1,122 @@
+// Start-up, the main loop with its dispatch table, and the exit confirmation.
+#include <cstring>
+
+#include "analysis/analysis.h"
+#include "entry/entry.h"
+#include "files/config.h"
+#include "files/protocol_file.h"
+#include "files/settings.h"
+#include "files/term_files.h"
+#include "help/help.h"
+#include "matrix/matrix_menu.h"
+#include "matrix/store.h"
+#include "matrix/tiles.h"
+#include "model/lists.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/dosfile.h"
+#include "protocol/channel.h"
+#include "protocol/print_menu.h"
+#include "rules_menu/rules_menu.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+ShellState gShell;
+
+void ReleaseProgram() {
+  ReleaseLists();
+  ReleaseMatrix();
+  EmptyHelpIndex();
+  ResetProtocol();
+}
+
+void InitialiseProgram() {
+  ReleaseProgram();
+  gMatrix = MatrixState{};
+  gTile = TileState{};
+  gSettings.helpOn = false;
+  gShell = ShellState{};
+  NormalColours();
+  ClrScr();
+  CursorBlock();
+  gModel.terms.count = gModel.results.count = gModel.premises.count = gModel.conclusions.count = 0;
+  gTile.printDevice = 0;
+  gSettings.analysisType = ' ';
+  FillNameTables();
+  // The protocol of the previous run; the outcome is only remembered.
+  DosDeleteFile(kProtocolFileName);
+  gEditor.termListKey = false;
+  ResetTermFiles();
+  gProtocol.singleStep = false;
+  gProtocol.pageLine = 1;
+  gMatrix.absent = 1;
+  gMatrix.valid = 0;
+  InitialiseRuleTable();
+  EmptyHelpIndex();
+  gShell.startupOk = true;
+  if (!AllocateListHeads() || !AllocateMatrixHead()) {
+    ShowOutOfMemory();
+    gShell.startupOk = false;
+  }
+}
+
+void ShowStartupFailure() {
+  ClrScr();
+  InverseColours();
+  WriteLn(" Ihr Rechner hat nicht genug Speicherplatz, um dieses Programm auch nur zu ");
+  WriteLn(" starten. Löschen Sie residente Utilitis u.a. und probieren Sie es erneut. "_cp437);
+  WriteLn();
+  WriteLn(" Sollte es auch danach nicht starten, haben Sie Pech ! ");
+  NormalColours();
+  WriteLn();
+  Present();
+}
+
+void RunProgram() {
+  ReadConfiguration();
+  int target = gSettings.startupTarget;
+  gProtocol.target = static_cast<uint8_t>(target >= 0 && target <= 2 ? target : 0);
+  if (gProtocol.target == kTargetPrinter) CheckPrinter(gProtocol.target);
+  else SelectProtocolTarget(gProtocol.target);
+  MainLoop();
+}
+
+static bool IsKey(uint8_t k, char letter) { return k == letter || k == letter + 32; }
+
+void MainLoop() {
+  for (;;) {
+    ShowMainMenu();
+    for (;;) {
+      gShell.lastKey = ReadKey();
+      uint8_t k = gShell.lastKey;
+      if (k == 0) {
+        if (KeyPressed()) {
+          uint8_t second = ReadKey();
+          if (second == key::F1) ShowHelpTopic(1);
+        }
+        continue;
+      }
+      if (k == key::Esc) break;
+      // One independent test per key, as every function returns with the
+      // last key set to a blank.
+      if (IsKey(gShell.lastKey, 'B')) TermSituationMenu();
+      if (IsKey(gShell.lastKey, 'M')) MatrixMenu();
+      if (IsKey(gShell.lastKey, 'R')) RuleSelectionMenu();
+      if (IsKey(gShell.lastKey, 'A')) RunAnalysis();
+      if (IsKey(gShell.lastKey, 'D')) PrintMenu();
+      if (IsKey(gShell.lastKey, 'S')) SaveTermSituation();
+      if (IsKey(gShell.lastKey, 'L')) LoadTermSituation();
+      if (IsKey(gShell.lastKey, 'P')) SwitchProtocolTarget();
+      if (IsKey(gShell.lastKey, 'O')) ViewProtocolFile();
+      if (IsKey(gShell.lastKey, 'T')) DeleteProtocolFile();
+      if (IsKey(gShell.lastKey, 'K')) ConfigurationMenu();
+    }
+    ClrScr();
+    WriteCaption(" ESC ", "> Abbruch der Funktion:  Programmabbruch");
+    WriteLn();
+    WriteLn();
+    if (ReadKey() != key::Esc) break;
+  }
+  ClrScr();
+  Present();
+}

@@ -1,0 +1,116 @@
+// Main menu, exit confirmation and the guard of key A.
+#include "files/settings.h"
+#include "platform/crt.h"
+#include "platform/heap.h"
+#include "protocol/channel.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+#include "support/harness.h"
+
+namespace {
+
+class MainMenuTest : public ProgramTest {};
+
+TEST_F(MainMenuTest, LayoutRowByRow) {
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(ScreenRow(1), " ╔" + std::string() + [] {
+    std::string s;
+    for (int i = 0; i < 76; ++i) s += "═";
+    return s;
+  }() + "╗ ");
+  EXPECT_EQ(ScreenRow(3).substr(0, 6), " ║  ");
+  EXPECT_NE(ScreenRow(3).find(" KORVANTE "), std::string::npos);
+  EXPECT_EQ(ScreenRow(4).substr(0, 20), " ║   Version 1.3  ");
+  EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
+  EXPECT_EQ(RowText(8), " M atrix erstellen / löschen / ändern / sehen");
+  EXPECT_EQ(RowText(9), " R egelauswahl");
+  EXPECT_EQ(RowText(10), " A nalyse durchführen");
+  EXPECT_EQ(RowText(11), "");
+  EXPECT_EQ(RowText(12), " D ruck - Funktionen");
+  EXPECT_EQ(RowText(13), " S peichern einer Begriffslage");
+  EXPECT_EQ(RowText(14), " L aden einer Begriffslage");
+  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");
+  EXPECT_EQ(RowText(17), "Pr o tokoll ausgeben");
+  EXPECT_EQ(RowText(18), "Pro t okolldatei löschen");
+  EXPECT_EQ(RowText(20), " K onfiguration ändern");
+  EXPECT_EQ(RowText(23), "< ESC > Ende  < F1 > Hilfe");
+  // Banner white on blue, key letters inverse, the rest cyan on black.
+  EXPECT_EQ(Foreground(2, 1), 15);
+  EXPECT_EQ(Background(2, 1), 1);
+  EXPECT_EQ(Foreground(37, 3), 8);
+  EXPECT_EQ(Background(37, 3), 7);
+  EXPECT_EQ(Background(2, 7), 7);
+  EXPECT_EQ(Foreground(4, 7), 3);
+  EXPECT_EQ(Background(18, 16), 7);
+  // The free memory stays inside the frame.
+  EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 4), "║ ");
+  EXPECT_EQ(ScreenGlyph(79, 4), 0xBA);
+  EXPECT_NE(ScreenRow(4).find(" Bytes frei !"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, HelpCaptionOnlyWithHelpSwitch) {
+  gSettings.helpOn = false;
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  EXPECT_EQ(RowText(23), "< ESC > Ende");
+}
+
+TEST_F(MainMenuTest, EscEscRedrawsAndEscOtherKeyEnds) {
+  Keys("\x1b\x1b");
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
+  Keys("\x1b");
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(RowText(1), "< ESC > Abbruch der Funktion:  Programmabbruch");
+  Keys("\x1bx");
+  EXPECT_TRUE(RunProgramScript());
+  Keys(std::string("\x1b") + Ext(72));
+  EXPECT_TRUE(RunProgramScript());
+}
+
+TEST_F(MainMenuTest, IgnoredKeysLeaveTheScreen) {
+  EXPECT_FALSE(RunProgramScript());
+  std::string before = ScreenText();
+  Keys(Ext(72) + Ext(80) + Ext(60) + "zq9");
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(ScreenText(), before);
+}
+
+TEST_F(MainMenuTest, AnalysisGuardWithoutTerms) {
+  Keys("a");
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(RowText(1), " Erst Begriffe eingeben !");
+  EXPECT_EQ(RowText(3), "< ENTER >");
+  Keys(" ");
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
+}
+
+TEST_F(MainMenuTest, ProtocolTargetCycles) {
+  Keys("p");
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(RowText(16), " P rotokoll auf   DATEI KORVANTE.PRO");
+  Keys("p");
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  EXPECT_EQ(RowText(16), " P rotokoll auf   DRUCKER PRN");
+  Keys("p");
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");
+}
+
+class StartupFailureTest : public ProgramTest {};
+
+TEST_F(StartupFailureTest, FirstAllocationFailing) {
+  ReleaseProgram();
+  ResetHeapCounters();
+  gHeap.failAt = 1;
+  Keys(" ");
+  EXPECT_TRUE(Run([] { InitialiseProgram(); }));
+  EXPECT_FALSE(gShell.startupOk);
+  EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+  ShowStartupFailure();
+  EXPECT_EQ(RowText(1), " Ihr Rechner hat nicht genug Speicherplatz, um dieses Programm auch nur zu");
+  EXPECT_EQ(RowText(4), " Sollte es auch danach nicht starten, haben Sie Pech !");
+  gHeap.failAt = 0;
+}
+
+}  // namespace
