@@ -1,5 +1,9 @@
-// Analysis driver (placeholder).
+// Analysis driver (placeholder until the analysis exists).
 #include "analysis/analysis.h"
+#include "analysis/rule_table.h"
 
-void InitialiseRuleTable() {}
+void InitialiseRuleTable() {
+  FillRuleTable();
+  SetAllRules(0);
+}
 void DeductiveAnalysis() {}
