@@ -48,7 +48,7 @@ void ProgramTest::SetUp() {
   HeadlessReset();
   ResetCrt();
   ResetHeapCounters();
-  gFixedTime = 763376820;  // 1994-03-10 09:07 UTC
+  gFixedTime = 763290420;  // 1994-03-10 09:07 UTC
   setenv("TZ", "UTC", 1);
   tzset();
   InitialiseProgram();

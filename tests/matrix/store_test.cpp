@@ -1,0 +1,126 @@
+// Matrix store and consequence lists.
+#include "matrix/store.h"
+
+#include "model/judgement.h"
+#include "platform/heap.h"
+#include "protocol/channel.h"
+#include "support/harness.h"
+
+namespace {
+
+class StoreTest : public ProgramTest {
+ protected:
+  void Terms(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      TermList& l = gModel.terms;
+      TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
+      n->name.Set(name);
+      if (n == l.first) ++l.count;
+      else AppendLast(l, n);
+    }
+  }
+  std::string ProtocolOf(const std::function<void()>& body) {
+    gSettings.leftMargin = 0;
+    ProtocolOpen(kTargetFile);
+    body();
+    ProtocolClose();
+    return ReadBytes("KORVANTE.PRO");
+  }
+};
+
+TEST_F(StoreTest, EnterRelationOnTheDiagonalOnce) {
+  Terms({"A", "B"});
+  AllocateMatrix();
+  ASSERT_EQ(gMatrix.absent, 0);
+  std::string p = ProtocolOf([] {
+    EnterRelation(1, 1, 4, 15, 2, gModel.terms.first);
+    EnterRelation(1, 1, 4, 15, 2, gModel.terms.first);
+  });
+  EXPECT_EQ(p, std::string(14, ' ') + "Alle A sind A\r\n");
+  EXPECT_EQ(CellValue(1, 1, 2), 6);
+  EXPECT_EQ(MatrixCellAt(1), 6);
+  EXPECT_EQ(gModel.conclusions.count, 1);
+  EXPECT_EQ(gModel.conclusions.first->relation, 4);
+}
+
+TEST_F(StoreTest, ConverseFromTheOtherSideAddsNothing) {
+  Terms({"A", "B"});
+  AllocateMatrix();
+  std::string p = ProtocolOf([] {
+    EnterRelation(1, 2, 2, 15, 2, gModel.terms.first);
+    EnterRelation(2, 1, 4, 15, 2, gModel.terms.first);
+  });
+  EXPECT_EQ(CellValue(1, 2, 2), 2);
+  EXPECT_EQ(CellValue(2, 1, 2), 4);
+  EXPECT_EQ(MatrixCellAt(3), 4);  // cell numbers j + n (i - 1)
+  EXPECT_EQ(gModel.conclusions.count, 1);
+  EXPECT_EQ(p, std::string(14, ' ') + "Alles an A ist an B\r\n");
+}
+
+TEST_F(StoreTest, QuietEntryAlwaysAppendsAndKeepsBitRows) {
+  Terms({"A", "B", "C"});
+  AllocateMatrix();
+  EnterRelationQuietly(1, 3, 32, 3);
+  EnterRelationQuietly(1, 3, 32, 3);
+  EXPECT_EQ(gModel.conclusions.count, 2);
+  EXPECT_EQ(Cell(3, 1), 64);
+  EXPECT_EQ(BitRow(32, 1)[0], 1u << 2);
+  EXPECT_EQ(BitRow(64, 3)[0], 1u << 0);
+  CellStore(1, 3, 3, 0);
+  EXPECT_EQ(BitRow(32, 1)[0], 0u);
+}
+
+TEST_F(StoreTest, NoCellOutsideTheMatrixIsAddressed) {
+  Terms({"A", "B"});
+  AllocateMatrix();
+  CellOr(3, 1, 2, 4);
+  CellOr(0, 1, 2, 4);
+  CellOr(1, 1, 999, 4);  // built for 2 terms: cell 1 is still cell 1
+  EXPECT_EQ(CellValue(5, 5, 2), 0);
+  EXPECT_EQ(MatrixCellAt(5), 0);
+  EXPECT_EQ(MatrixCellAt(-1), 0);
+  EXPECT_EQ(CellValue(1, 1, 2), 4);
+}
+
+TEST_F(StoreTest, AppendResultTermKeepsNamesUnique) {
+  AppendResultTerm("A");
+  AppendResultTerm("A");
+  AppendResultTerm("");
+  AppendResultTerm("");
+  AppendResultTerm("B");
+  EXPECT_EQ(gModel.results.count, 3);
+  EXPECT_EQ(ChainLength(gModel.results), 3);
+}
+
+TEST_F(StoreTest, FailedConclusionAppendLeavesTheCount) {
+  Terms({"A", "B"});
+  AllocateMatrix();
+  AppendConclusion(1, 2, 4);
+  gHeap.failAt = gHeap.allocations + 1;
+  EXPECT_FALSE(Run([] { AppendConclusion(1, 2, 8); }));  // waits on the message
+  EXPECT_EQ(RowText(1), "Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr");
+  EXPECT_EQ(gModel.conclusions.count, 1);
+  AppendConclusion(2, 1, 16);
+  EXPECT_EQ(gModel.conclusions.count, 2);
+  EXPECT_EQ(ChainLength(gModel.conclusions), 2);
+  EXPECT_EQ(gModel.conclusions.last->relation, 16);
+}
+
+TEST_F(StoreTest, AllocateMatrixForOneTermAndOnShortage) {
+  Terms({"A"});
+  AllocateMatrix();
+  EXPECT_EQ(gMatrix.absent, 0);
+  EXPECT_EQ(gMatrix.cellCount, 1);
+  FreeMatrix();
+  EXPECT_EQ(gMatrix.absent, 1);
+  Terms({"B", "C"});
+  gHeap.failAt = gHeap.allocations + 1;
+  Keys(" ");
+  EXPECT_TRUE(Run([] { AllocateMatrix(); }));
+  EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_EQ(gMatrix.cellCount, 1);
+  EXPECT_EQ(CellValue(2, 2, 3), 0);
+}
+
+}  // namespace

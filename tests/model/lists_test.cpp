@@ -1,0 +1,92 @@
+// List records and operations: the first-node convention and its edge cases.
+#include "matrix/store.h"
+#include "model/lists.h"
+
+#include "platform/heap.h"
+#include "support/harness.h"
+
+namespace {
+
+class ListsTest : public ProgramTest {
+ protected:
+  TermNode* Term(std::string_view name) {
+    TermNode* n = NewRecord<TermNode>();
+    n->name.Set(name);
+    return n;
+  }
+  void Append(std::string_view name) {
+    TermList& l = gModel.terms;
+    if (l.count == 0) {
+      l.first->name.Set(name);
+      l.count = 1;
+    } else {
+      AppendLast(l, Term(name));
+    }
+  }
+  std::string Names() {
+    std::string s;
+    for (TermNode* n = gModel.terms.first; n; n = n->next) s += std::string(n->name.view()) + ",";
+    // Links must agree in both directions.
+    std::string back;
+    for (TermNode* n = gModel.terms.last; n; n = n->previous) back = std::string(n->name.view()) + "," + back;
+    EXPECT_EQ(s, back);
+    return s;
+  }
+};
+
+TEST_F(ListsTest, FindTermPositionOnEmptyAndDuplicateNames) {
+  EXPECT_EQ(FindTermPosition("", gModel.terms.first), 1);
+  EXPECT_EQ(FindTermPosition("A", gModel.terms.first), 2);
+  Append("A");
+  Append("B");
+  Append("A");
+  EXPECT_EQ(FindTermPosition("A", gModel.terms.first), 1);
+  EXPECT_EQ(FindTermPosition("a", gModel.terms.first), 4);
+  EXPECT_EQ(TermNameAt(gModel.terms.first, 0), "A");
+  EXPECT_EQ(TermNameAt(gModel.terms.first, 2), "B");
+  EXPECT_EQ(TermNameAt(gModel.terms.first, 4), "????????????");
+}
+
+TEST_F(ListsTest, NamesAreCutToTwelve) {
+  TermName n = MakeName("Dreizehnzeich");
+  EXPECT_EQ(n.view(), "Dreizehnzeic");
+  std::string s = Cp("äöü aßz 1");
+  UpperCaseGerman(s);
+  EXPECT_EQ(s, Cp("ÄÖÜ AßZ 1"));
+}
+
+TEST_F(ListsTest, InsertAndDeleteKeepTheChainConsistent) {
+  Append("A");
+  Append("C");
+  InsertAfter(gModel.terms, 1, Term("B"));
+  InsertFirst(gModel.terms, Term("0"));
+  EXPECT_EQ(Names(), "0,A,B,C,");
+  EXPECT_EQ(gModel.terms.count, 4);
+  DeleteAt(gModel.terms, 1);  // first of several: the second becomes first
+  EXPECT_EQ(Names(), "A,B,C,");
+  DeleteAt(gModel.terms, 3);  // last
+  EXPECT_EQ(Names(), "A,B,");
+  DeleteAt(gModel.terms, 2);
+  DeleteAt(gModel.terms, 1);  // the only one: one cleared node stays
+  EXPECT_EQ(gModel.terms.count, 0);
+  EXPECT_EQ(ChainLength(gModel.terms), 1);
+  EXPECT_TRUE(gModel.terms.first->name.empty());
+}
+
+TEST_F(ListsTest, ClearTermSituationLeavesOneClearedNodePerList) {
+  Append("A");
+  Append("B");
+  AllocateMatrix();
+  AppendResultTerm("A");
+  AppendConclusion(1, 2, 4);
+  AppendConclusion(2, 1, 2);
+  ClearTermSituation();
+  for (auto count : {gModel.terms.count, gModel.results.count, gModel.premises.count, gModel.conclusions.count})
+    EXPECT_EQ(count, 0);
+  EXPECT_EQ(ChainLength(gModel.terms), 1);
+  EXPECT_EQ(ChainLength(gModel.conclusions), 1);
+  EXPECT_EQ(gModel.conclusions.first->relation, 0);
+  EXPECT_EQ(gMatrix.absent, 1);
+}
+
+}  // namespace
