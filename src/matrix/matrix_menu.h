@@ -1,6 +1,11 @@
 // The matrix menu: build the initial matrix, delete it, edit and view it.
 #pragma once
+#include <string_view>
 
 void MatrixMenu();
+// Draws the menu screen (the build, the deletion and direct editing end with it).
+void ShowMatrixMenu();
 void BuildInitialMatrix();
 void DeleteMatrix();
+// "< ESC > Abbruch der Funktion:  " and the action; false on ESC.
+bool ConfirmMatrixFunction(std::string_view action);

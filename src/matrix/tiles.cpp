@@ -1,6 +1,103 @@
-// Matrix tiles and viewer (placeholder).
+// Matrix tiles: a grid of at most 10 x 10 cells drawn with box characters,
+// for the screen or, through the protocol channel, for the printer.
 #include "matrix/tiles.h"
 
+#include <algorithm>
+#include <string>
+
+#include "files/settings.h"
+#include "matrix/store.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "protocol/channel.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
 TileState gTile;
-void DrawMatrixTile(int32_t) {}
-void MatrixViewer(int32_t) {}
+
+namespace {
+
+void AppendNumber(std::string& s, long value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width) s.append(static_cast<size_t>(width) - digits.size(), ' ');
+  s += digits;
+}
+
+// A border row: the label part, then per column the fill and a joint that
+// closes only at column n.
+std::string BorderLine(std::string_view label, std::string_view fill, std::string_view joint,
+                       std::string_view closing, int32_t firstColumn, int32_t lastColumn, int32_t n) {
+  std::string s(label);
+  for (int32_t c = firstColumn; c <= lastColumn; ++c) {
+    s += fill;
+    s += c == n ? closing : joint;
+  }
+  return s;
+}
+
+void TileLine(const std::string& line) {
+  if (gTile.printDevice == kTargetPrinter) {
+    WriteMargin(gSettings.leftMargin);
+    ProtocolWriteLn(line);
+  } else {
+    WriteLn(line);
+  }
+}
+
+}  // namespace
+
+void DrawMatrixTile(int32_t n) {
+  if (gMatrix.absent == 1) {
+    FreeMatrix();
+    MessageScreen(" Die Matrix ist nicht verfügbar ! "_cp437);
+    gShell.lastKey = ' ';
+    return;
+  }
+  ClrScr();
+  bool printing = gTile.printDevice == kTargetPrinter;
+  // The tile goes to the printer through the protocol channel; a caller that
+  // has not opened it on PRN gets it opened for this tile only.
+  bool opened = false;
+  if (printing && !ProtocolToPrinter()) {
+    ProtocolOpen(kTargetPrinter);
+    opened = true;
+  }
+  int32_t firstColumn = gTile.firstColumn, firstRow = gTile.firstRow;
+  if (printing) {
+    int32_t rows = n - firstRow + 1;
+    ReserveLines(rows < 10 ? 2 * rows + 3 : 23);
+  }
+  int32_t lastColumn = std::min(firstColumn + 9, n);
+  int32_t lastRow = std::min(firstRow + 9, n);
+  const std::string_view thin = "─────"_cp437, thick = "═════"_cp437;
+  TileLine(BorderLine("┌─────╥"_cp437, thin, "┬"_cp437, "┐"_cp437, firstColumn, lastColumn, n));
+  std::string header = "│     ║"_cp437;
+  for (int32_t c = firstColumn; c <= lastColumn; ++c) {
+    AppendNumber(header, c, 4);
+    header += " │"_cp437.view();
+  }
+  TileLine(header);
+  for (int32_t r = firstRow; r <= lastRow; ++r) {
+    if (r == firstRow) {
+      TileLine(BorderLine("╞═════╬"_cp437, thick, "╪"_cp437, "╡"_cp437, firstColumn, lastColumn, n));
+    } else {
+      TileLine(BorderLine("├─────╫"_cp437, thin, "┼"_cp437, "┤"_cp437, firstColumn, lastColumn, n));
+    }
+    std::string line = "│"_cp437;
+    AppendNumber(line, r, 4);
+    line += " ║"_cp437.view();
+    for (int32_t c = firstColumn; c <= lastColumn; ++c) {
+      uint8_t v = CellValue(r, c, n);
+      if (v) AppendNumber(line, v, 4);
+      else line += "    ";
+      line += " │"_cp437.view();
+    }
+    TileLine(line);
+  }
+  if (lastRow == n) {
+    TileLine(BorderLine("└─────╨"_cp437, thin, "┴"_cp437, "┘"_cp437, firstColumn, lastColumn, n));
+  } else {
+    TileLine(BorderLine("├─────╫"_cp437, thin, "┼"_cp437, "┤"_cp437, firstColumn, lastColumn, n));
+  }
+  if (opened) ProtocolClose();
+}

@@ -7,6 +7,7 @@
 struct KeyDecoder {
   uint8_t pending[32];  // bytes of a sequence not yet complete
   int pendingCount;
+  bool discarding;      // an over-long sequence is swallowed up to its end
   uint8_t out[64];      // decoded DOS codes waiting to be read
   int outHead, outCount;
 };

@@ -10,6 +10,9 @@ extern ShellState gShell;
 
 // Clears everything and runs the start-up sequence; leaves gShell.startupOk.
 void InitialiseProgram();
+// The same, optionally keeping KORVANTE.PRO (the command-line analyser
+// must not delete a protocol file of the interactive program).
+void InitialiseProgramState(bool deleteProtocolFile);
 // After a successful start-up: configuration, protocol target, main loop.
 // Returns when the user confirmed the exit.
 void RunProgram();

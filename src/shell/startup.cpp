@@ -30,7 +30,9 @@ void ReleaseProgram() {
   ResetProtocol();
 }
 
-void InitialiseProgram() {
+void InitialiseProgram() { InitialiseProgramState(true); }
+
+void InitialiseProgramState(bool deleteProtocolFile) {
   ReleaseProgram();
   gMatrix = MatrixState{};
   gTile = TileState{};
@@ -44,7 +46,7 @@ void InitialiseProgram() {
   gSettings.analysisType = ' ';
   FillNameTables();
   // The protocol of the previous run; the outcome is only remembered.
-  DosDeleteFile(kProtocolFileName);
+  if (deleteProtocolFile) DosDeleteFile(kProtocolFileName);
   gEditor.termListKey = false;
   ResetTermFiles();
   gProtocol.singleStep = false;

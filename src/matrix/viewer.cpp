@@ -1,0 +1,65 @@
+// The matrix viewer: pages through the tiles by whole tiles, rows and
+// columns independently, wrapping at either end.
+#include <string>
+
+#include "files/settings.h"
+#include "help/help.h"
+#include "matrix/store.h"
+#include "matrix/tiles.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+// Start of the last tile for n terms.
+static int32_t LastTileStart(int32_t n) { return 10 * ((n - 1) / 10) + 1; }
+
+static void WrapOrigin(int32_t& start, int32_t n) {
+  if (start > n) start = 1;
+  if (start < 1) start = LastTileStart(n);
+}
+
+void MatrixViewer(int32_t n) {
+  if (gMatrix.absent == 1) {
+    MessageScreen(" Erst die Matrix erstellen ! ");
+    gShell.lastKey = ' ';
+    return;
+  }
+  gTile.firstColumn = 1;
+  gTile.firstRow = 1;
+  for (;;) {
+    WrapOrigin(gTile.firstColumn, n);
+    WrapOrigin(gTile.firstRow, n);
+    gTile.printDevice = 0;
+    DrawMatrixTile(n);
+    // Drawing a tile of a matrix that went away shows its own message.
+    if (gMatrix.absent == 1) break;
+    GotoXY(70, 8);
+    WriteCaption(" F2 ", ">");
+    GotoXY(70, 9);
+    Write("Beg.liste");
+    GotoXY(1, 25);
+    WriteCaption(" ESC ", "> Zurück  "_cp437);
+    if (gSettings.helpOn) WriteCaption(" F1 ", "> Hilfe  ");
+    const char arrows[] = {' ', kArrowUp, ' ', kArrowLeft, ' ', kArrowDown, ' ', kArrowRight, ' '};
+    WriteInverse(std::string_view(arrows, sizeof arrows));
+    Write(" ± "_cp437);
+    Write("10");
+    Write(" Felder ");
+    uint8_t k = ReadKey();
+    if (k == 0) {
+      switch (ReadKey()) {
+        case key::Down: gTile.firstRow += 10; break;
+        case key::Up: gTile.firstRow -= 10; break;
+        case key::Left: gTile.firstColumn -= 10; break;
+        case key::Right: gTile.firstColumn += 10; break;
+        case key::F2: ShowTermListPopup(); break;
+        case key::F1: ShowHelpTopic(7); break;
+        default: break;
+      }
+    } else if (k == key::Esc) {
+      break;
+    }
+  }
+  gShell.lastKey = ' ';
+}
