@@ -17,8 +17,14 @@ run: build
 	@bash scripts/prepare-run.sh $(BUILD) run
 	@cd run && ../$(BUILD)/korvante
 
+# The tests, then the unit and screen tests once more under AddressSanitizer
+# and UndefinedBehaviorSanitizer.
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cmake -S . -B $(BUILD)-asan -DKORVANTE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $(JOBS) -E '^e2e_'
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)

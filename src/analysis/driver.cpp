@@ -1,9 +1,263 @@
-// Analysis driver (placeholder until the analysis exists).
+// The analysis driver: preset, rule list, the initial phase, the passes
+// until nothing changes, the contradiction test; and the run state that the
+// rule groups share.
 #include "analysis/analysis.h"
+#include "analysis/engine.h"
+#include "analysis/layout.h"
 #include "analysis/rule_table.h"
+#include "model/judgement.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/heap.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+AnalysisState gAnalysis = {};
 
 void InitialiseRuleTable() {
   FillRuleTable();
   SetAllRules(0);
 }
-void DeductiveAnalysis() {}
+
+bool KindComponents(int32_t t, int kind, int32_t& first, int32_t& second) {
+  const int32_t n = gAnalysis.n;
+  if (gAnalysis.terms[t]->kind[kind]) {
+    const int32_t* c = gAnalysis.components + (static_cast<int64_t>(t) * 2 + (kind - 1)) * 2;
+    first = c[0];
+    second = c[1];
+  } else if (const TermNode* r = gAnalysis.results[t]; r && r->kind[kind]) {
+    // Components a total identity gave: the result term list holds the
+    // names in term order.
+    first = FindTermPosition(r->component[kind][1].view(), gModel.results.first);
+    second = FindTermPosition(r->component[kind][2].view(), gModel.results.first);
+    if (first > gModel.results.count) first = 0;
+    if (second > gModel.results.count) second = 0;
+  } else {
+    return false;
+  }
+  return first >= 1 && first <= n && second >= 1 && second <= n;
+}
+
+void EnterDerivation(int32_t i, int32_t j, uint8_t relation) {
+  EnterRelationQuietly(i, j, relation, gAnalysis.n);
+  gAnalysis.changed = 1;
+}
+
+void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase) {
+  if (relation == 2 || relation == 4) TotalIdentityCheck(x, y);
+  CheckTermPair(x, y, phase);
+}
+
+void WriteRuleList() {
+  ReserveProtocolLines(3);
+  PutLine();
+  PutMargin();
+  PutBright();
+  PutControl(kCondensedOn);
+  PutControl(kWideOn);
+  Put("Liste der Regeln:");
+  PutControl(kWideOff);
+  PutControl(kCondensedOff);
+  PutLine();
+  PutNormal();
+  PutLine();
+  RuleRef rules[64];
+  int count = ListRules(kListAll, rules);
+  for (int i = 0; i < count; ++i) {
+    ReserveProtocolLines(1);
+    PollRun();
+    PutMargin();
+    std::string_view label = rules[i].label;
+    PutBlanks(10 - static_cast<int>(label.size()));
+    Put(label);
+    PutBlanks(4);
+    Put(*rules[i].on ? "EIN" : "AUS");
+    PutLine();
+  }
+  ReserveProtocolLines(6);
+  PutLine();
+  const struct {
+    std::string_view text;
+    uint8_t on;
+  } switches[] = {
+      {"Untersuchung auf Totalidentitäten      "_cp437, gRules.totalIdentitySwitch},
+      {"Auswertung der partikulären Urteile    "_cp437, gRules.diagonalSwitch},
+      {"Untersuchung auf Kontradiktionen       ", gRules.contradictionSwitch},
+  };
+  for (const auto& s : switches) {
+    PutMargin();
+    Put(s.text);
+    Put(s.on ? "EIN" : "AUS");
+    PutLine();
+  }
+  PutLine();
+  PutLine();
+  PollRun();
+}
+
+// Term nodes by position, component numbers and the premises of a term
+// with itself, looked up once per run instead of at every rule.
+static bool PrepareRun() {
+  const int32_t n = gModel.terms.count;
+  const size_t slots = static_cast<size_t>(n) + 1;
+  gAnalysis.n = n;
+  gAnalysis.terms = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
+  gAnalysis.results = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
+  gAnalysis.components = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 4 * slots));
+  gAnalysis.selfPremises = static_cast<uint8_t*>(AllocateRecord(slots));
+  if (!gAnalysis.terms || !gAnalysis.results || !gAnalysis.components || !gAnalysis.selfPremises)
+    return false;
+  TermNode* node = gModel.terms.first;
+  for (int32_t t = 1; t <= n && node; ++t, node = node->next) gAnalysis.terms[t] = node;
+  node = gModel.results.first;
+  for (int32_t t = 1; t <= n && t <= gModel.results.count && node; ++t, node = node->next)
+    gAnalysis.results[t] = node;
+  for (int32_t t = 1; t <= n; ++t) {
+    for (int kind = kVel; kind <= kEt; ++kind) {
+      if (!gAnalysis.terms[t]->kind[kind]) continue;
+      int32_t* c = gAnalysis.components + (static_cast<int64_t>(t) * 2 + (kind - 1)) * 2;
+      for (int slot = 1; slot <= 2; ++slot) {
+        int32_t p =
+            FindTermPosition(gAnalysis.terms[t]->component[kind][slot].view(), gModel.terms.first);
+        c[slot - 1] = p <= n ? p : 0;
+      }
+    }
+  }
+  // Only single forms can equal a conclusion relation or its converse.
+  const JudgementNode* premise = gModel.premises.first;
+  for (int32_t k = 1; k <= gModel.premises.count && premise; ++k, premise = premise->next) {
+    if (!IsSingleForm(premise->relation) || !(premise->subject == premise->predicate)) continue;
+    int32_t p = FindTermPosition(premise->subject.view(), gModel.terms.first);
+    if (p <= n) gAnalysis.selfPremises[p] |= premise->relation;
+  }
+  gMatrix.termIndex = gAnalysis.terms;
+  gMatrix.termIndexCount = n;
+  return true;
+}
+
+static void FinishRun() {
+  gMatrix.termIndex = nullptr;
+  gMatrix.termIndexCount = 0;
+  FreeRecord(gAnalysis.terms);
+  FreeRecord(gAnalysis.results);
+  FreeRecord(gAnalysis.components);
+  FreeRecord(gAnalysis.selfPremises);
+  gAnalysis.terms = gAnalysis.results = nullptr;
+  gAnalysis.components = nullptr;
+  gAnalysis.selfPremises = nullptr;
+  gAnalysis.text.clear();
+  gAnalysis.text.shrink_to_fit();
+}
+
+static void InitialPhase() {
+  const int32_t n = gAnalysis.n;
+  if (gRules.totalIdentitySwitch) {
+    WriteSectionHeading("Untersuchung auf Totalidentitäten:"_cp437, kCondensedOn, kCondensedOff,
+                        true);
+    for (int32_t i = 1; i <= n && Running(); ++i)
+      for (int32_t j = i + 1; j <= n && Running(); ++j) TotalIdentityCheck(i, j);
+  }
+  const RuleTable& r = gRules;
+  bool emptiness = r.emptinessConsequence[1].on || r.emptinessConsequence[2].on ||
+                   r.emptinessDetection[1].on || r.emptinessDetection[2].on;
+  if (emptiness && Running()) {
+    WriteSectionHeading("Untersuchung auf widersprüchliche und inhaltsleere Begriffe:"_cp437,
+                        kCondensedOn, kCondensedOff, true);
+    for (int32_t i = 1; i <= n && Running(); ++i)
+      for (int32_t j = i; j <= n && Running(); ++j) CheckTermPair(i, j, 1);
+  }
+  if (r.diagonalSwitch && Running()) {
+    WriteSectionHeading("Auswertung partikulärer Prämissen für die Diagonale:"_cp437, kCondensedOn,
+                        kCondensedOff, true);
+    for (int32_t i = 1; i <= n && Running(); ++i)
+      for (int32_t j = 1; j <= n && Running(); ++j) ApplyDiagonalRules(i, j);
+  }
+}
+
+static void GroupHeading(std::string_view text) {
+  WriteSectionHeading(text, kCondensedOn, kCondensedOff, true);
+}
+
+static void Passes() {
+  gAnalysis.pass = 0;
+  gAnalysis.level = 13;
+  gAnalysis.initialPhase = 0;
+  do {
+    ++gAnalysis.pass;
+    gAnalysis.changed = 0;
+    std::string heading;
+    {
+      std::string number = std::to_string(gAnalysis.pass);
+      if (number.size() < 3) heading.append(3 - number.size(), ' ');
+      heading += number;
+      heading += ". Durchlauf:";
+    }
+    WriteSectionHeading(heading, kCondensedOn, kCondensedOff, false);
+    GroupHeading("     Auswertung der syllogistischen Regeln:");
+    if (Running()) ApplySyllogisticRules();
+    if (gMatrix.hasVel && Running()) {
+      GroupHeading("     Auswertung der VEL - Regeln:");
+      if (Running()) ApplyCompoundRules(kVel);
+    }
+    if (gMatrix.hasEt && Running()) {
+      GroupHeading("     Auswertung der ET - Regeln:");
+      if (Running()) ApplyCompoundRules(kEt);
+    }
+    if (gMatrix.hasVelAndEt && Running()) {
+      GroupHeading("     Auswertung der Schnitt-Regel und deren Umkehrungen:");
+      if (Running()) ApplyCutRules();
+    }
+    bool statuses = gMatrix.hasIndividual || gMatrix.hasNonIndividual ||
+                    gMatrix.hasNegatIndividual || gMatrix.hasNonNegatIndividual;
+    if (statuses && Running()) {
+      GroupHeading("     Auswertung der Individuen- und Nicht-Individuen- Regeln:");
+      if (Running()) ApplyIndividualRules();
+    }
+    PollRun();
+    if (!gAnalysis.changed && Running()) ApplyExclusionRules();
+  } while (gAnalysis.changed && Running());
+}
+
+void DeductiveAnalysis() {
+  ClrScr();
+  const int32_t n = gModel.terms.count;
+  // The menu guards this; a matrix of another size must never be swept.
+  if (n < 1 || gMatrix.absent || !gMatrix.rows || gMatrix.dimension != n) {
+    MessageScreen(" Erst die Matrix erstellen lassen ! ");
+    gShell.lastKey = ' ';
+    return;
+  }
+  if (!gRules.manualChoice) ApplyPresetByLetter(gSettings.analysisType);
+  if (!PrepareRun()) {
+    FinishRun();
+    ShowOutOfMemory();
+    gShell.lastKey = ' ';
+    return;
+  }
+  if (!gAnalysis.syllogisticSweep) gAnalysis.syllogisticSweep = SweepSyllogisticRule;
+  if (!gAnalysis.extensionSweep) gAnalysis.extensionSweep = SweepExtensionRule;
+  gAnalysis.depth = gAnalysis.maxDepth = 0;
+  gAnalysis.text.clear();
+  gAnalysis.changed = 0;
+
+  ProtocolRunBegin();
+  gAnalysis.level = 0;
+  gAnalysis.initialPhase = 1;
+  WriteSectionHeading("Deduktive Analyse:", kBoldOn, kBoldOff, true);
+  if (Running()) WriteRuleList();
+  InitialPhase();
+  Passes();
+  PollRun();
+  if (gRules.contradictionSwitch && Running()) ContradictionTest();
+  ReserveProtocolLines(3);
+  PutLine();
+  PutMargin();
+  PutBright();
+  Put("Ende der Analyse !");
+  PutLine();
+  PutNormal();
+  PutLine();
+  FlushProtocolText();
+  ProtocolRunEnd();
+  FinishRun();
+}

@@ -8,5 +8,11 @@
 void TermSituationMenu();
 void DeleteTermSituation();
 void EditTermList(TermList& list, bool editable);
-void EditJudgementList(JudgementList& list, std::string_view label, int labelOffset, int32_t termCount,
-                       TermList& names, bool editable);
+void EditJudgementList(JudgementList& list, std::string_view label, int labelOffset,
+                       int32_t termCount, TermList& names, bool editable);
+
+// Replaces a term's name, exactly as spelled, in the components of the term
+// list and in the premises and conclusions; ClearReferences puts the
+// missing-term name in its place.
+void RenameReferences(std::string_view oldName, std::string_view newName);
+void ClearReferences(std::string_view name);

@@ -1,17 +1,32 @@
 // The one paging and selection implementation behind both list editors.
 #include "entry/list_viewer.h"
 
+#include <string>
+
+#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/store.h"
+#include "platform/cp437.h"
 #include "platform/crt.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
 
 namespace {
 
-int RowOf(int32_t line) { return static_cast<int>((line - 1) % kPageLines) + 1; }
+int RowOf(int32_t line) {
+  return static_cast<int>((line - 1) % kPageLines) + 1;
+}
 
-bool IsLetter(uint8_t key, char capital) { return key == capital || key == capital + 32; }
+bool IsLetter(uint8_t key, char capital) {
+  return key == capital || key == capital + 32;
+}
+
+template <class Node>
+const Node* LineNode(const ListViewer<Node>& v, int32_t k) {
+  const Node* n = v.list->first;
+  for (int32_t p = 1; p < k && n; ++p) n = n->next;
+  return n;
+}
 
 // Draws the page holding the selection s. Out-of-range selections wrap: at
 // or before 0 to the last line, beyond the count to line 1.
@@ -37,9 +52,7 @@ void DrawPage(ListViewer<Node>& v, int32_t s) {
   if (end > list.count) end = list.count;
   GotoXY(1, 1);
   int32_t i = start;
-  for (const Node* n = (start == 1 ? list.first : SeekTerm == nullptr ? nullptr : nullptr); false;) (void)n;
-  const Node* node = list.first;
-  for (int32_t p = 1; p < start && node; ++p) node = node->next;
+  const Node* node = LineNode(v, start);
   for (; i <= end && node; ++i, node = node->next) {
     v.writeLine(*node, i);
     WriteLn();
@@ -48,13 +61,6 @@ void DrawPage(ListViewer<Node>& v, int32_t s) {
   list.current = list.first;
   list.position = 1;
   v.writeLegend(v.editable);
-}
-
-template <class Node>
-const Node* LineNode(const ListViewer<Node>& v, int32_t k) {
-  const Node* n = v.list->first;
-  for (int32_t p = 1; p < k && n; ++p) n = n->next;
-  return n;
 }
 
 template <class Node>
@@ -80,15 +86,23 @@ template <class Node>
 void CursorKey(ListViewer<Node>& v, uint8_t code) {
   switch (code) {
     case key::Down:
-      if (v.k + 1 == v.lastShown) DrawPage(v, v.k + 1);
-      else ++v.k;
+      if (v.k + 1 == v.lastShown)
+        DrawPage(v, v.k + 1);
+      else
+        ++v.k;
       break;
     case key::Up:
-      if ((v.k - 1) % kPageLines == 0) DrawPage(v, v.k - 1);
-      else --v.k;
+      if ((v.k - 1) % kPageLines == 0)
+        DrawPage(v, v.k - 1);
+      else
+        --v.k;
       break;
-    case key::Left: DrawPage(v, v.k - kPageLines); break;
-    case key::Right: DrawPage(v, v.k + kPageLines); break;
+    case key::Left:
+      DrawPage(v, v.k - kPageLines);
+      break;
+    case key::Right:
+      DrawPage(v, v.k + kPageLines);
+      break;
     case key::F1:
       if (gSettings.helpOn) {
         ShowHelpTopic(v.helpTopic);
@@ -101,7 +115,8 @@ void CursorKey(ListViewer<Node>& v, uint8_t code) {
         DrawPage(v, v.k);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -127,6 +142,39 @@ void ChangingKey(ListViewer<Node>& v, uint8_t k) {
 }
 
 }  // namespace
+
+// Rows 20 to 22 of both list editors.
+void WriteViewerLegend(bool editable, bool termListKey) {
+  GotoXY(1, 20);
+  if (gSettings.helpOn) WriteCaption(" F1 ", termListKey ? ">    Hilfe   " : ">    Hilfe");
+  if (editable && termListKey) WriteCaption(" F2 ", "> Begriffsliste");
+  GotoXY(1, 21);
+  WriteCaption(" ESC ", ">   Zurück  "_cp437);
+  WriteUpDownArrows();
+  Write(" ± 1 Position"_cp437);
+  if (editable) {
+    Write("   ");
+    WriteCaption(" W ", "> Einfügen  "_cp437);
+    WriteCaption(" L ", "> Löschen"_cp437);
+  }
+  GotoXY(1, 22);
+  if (editable)
+    WriteCaption(" ENTER ", "> Ändern  "_cp437);
+  else
+    Write(std::string(18, ' '));
+  WriteLeftRightArrows();
+  Write(" ± 1 Seite"_cp437);
+  if (editable) {
+    Write("      ");
+    WriteCaption(" A ", "> Einfügen am Anfang"_cp437);
+  }
+}
+
+uint8_t WaitForAnyKey() {
+  uint8_t k = ReadKey();
+  if (k == 0 && KeyPressed()) ReadKey();
+  return k;
+}
 
 template <class Node>
 void RunListViewer(ListViewer<Node>& v) {

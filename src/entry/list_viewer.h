@@ -36,3 +36,10 @@ struct ListViewer {
 // Runs the viewer until ESC; leaves the last key set to a blank.
 template <class Node>
 void RunListViewer(ListViewer<Node>& viewer);
+
+// Rows 20 to 22 of the key legend; termListKey adds the F2 caption.
+void WriteViewerLegend(bool editable, bool termListKey);
+
+// Waits for a key of a prompt or message. The second code of an extended
+// key is taken with it, so that it cannot act as a letter afterwards.
+uint8_t WaitForAnyKey();

@@ -1,17 +1,314 @@
-// Term situation files (placeholder).
+// Term situation files: one value per line, the four counts and then the
+// term list, the result term list, the premise list and the conclusion
+// list. A load reads and checks the whole file into new nodes before the
+// term situation in memory is replaced, so a damaged file changes nothing.
 #include "files/term_files.h"
+
+#include <cstdint>
+
+#include "files/dos_errors.h"
+#include "files/file_picker.h"
+#include "matrix/store.h"
+#include "model/lists.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/dosfile.h"
+#include "platform/heap.h"
+#include "shell/screen.h"
 #include "shell/shell.h"
 
 TermFileState gTermFiles;
+
+namespace {
+
+constexpr int kTermRecordLines = 11;
+constexpr int kJudgementRecordLines = 3;
+constexpr int kErrorReadPastEnd = 100;
+constexpr int kErrorBadNumber = 106;
+constexpr int kErrorNoMemory = 8;
+
+void PutLine(std::string& out, std::string_view text) {
+  out.append(text);
+  out += "\r\n";
+}
+void PutInt(std::string& out, long value) { PutLine(out, std::to_string(value)); }
+void PutFlag(std::string& out, uint8_t flag) { PutLine(out, flag ? "1" : "0"); }
+
+void PutTerm(std::string& out, const TermNode& t) {
+  PutLine(out, t.name.view());
+  PutFlag(out, t.kind[kVel]);
+  PutLine(out, t.component[kVel][1].view());
+  PutLine(out, t.component[kVel][2].view());
+  PutFlag(out, t.kind[kEt]);
+  PutLine(out, t.component[kEt][1].view());
+  PutLine(out, t.component[kEt][2].view());
+  for (int s = 1; s <= 4; ++s) PutFlag(out, t.status[s]);
+}
+
+void PutJudgement(std::string& out, const JudgementNode& j) {
+  PutLine(out, j.subject.view());
+  PutLine(out, j.predicate.view());
+  PutInt(out, j.relation);
+}
+
+// The first node always, then one node for each of the numbers 2 to count.
+template <class Node, class Put>
+void PutList(std::string& out, const NodeList<Node>& list, Put put) {
+  const Node* n = list.first;
+  for (int32_t k = 1; n && (k == 1 || k <= list.count); ++k, n = n->next) put(out, *n);
+}
+
+template <class Node>
+void RewindList(NodeList<Node>& list) {
+  list.current = list.first;
+  list.position = 1;
+}
+
+void RewindAllLists() {
+  RewindList(gModel.terms);
+  RewindList(gModel.results);
+  RewindList(gModel.premises);
+  RewindList(gModel.conclusions);
+}
+
+// A list read from a file, not yet part of the term situation.
+template <class Node>
+struct NewList {
+  Node* first = nullptr;
+  Node* last = nullptr;
+  int32_t count = 0;
+};
+
+template <class Node>
+void FreeChain(Node* n) {
+  while (n) {
+    Node* taken = n;
+    n = n->next;
+    FreeRecord(taken);
+  }
+}
+
+bool IsTrue(TextReader& r) { return ReadTextInt(r) == 1; }
+
+void ReadTerm(TextReader& r, TermNode& t) {
+  t.name.Set(ReadTextLine(r));
+  t.kind[kVel] = IsTrue(r);
+  t.component[kVel][1].Set(ReadTextLine(r));
+  t.component[kVel][2].Set(ReadTextLine(r));
+  t.kind[kEt] = IsTrue(r);
+  t.component[kEt][1].Set(ReadTextLine(r));
+  t.component[kEt][2].Set(ReadTextLine(r));
+  for (int s = 1; s <= 4; ++s) t.status[s] = IsTrue(r);
+}
+
+void ReadJudgement(TextReader& r, JudgementNode& j) {
+  j.subject.Set(ReadTextLine(r));
+  j.predicate.Set(ReadTextLine(r));
+  long relation = ReadTextInt(r);
+  // A relation is one byte; a larger number would silently mean other forms.
+  if ((relation < 0 || relation > 255) && !r.error) r.error = kErrorBadNumber;
+  j.relation = static_cast<uint8_t>(relation);
+}
+
+enum class Outcome { kRead, kFileError, kNoMemory };
+
+// max(count, 1) records into a new chain; stops at the first error.
+template <class Node, class Read>
+Outcome ReadList(TextReader& r, int32_t count, NewList<Node>& list, Read read) {
+  int32_t records = count > 1 ? count : 1;
+  for (int32_t k = 1; k <= records; ++k) {
+    Node* n = NewRecord<Node>();
+    if (!n) return Outcome::kNoMemory;
+    n->previous = list.last;
+    if (list.last) list.last->next = n;
+    else list.first = n;
+    list.last = n;
+    read(r, *n);
+    if (r.error) return Outcome::kFileError;
+  }
+  list.count = count;
+  return Outcome::kRead;
+}
+
+struct NewSituation {
+  NewList<TermNode> terms, results;
+  NewList<JudgementNode> premises, conclusions;
+};
+
+void FreeSituation(NewSituation& s) {
+  FreeChain(s.terms.first);
+  FreeChain(s.results.first);
+  FreeChain(s.premises.first);
+  FreeChain(s.conclusions.first);
+  s = NewSituation{};
+}
+
+Outcome ReadSituation(std::string_view bytes, NewSituation& s) {
+  TextReader r{bytes};
+  long counts[4];
+  for (long& c : counts) c = ReadTextInt(r);
+  if (r.error) {
+    gDos.lastError = static_cast<int16_t>(r.error);
+    return Outcome::kFileError;
+  }
+  // Counts that no list may have are bad numbers; counts the rest of the
+  // file cannot hold (every line takes at least its line end) mean that it
+  // ends early. Both are caught before a single node is allocated.
+  for (int i = 0; i < 4; ++i) {
+    long limit = i < 2 ? kMaxTerms : INT32_MAX;
+    if (counts[i] < 0 || counts[i] > limit) {
+      gDos.lastError = kErrorBadNumber;
+      return Outcome::kFileError;
+    }
+  }
+  auto records = [](long c) { return static_cast<long long>(c > 1 ? c : 1); };
+  long long lines = kTermRecordLines * (records(counts[0]) + records(counts[1])) +
+                    kJudgementRecordLines * (records(counts[2]) + records(counts[3]));
+  if (lines > static_cast<long long>(bytes.size() - r.pos)) {
+    gDos.lastError = kErrorReadPastEnd;
+    return Outcome::kFileError;
+  }
+  Outcome o = ReadList(r, static_cast<int32_t>(counts[0]), s.terms, ReadTerm);
+  if (o == Outcome::kRead) o = ReadList(r, static_cast<int32_t>(counts[1]), s.results, ReadTerm);
+  if (o == Outcome::kRead)
+    o = ReadList(r, static_cast<int32_t>(counts[2]), s.premises, ReadJudgement);
+  if (o == Outcome::kRead)
+    o = ReadList(r, static_cast<int32_t>(counts[3]), s.conclusions, ReadJudgement);
+  if (o == Outcome::kFileError) gDos.lastError = static_cast<int16_t>(r.error);
+  if (o == Outcome::kNoMemory) gDos.lastError = kErrorNoMemory;
+  return o;
+}
+
+template <class Node>
+void Install(NodeList<Node>& list, NewList<Node>& from) {
+  FreeChain(list.first);
+  list.first = list.current = from.first;
+  list.last = from.last;
+  list.count = from.count;
+  list.position = 1;
+  from = NewList<Node>{};
+}
+
+// Waits for one key, an extended key with its second code.
+void WaitForKey() {
+  if (ReadKey() == 0 && KeyPressed()) ReadKey();
+}
+
+void ShowFileError() {
+  GotoXY(10, 8);
+  ShowDosErrorMessage();
+  WaitForKey();
+}
+
+}  // namespace
+
 void ResetTermFiles() {
   gTermFiles.saveName.clear();
   gTermFiles.loadName = "*.KOR";
 }
+
+std::string TermSituationBytes() {
+  std::string out;
+  PutInt(out, gModel.terms.count);
+  PutInt(out, gModel.results.count);
+  PutInt(out, gModel.premises.count);
+  PutInt(out, gModel.conclusions.count);
+  PutList(out, gModel.terms, PutTerm);
+  PutList(out, gModel.results, PutTerm);
+  PutList(out, gModel.premises, PutJudgement);
+  PutList(out, gModel.conclusions, PutJudgement);
+  return out;
+}
+
+bool SaveTermSituationFile(const std::string& path) {
+  std::string bytes = TermSituationBytes();
+  RewindAllLists();
+  SafeWriter w;
+  if (!SafeWriterBegin(w, path)) return false;
+  SafeWriterPut(w, bytes);
+  return SafeWriterCommit(w);
+}
+
+bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory) {
+  if (outOfMemory) *outOfMemory = false;
+  NewSituation s;
+  Outcome o = ReadSituation(bytes, s);
+  if (o != Outcome::kRead) {
+    FreeSituation(s);
+    if (outOfMemory) *outOfMemory = o == Outcome::kNoMemory;
+    return false;
+  }
+  ClearTermSituation();
+  Install(gModel.terms, s.terms);
+  Install(gModel.results, s.results);
+  Install(gModel.premises, s.premises);
+  Install(gModel.conclusions, s.conclusions);
+  ForgetMatrixAfterLoad();
+  gDos.lastError = 0;
+  return true;
+}
+
+bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
+  if (outOfMemory) *outOfMemory = false;
+  std::string bytes;
+  if (!DosReadFile(path, bytes)) return false;
+  return LoadTermSituationBytes(bytes, outOfMemory);
+}
+
+void ForgetMatrixAfterLoad() {
+  InvalidateMatrix();
+  // The next build sets all seven kind flags anew; VEL-and-ET is left alone.
+  gMatrix.hasVel = gMatrix.hasEt = 0;
+  gMatrix.hasIndividual = gMatrix.hasNonIndividual = 0;
+  gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 0;
+}
+
 void SaveTermSituation() {
+  ClrScr();
+  WriteLn("Dateiname: ");
+  GotoXY(1, 23);
+  WriteCaption(" ESC ", "> Zurück"_cp437);
+  GotoXY(12, 1);
+  EditLine(gTermFiles.saveName, ' ');
+  if (!gEditor.cancel && !gTermFiles.saveName.empty()) {
+    if (gTermFiles.saveName.find('.') == std::string::npos) gTermFiles.saveName += ".KOR";
+    if (!SaveTermSituationFile(OsFileName(gTermFiles.saveName))) ShowFileError();
+  }
   gShell.lastKey = ' ';
   ShowMainMenu();
 }
+
 void LoadTermSituation() {
+  ClrScr();
+  WriteLn("Benutzen Sie  *.KOR  , wenn Sie den Namen der Aufgabe nicht genau wissen.");
+  WriteLn();
+  Write("Dateiname: ");
+  GotoXY(1, 23);
+  WriteInverse(" ESC ");
+  Write(" Zurück"_cp437);
+  GotoXY(12, 3);
+  EditLine(gTermFiles.loadName, ' ');
+  WriteLn();
+  std::string& name = gTermFiles.loadName;
+  bool go = !gEditor.cancel && !name.empty();
+  if (go) {
+    if (name.find('.') == std::string::npos) name += ".VEN";
+    if (name.find_first_of("*?") != std::string::npos) {
+      PickFile(name);
+      go = !gEditor.cancel;
+    }
+  }
+  if (go) {
+    bool outOfMemory = false;
+    if (LoadTermSituationFile(OsFileName(name), &outOfMemory)) {
+      gTermFiles.saveName = name;
+    } else if (outOfMemory) {
+      ShowOutOfMemory();
+    } else {
+      ShowFileError();
+    }
+  }
+  ForgetMatrixAfterLoad();
   gShell.lastKey = ' ';
   ShowMainMenu();
 }

@@ -1,13 +1,28 @@
-// Saving and loading term situations.
+// Saving and loading term situations: the main-menu keys S and L, and the
+// reader and writer of term situation files for callers without a screen.
 #pragma once
 #include <string>
+#include <string_view>
 
 struct TermFileState {
-  std::string saveName;
-  std::string loadName;
+  std::string saveName;  // what the save dialogue offers
+  std::string loadName;  // what the load dialogue offers
 };
 extern TermFileState gTermFiles;
 
 void ResetTermFiles();
 void SaveTermSituation();
 void LoadTermSituation();
+
+// The term situation in memory as the bytes of its file.
+std::string TermSituationBytes();
+// Writes the term situation to a file (a path as the system spells it)
+// through a temporary file; false with gDos.lastError set, the old file kept.
+bool SaveTermSituationFile(const std::string& path);
+// Reads and checks a whole file before it replaces the term situation; on
+// any failure memory is left as it was and false comes back with
+// gDos.lastError set (8 and outOfMemory set when memory ran out).
+bool LoadTermSituationFile(const std::string& path, bool* outOfMemory = nullptr);
+bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory = nullptr);
+// After every load dialogue: the matrix must be built again.
+void ForgetMatrixAfterLoad();

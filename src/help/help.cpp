@@ -1,8 +1,340 @@
-// Help texts (placeholder: F1 does nothing yet).
+// Help texts: the byte-for-byte analysis of KORVANTE.HLP into the topic
+// index, the check of the index against the file, and the F1 viewer that
+// shows a topic page by page in a framed window.
+//
+// The help file may come from anywhere, so the viewer trusts none of its
+// rules: it reads at most one page buffer at a time, draws only inside the
+// page's text area and always leaves with ESC.
 #include "help/help.h"
 
-void AnalyseHelpFile() {}
-void CheckHelpFile() {}
-bool LookUpTopic(int, int16_t&) { return false; }
-void ShowHelp(int16_t) {}
-void ShowHelpTopic(int) {}
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/settings.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+HelpState gHelp;
+
+namespace {
+
+using namespace helpfile;
+
+constexpr int kFrameColumn = 6, kFrameRow = 2, kWindowColumns = 68, kWindowRows = 20;
+constexpr int kCaptionRow = 20;
+
+int OpenHelpFile() {
+  return open(kHelpFileName, O_RDONLY | O_CLOEXEC);
+}
+
+// Closes the file on every way out, also when a test script ends while the
+// viewer waits for a key.
+struct OpenedFile {
+  int fd;
+  ~OpenedFile() {
+    if (fd >= 0) close(fd);
+  }
+};
+
+// Up to `bytes` bytes from position `at`; the count read, or -1 on an error.
+long ReadAt(int fd, long long at, uint8_t* buffer, long bytes) {
+  if (at < 0) return -1;
+  long done = 0;
+  while (done < bytes) {
+    ssize_t n = pread(fd, buffer + done, static_cast<size_t>(bytes - done), at + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += n;
+  }
+  return done;
+}
+
+void ShowHelpUnavailable() {
+  MessageScreen(" Die Hilfstexte stehen nicht zur Verfügung ! "_cp437);
+}
+
+// Does the record hold a topic marker? A record beyond the end of the file
+// or one without a marker means the index does not belong to this file.
+bool RecordHoldsTopicMarker(int fd, int16_t record) {
+  uint8_t buffer[kRecordBytes];
+  long n = ReadAt(fd, static_cast<long long>(record) * kRecordBytes, buffer, kRecordBytes);
+  if (n <= 0) return false;
+  return std::memchr(buffer, kTopicMarker, static_cast<size_t>(n)) != nullptr;
+}
+
+// Text at a position of the viewer window, clipped to it; no cursor move,
+// no scrolling and no control bytes, whatever the bytes are.
+void PutWindowText(int column, int row, const char* text, int length) {
+  int width = gCrt.windowRight - gCrt.windowLeft + 1;
+  int height = gCrt.windowBottom - gCrt.windowTop + 1;
+  if (row < 1 || row > height) return;
+  for (int i = 0; i < length; ++i, ++column) {
+    if (column < 1 || column > width) continue;
+    gCrt.video.cell[gCrt.windowTop + row - 2][gCrt.windowLeft + column - 2] = {
+        static_cast<uint8_t>(text[i]), gCrt.attribute};
+  }
+}
+
+struct CaptionPen {
+  int column = 1;
+  void Put(std::string_view text) {
+    PutWindowText(column, kCaptionRow, text.data(), static_cast<int>(text.size()));
+    column += static_cast<int>(text.size());
+  }
+};
+
+// " <", the key's name in inverse, "> ", the function in white.
+void PutCaption(CaptionPen& pen, std::string_view name, std::string_view text) {
+  NormalColours();
+  pen.Put(" <");
+  InverseColours();
+  pen.Put(name);
+  NormalColours();
+  pen.Put("> ");
+  WhiteText();
+  pen.Put(text);
+  NormalColours();
+}
+
+void PutTitle(int page) {
+  WhiteText();
+  std::string_view title = " Hilfstexte                                             Seite: ";
+  PutWindowText(1, 1, title.data(), static_cast<int>(title.size()));
+  char digits[16];
+  int n = 0;
+  unsigned value = static_cast<unsigned>(page);
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value);
+  char text[16];
+  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+  PutWindowText(static_cast<int>(title.size()) + 1, 1, text, n);
+  NormalColours();
+}
+
+struct PageEnd {
+  bool morePages;      // the closing marker is a page marker
+  int32_t nextOffset;  // offset of the closing marker from the start of the topic's record
+};
+
+// Draws one page of the topic that starts in `record`. The page opens at the
+// first marker found from `offset` on; its text runs to the next marker or,
+// in a damaged file, to the end of what one page may hold.
+PageEnd ShowPage(int fd, int16_t record, int page, int32_t offset) {
+  uint8_t buffer[kPageBytes];
+  int32_t base = offset / kRecordBytes * kRecordBytes;
+  long long at = (static_cast<long long>(record) * kRecordBytes) + base;
+  long n = ReadAt(fd, at, buffer, kPageBytes);
+  if (n < 0) n = 0;
+  long i = offset - base;
+  while (i < n && !IsMarker(buffer[i])) ++i;
+
+  ClrScr();
+  PutTitle(page);
+  PageEnd end{false, -1};
+  int column = kFirstColumn, row = 1;
+  for (++i; i < n; ++i) {
+    uint8_t b = buffer[i];
+    if (IsMarker(b)) {
+      end.morePages = b == kPageMarker;
+      end.nextOffset = base + static_cast<int32_t>(i);
+      break;
+    }
+    switch (b) {
+      case kLineEnd:
+        column = kFirstColumn;
+        if (row <= kLastRow) ++row;
+        break;
+      case kIgnored:
+        break;
+      case kInverse:
+        InverseColours();
+        break;
+      case kNormal:
+        NormalColours();
+        break;
+      case kWhite:
+        WhiteText();
+        break;
+      case kLightBlue:
+        SetForeground(9);
+        break;
+      case kBlue:
+        BlueText();
+        break;
+      default:
+        // Text beyond the page's area is cut, never wrapped or scrolled.
+        if (column <= kLastColumn && row <= kLastRow) {
+          char c = static_cast<char>(b);
+          PutWindowText(column, row, &c, 1);
+        }
+        if (column <= kLastColumn) ++column;
+    }
+  }
+  NormalColours();
+  return end;
+}
+
+struct ScreenUnderHelp {
+  VideoMemory video;
+  int windowLeft, windowTop, windowRight, windowBottom;
+  int cursorX, cursorY;
+  uint8_t attribute;
+};
+
+}  // namespace
+
+void AnalyseHelpFile() {
+  WriteLn("Analyse der Hilfstexte ...");
+  WriteLn();
+  gSettings.helpOn = false;
+  EmptyHelpIndex();
+  int fd = OpenHelpFile();
+  if (fd < 0) {
+    ShowHelpUnavailable();
+    return;
+  }
+  gSettings.helpOn = true;
+  // Counted in 32 bits; the index keeps 16-bit numbers, so scanning stops at
+  // the first marker whose record or count could not be stored.
+  long markers = 0;
+  long long position = 0;
+  bool readError = false, full = false;
+  uint8_t buffer[4096];
+  while (!full) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      readError = true;
+      break;
+    }
+    if (n == 0) break;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buffer[i] != kTopicMarker) continue;
+      long long record = (position + i) / kRecordBytes;
+      if (record > kMaxRecord || markers > kMaxRecord) {
+        full = true;
+        break;
+      }
+      ++markers;
+      if (!AppendHelpIndexEntry(static_cast<int16_t>(record))) gSettings.helpOn = false;
+      Write("∙"_cp437);
+    }
+    position += n;
+  }
+  close(fd);
+  gSettings.helpCount = static_cast<int16_t>(markers - 1);
+  if (readError) {
+    gSettings.helpOn = false;
+    ShowHelpUnavailable();
+  }
+}
+
+void CheckHelpFile() {
+  int fd = OpenHelpFile();
+  if (fd < 0) {
+    ShowHelpUnavailable();
+    gShell.lastKey = ' ';
+    gSettings.helpOn = false;
+    return;
+  }
+  bool fault = gSettings.helpCount == 0;
+  // Entry n is reached by following the links one by one, as LookUpTopic
+  // would, without walking the list again for every n.
+  HelpIndexEntry* entry = gSettings.helpFirst;
+  for (int n = 1; n <= gSettings.helpCount && !fault; ++n) {
+    if (!entry || !RecordHoldsTopicMarker(fd, entry->record))
+      fault = true;
+    else
+      entry = entry->next;
+  }
+  close(fd);
+  if (fault) {
+    ClrScr();
+    InverseColours();
+    WriteLn(" Die Hilfstexte sind nicht in Ordnung ! ");
+    NormalColours();
+    WriteLn();
+    EmptyHelpIndex();
+    AnalyseHelpFile();
+  }
+}
+
+bool LookUpTopic(int n, int16_t& record) {
+  HelpIndexEntry* entry = n >= 1 ? gSettings.helpFirst : nullptr;
+  for (int i = 1; i < n && entry; ++i) entry = entry->next;
+  gHelp.found = entry != nullptr;
+  if (entry) gHelp.record = entry->record;
+  if (entry) record = entry->record;
+  return gHelp.found;
+}
+
+void ShowHelp(int16_t record) {
+  OpenedFile file{OpenHelpFile()};
+  int fd = file.fd;
+  if (fd < 0) {
+    gSettings.helpOn = false;
+    return;
+  }
+  // The viewer keeps the screen underneath itself: it may open above another
+  // framed window (the matrix viewer of a protocol run), whose save area
+  // must survive.
+  ScreenUnderHelp saved{gCrt.video,        gCrt.windowLeft, gCrt.windowTop, gCrt.windowRight,
+                        gCrt.windowBottom, gCrt.cursorX,    gCrt.cursorY,   gCrt.attribute};
+  DrawFramedWindow(kFrameColumn, kFrameRow, kWindowColumns, kWindowRows, "");
+  CursorHidden();
+  int32_t offset[kMaxPages + 1];
+  int page = 1;
+  offset[page] = 0;
+  bool open = true;
+  while (open) {
+    gHelp.page = page;
+    PageEnd end = ShowPage(fd, record, page, offset[page]);
+    bool down = end.morePages && page < kMaxPages;
+    bool up = page > 1;
+    CaptionPen pen;
+    PutCaption(pen, " ESC ", "Zurück "_cp437);
+    if (down) PutCaption(pen, " PgDn ", "nächste Seite "_cp437);
+    if (up) PutCaption(pen, " PgUp ", "vorherige Seite ");
+    for (;;) {
+      uint8_t k = ReadKey();
+      if (k == key::Esc) {
+        open = false;
+        break;
+      }
+      if (k != 0) continue;
+      uint8_t second = ReadKey();
+      if (second == key::PgDn && down) {
+        offset[++page] = end.nextOffset;
+        break;
+      }
+      if (second == key::PgUp && up) {
+        --page;
+        break;
+      }
+    }
+  }
+  gHelp.page = 0;
+  gCrt.video = saved.video;
+  gCrt.windowLeft = saved.windowLeft;
+  gCrt.windowTop = saved.windowTop;
+  gCrt.windowRight = saved.windowRight;
+  gCrt.windowBottom = saved.windowBottom;
+  gCrt.cursorX = saved.cursorX;
+  gCrt.cursorY = saved.cursorY;
+  gCrt.attribute = saved.attribute;
+  CursorBlock();
+}
+
+void ShowHelpTopic(int topic) {
+  if (!gSettings.helpOn) return;
+  int16_t record;
+  if (LookUpTopic(topic, record)) ShowHelp(record);
+}

@@ -1,4 +1,376 @@
-// Direct matrix editing (placeholder).
+// Direct matrix editing: a cell cursor that moves one cell at a time over
+// the tiles, and the functions that add to, replace or list a cell. Every
+// change keeps the converse in the mirrored cell.
 #include "matrix/edit.h"
 
-void EditMatrix() {}
+#include <string>
+
+#include "files/settings.h"
+#include "help/help.h"
+#include "matrix/matrix_menu.h"
+#include "matrix/store.h"
+#include "matrix/tiles.h"
+#include "model/judgement.h"
+#include "model/lists.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "protocol/channel.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+MatrixEditState gMatrixEdit;
+
+namespace {
+
+int32_t CurrentRow() {
+  return gTile.firstRow + gMatrixEdit.rowOffset - 1;
+}
+int32_t CurrentColumn() {
+  return gTile.firstColumn + gMatrixEdit.columnOffset - 1;
+}
+
+void Margin() {
+  WriteMargin(gSettings.leftMargin);
+}
+
+std::string Padded(long value, int width) {
+  std::string digits = std::to_string(value);
+  if (static_cast<int>(digits.size()) < width)
+    digits.insert(0, static_cast<size_t>(width) - digits.size(), ' ');
+  return digits;
+}
+
+// Paging off either end of the matrix wraps to the other end, by tile and
+// by cursor offset together.
+void NormaliseAxis(int32_t& first, int32_t& offset, int32_t n) {
+  if (first + offset - 1 > n) {
+    first = 1;
+    offset = 1;
+  }
+  if (first < 1) {
+    int32_t last = 10 * ((n - 1) / 10);
+    first = last + 1;
+    offset = n - last;
+  }
+}
+
+void DrawEditScreen(int32_t n) {
+  FullWindow();
+  NormalColours();
+  gTile.printDevice = 0;
+  DrawMatrixTile(n);
+  PutText(70, 2, "Position:");
+  GotoXY(70, 8);
+  WriteCaption(" F2 ", ">");
+  GotoXY(70, 9);
+  Write("Beg.liste");
+  GotoXY(1, 25);
+  WriteCaption(" ESC ", "> Zurück  <"_cp437);
+  if (gSettings.helpOn) {
+    WriteInverse(" F1 ");
+    Write("> Hilfe  <");
+  }
+  WriteInverse(" ENTER ");
+  Write("> Funktionen  ");
+  const char arrows[] = {' ', kArrowUp, ' ', kArrowLeft, ' ', kArrowDown, ' ', kArrowRight, ' '};
+  WriteInverse(std::string_view(arrows, sizeof arrows));
+  Write(" ± 1 Feld"_cp437);
+}
+
+// The last three places of the current cell's field in the tile.
+void ShowCellValue(bool highlighted, int32_t n) {
+  uint8_t v = CellValue(CurrentRow(), CurrentColumn(), n);
+  if (highlighted) InverseColours();
+  PutText(6 * gMatrixEdit.columnOffset + 3, 2 * gMatrixEdit.rowOffset + 2,
+          v ? Padded(v, 3) : "   ");
+  NormalColours();
+}
+
+void ShowPosition() {
+  PutText(73, 4, "        ");
+  PutText(73, 5, "        ");
+  PutText(70, 4, "Y: " + std::to_string(CurrentRow()));
+  PutText(70, 5, "X: " + std::to_string(CurrentColumn()));
+}
+
+// The value prompt on row 25. False when the function is cancelled: ESC, or
+// a number outside 0..255.
+bool ReadRelationValue(std::string_view prompt, uint8_t& value) {
+  for (;;) {
+    FullWindow();
+    GotoXY(1, 25);
+    ClrEol();
+    Write(prompt);
+    std::string text;
+    EditLine(text, ' ');
+    if (gEditor.cancel) return false;
+    long v;
+    if (!ParseRelationNumber(text, v)) continue;
+    if (v < 0 || v > 255) return false;
+    value = static_cast<uint8_t>(v);
+    return true;
+  }
+}
+
+// Opens the channel on a file or printer target for a direct entry; on the
+// printer a fresh page first gets its top margin.
+void OpenEntryProtocol(int reserve) {
+  ClrScr();
+  ProtocolOpen(gProtocol.target);
+  if (gProtocol.target == kTargetPrinter && gProtocol.pageLine == 1) {
+    gProtocol.pageLine = gSettings.topMargin;
+    for (int i = 1; i < gSettings.topMargin; ++i) ProtocolWriteLn();
+  }
+  ReserveLines(reserve);
+  Margin();
+  ProtocolWriteLn("Direkter Matrixeintrag:");
+  ProtocolWriteLn();
+}
+
+void WriteFormLines(int32_t row, int32_t column, uint8_t value, bool marked) {
+  std::string_view subject = TermNameAt(gModel.terms.first, row);
+  std::string_view predicate = TermNameAt(gModel.terms.first, column);
+  for (int bit = 7; bit >= 0; --bit) {
+    uint8_t b = Power(2, static_cast<uint8_t>(bit));
+    if (!(value & b)) continue;
+    ReserveLines(1);
+    Margin();
+    if (marked) ProtocolWrite(Ctl(kBoldOn));
+    ProtocolWriteInt(b, 3);
+    ProtocolWrite(": ");
+    WriteProtocolJudgement(subject, predicate, b);
+    if (marked) ProtocolWrite(Ctl(kBoldOff));
+    ProtocolWriteLn();
+  }
+}
+
+bool ProtocolledTarget() {
+  return gProtocol.target == kTargetFile || gProtocol.target == kTargetPrinter;
+}
+
+}  // namespace
+
+bool ParseRelationNumber(std::string_view text, long& value) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  int base = 10;
+  if (i < text.size() && text[i] == '$') {
+    base = 16;
+    ++i;
+  }
+  if (i >= text.size()) return false;
+  long v = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    int d;
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      return false;
+    // Anything this large is outside every cell value anyway.
+    if (v < 1000000) v = v * base + d;
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+void ListFormsMarked(int32_t row, int32_t column, uint8_t value) {
+  WriteFormLines(row, column, value, true);
+}
+
+void ListForms(int32_t row, int32_t column, uint8_t value) {
+  WriteFormLines(row, column, value, false);
+}
+
+void AddRelations() {
+  uint8_t v;
+  if (!ReadRelationValue("Einzuschreibende Beziehung(en): ", v)) return;
+  int32_t n = gModel.terms.count, r = CurrentRow(), c = CurrentColumn();
+  if (ProtocolledTarget()) {
+    OpenEntryProtocol(2);
+    ListFormsMarked(r, c, v);
+    ReserveLines(1);
+    ProtocolWriteLn();
+    ProtocolClose();
+  }
+  CellOr(r, c, n, v);
+  CellOr(c, r, n, Converse(v));
+}
+
+void OverwriteCell() {
+  uint8_t v;
+  if (!ReadRelationValue("Überschreibende Beziehung(en): "_cp437, v)) return;
+  int32_t n = gModel.terms.count, r = CurrentRow(), c = CurrentColumn();
+  uint8_t old = CellValue(r, c, n);
+  if (ProtocolledTarget()) {
+    OpenEntryProtocol(4);
+    Margin();
+    ProtocolWriteLn("Gelöscht werden:"_cp437);
+    ProtocolWriteLn();
+    ListFormsMarked(r, c, old);
+    ReserveLines(3);
+    ProtocolWriteLn();
+    Margin();
+    ProtocolWriteLn("Eingetragen werden:");
+    ProtocolWriteLn();
+    ListFormsMarked(r, c, v);
+    ReserveLines(1);
+    ProtocolWriteLn();
+    ProtocolClose();
+  }
+  if (r == c) {
+    // On the diagonal the converse lands in the same cell: it joins the
+    // value instead of replacing it, as entering does.
+    CellStore(r, c, n, static_cast<uint8_t>(v | Converse(v)));
+  } else {
+    CellStore(r, c, n, v);
+    CellStore(c, r, n, Converse(v));
+  }
+}
+
+void DecomposeCell() {
+  int32_t n = gModel.terms.count, r = CurrentRow(), c = CurrentColumn();
+  uint8_t v = CellValue(r, c, n);
+  FullWindow();
+  ClrScr();
+  ProtocolOpen(gProtocol.target);
+  ReserveLines(2);
+  Margin();
+  ProtocolWriteInt(v, 3);
+  ProtocolWriteLn(" besteht aus:");
+  ProtocolWriteLn();
+  ListForms(r, c, v);
+  ReserveLines(1);
+  ProtocolWriteLn();
+  ProtocolClose();
+  // The names were looked up with the term list's cursor, which stays on the column term.
+  if (c >= 1 && c <= gModel.terms.count) SeekTerm(gModel.terms, c);
+  if (gProtocol.target == kTargetScreen) {
+    WriteCaption(" ENTER ", ">");
+    WriteLn();
+    WriteLn();
+    ReadKey();
+  }
+}
+
+void CellFunctions() {
+  PutText(70, 8, "      ");
+  PutText(70, 9, "         ");
+  GotoXY(17, 25);
+  WriteCaption(" E ", "> Einschreiben  <");
+  WriteInverse(" Ü "_cp437);
+  Write("> Überschreiben  <"_cp437);
+  WriteInverse(" Z ");
+  Write("> Zerlegen ");
+  for (;;) {
+    uint8_t k = ReadKey();
+    if (k == 0) {
+      ReadKey();
+      continue;
+    }
+    if (k == key::Esc) return;
+    if (k == 'E' || k == 'e') {
+      AddRelations();
+      return;
+    }
+    if (k == 154 || k == 129) {  // Ü, ü
+      OverwriteCell();
+      return;
+    }
+    if (k == 'Z' || k == 'z') {
+      DecomposeCell();
+      return;
+    }
+  }
+}
+
+void EditMatrix() {
+  if (gMatrix.absent == 1) {
+    MessageScreen(" Erst die Matrix erstellen ! ");
+  } else {
+    int32_t n = gModel.terms.count;
+    gTile.firstColumn = gTile.firstRow = 1;
+    gMatrixEdit.columnOffset = gMatrixEdit.rowOffset = 1;
+    bool done = false;
+    while (!done) {
+      NormaliseAxis(gTile.firstColumn, gMatrixEdit.columnOffset, n);
+      NormaliseAxis(gTile.firstRow, gMatrixEdit.rowOffset, n);
+      DrawEditScreen(n);
+      if (gMatrix.absent == 1) break;
+      bool redraw = false;
+      while (!redraw) {
+        ShowPosition();
+        ShowCellValue(true, n);
+        GotoXY(gSettings.helpOn ? 72 : 58, 25);
+        uint8_t k = ReadKey();
+        if (k == key::Esc) {
+          done = true;
+          break;
+        }
+        if (k == key::Enter) {
+          CellFunctions();
+          redraw = true;
+          continue;
+        }
+        if (k != 0) continue;
+        ShowCellValue(false, n);
+        switch (ReadKey()) {
+          case key::Down:
+            if (++gMatrixEdit.rowOffset > 10 || CurrentRow() > n) {
+              gMatrixEdit.rowOffset = 1;
+              gTile.firstRow += 10;
+              redraw = true;
+            }
+            break;
+          case key::Up:
+            if (--gMatrixEdit.rowOffset < 1) {
+              gMatrixEdit.rowOffset = 10;
+              gTile.firstRow -= 10;
+              redraw = true;
+            }
+            break;
+          case key::Right:
+            if (++gMatrixEdit.columnOffset > 10 || CurrentColumn() > n) {
+              gMatrixEdit.columnOffset = 1;
+              gTile.firstColumn += 10;
+              redraw = true;
+            }
+            break;
+          case key::Left:
+            if (--gMatrixEdit.columnOffset < 1) {
+              gMatrixEdit.columnOffset = 10;
+              gTile.firstColumn -= 10;
+              redraw = true;
+            }
+            break;
+          case key::F2:
+            ShowTermListPopup();
+            break;
+          case key::F1:
+            if (gSettings.helpOn) {
+              ShowHelpTopic(6);
+              redraw = true;
+            }
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    if (gProtocol.target == kTargetPrinter && gProtocol.pageLine != 1) {
+      // Eject the partly printed page.
+      ProtocolOpen(kTargetPrinter);
+      FillPage();
+      gProtocol.pageLine = 1;
+      ProtocolClose();
+    }
+  }
+  gShell.lastKey = ' ';
+  ShowMatrixMenu();
+}

@@ -154,6 +154,11 @@ static void ShowConsequenceListMessage() {
   ClrScr();
 }
 
+static std::string_view ConclusionName(int32_t i) {
+  if (gMatrix.termIndex && i >= 1 && i <= gMatrix.termIndexCount) return gMatrix.termIndex[i]->name.view();
+  return TermNameAt(gModel.terms.first, i);
+}
+
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
   JudgementList& list = gModel.conclusions;
   JudgementNode* node;
@@ -167,8 +172,8 @@ void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
     }
   }
   node->relation = relation;
-  node->subject.Set(TermNameAt(gModel.terms.first, i));
-  node->predicate.Set(TermNameAt(gModel.terms.first, j));
+  node->subject.Set(ConclusionName(i));
+  node->predicate.Set(ConclusionName(j));
   if (node == list.first) {
     ++list.count;
   } else {

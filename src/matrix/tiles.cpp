@@ -19,14 +19,16 @@ namespace {
 
 void AppendNumber(std::string& s, long value, int width) {
   std::string digits = std::to_string(value);
-  if (static_cast<int>(digits.size()) < width) s.append(static_cast<size_t>(width) - digits.size(), ' ');
+  if (static_cast<int>(digits.size()) < width)
+    s.append(static_cast<size_t>(width) - digits.size(), ' ');
   s += digits;
 }
 
 // A border row: the label part, then per column the fill and a joint that
 // closes only at column n.
 std::string BorderLine(std::string_view label, std::string_view fill, std::string_view joint,
-                       std::string_view closing, int32_t firstColumn, int32_t lastColumn, int32_t n) {
+                       std::string_view closing, int32_t firstColumn, int32_t lastColumn,
+                       int32_t n) {
   std::string s(label);
   for (int32_t c = firstColumn; c <= lastColumn; ++c) {
     s += fill;
@@ -79,7 +81,8 @@ void DrawMatrixTile(int32_t n) {
   TileLine(header);
   for (int32_t r = firstRow; r <= lastRow; ++r) {
     if (r == firstRow) {
-      TileLine(BorderLine("╞═════╬"_cp437, thick, "╪"_cp437, "╡"_cp437, firstColumn, lastColumn, n));
+      TileLine(
+          BorderLine("╞═════╬"_cp437, thick, "╪"_cp437, "╡"_cp437, firstColumn, lastColumn, n));
     } else {
       TileLine(BorderLine("├─────╫"_cp437, thin, "┼"_cp437, "┤"_cp437, firstColumn, lastColumn, n));
     }
@@ -88,8 +91,10 @@ void DrawMatrixTile(int32_t n) {
     line += " ║"_cp437.view();
     for (int32_t c = firstColumn; c <= lastColumn; ++c) {
       uint8_t v = CellValue(r, c, n);
-      if (v) AppendNumber(line, v, 4);
-      else line += "    ";
+      if (v)
+        AppendNumber(line, v, 4);
+      else
+        line += "    ";
       line += " │"_cp437.view();
     }
     TileLine(line);

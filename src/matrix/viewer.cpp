@@ -12,7 +12,9 @@
 #include "shell/shell.h"
 
 // Start of the last tile for n terms.
-static int32_t LastTileStart(int32_t n) { return 10 * ((n - 1) / 10) + 1; }
+static int32_t LastTileStart(int32_t n) {
+  return 10 * ((n - 1) / 10) + 1;
+}
 
 static void WrapOrigin(int32_t& start, int32_t n) {
   if (start > n) start = 1;
@@ -49,13 +51,26 @@ void MatrixViewer(int32_t n) {
     uint8_t k = ReadKey();
     if (k == 0) {
       switch (ReadKey()) {
-        case key::Down: gTile.firstRow += 10; break;
-        case key::Up: gTile.firstRow -= 10; break;
-        case key::Left: gTile.firstColumn -= 10; break;
-        case key::Right: gTile.firstColumn += 10; break;
-        case key::F2: ShowTermListPopup(); break;
-        case key::F1: ShowHelpTopic(7); break;
-        default: break;
+        case key::Down:
+          gTile.firstRow += 10;
+          break;
+        case key::Up:
+          gTile.firstRow -= 10;
+          break;
+        case key::Left:
+          gTile.firstColumn -= 10;
+          break;
+        case key::Right:
+          gTile.firstColumn += 10;
+          break;
+        case key::F2:
+          ShowTermListPopup();
+          break;
+        case key::F1:
+          ShowHelpTopic(7);
+          break;
+        default:
+          break;
       }
     } else if (k == key::Esc) {
       break;

@@ -15,7 +15,7 @@ struct TermName {
   bool empty() const { return length == 0; }
   void Set(std::string_view s) {
     length = static_cast<uint8_t>(s.size() > kNameLength ? kNameLength : s.size());
-    std::memcpy(text, s.data(), length);
+    if (length) std::memcpy(text, s.data(), length);  // an empty view may have no data
   }
   void Clear() { length = 0; }
 };

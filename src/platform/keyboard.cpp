@@ -30,7 +30,9 @@ Form FormOf(const KeyDecoder& d) {
 }
 
 // Index of the first byte after ESC [ / ESC O / 0x9B / 0x8F.
-int BodyStart(const KeyDecoder& d) { return d.pending[0] == kEsc ? 2 : 1; }
+int BodyStart(const KeyDecoder& d) {
+  return d.pending[0] == kEsc ? 2 : 1;
+}
 
 void Clear(KeyDecoder& d) {
   d.pendingCount = 0;
@@ -59,35 +61,73 @@ void EmitExtended(KeyDecoder& d, uint8_t code) {
 // Letter finals shared by CSI and SS3 (modifier parameters do not matter).
 uint8_t LetterKey(uint8_t final) {
   switch (final) {
-    case 'A': return key::Up;
-    case 'B': return key::Down;
-    case 'C': return key::Right;
-    case 'D': return key::Left;
-    case 'H': return key::Home;
-    case 'F': return key::End;
-    case 'P': return key::F1;
-    case 'Q': return key::F2;
-    case 'R': return 61;
-    case 'S': return 62;
-    default: return 0;
+    case 'A':
+      return key::Up;
+    case 'B':
+      return key::Down;
+    case 'C':
+      return key::Right;
+    case 'D':
+      return key::Left;
+    case 'H':
+      return key::Home;
+    case 'F':
+      return key::End;
+    case 'P':
+      return key::F1;
+    case 'Q':
+      return key::F2;
+    case 'R':
+      return 61;
+    case 'S':
+      return 62;
+    default:
+      return 0;
   }
 }
 
 // The numbered keys ESC [ n ~ (and rxvt's modified forms with $ ^ @).
 uint8_t NumberedKey(int n) {
   switch (n) {
-    case 1: case 7: return key::Home;
-    case 2: return key::Ins;
-    case 3: return key::Del;
-    case 4: case 8: return key::End;
-    case 5: return key::PgUp;
-    case 6: return key::PgDn;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<uint8_t>(key::F1 + n - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<uint8_t>(64 + n - 17);
-    case 23: return kF11;
-    case 24: return kF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return key::Home;
+    case 2:
+      return key::Ins;
+    case 3:
+      return key::Del;
+    case 4:
+    case 8:
+      return key::End;
+    case 5:
+      return key::PgUp;
+    case 6:
+      return key::PgDn;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<uint8_t>(key::F1 + n - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<uint8_t>(64 + n - 17);
+    case 23:
+      return kF11;
+    case 24:
+      return kF12;
+    default:
+      return 0;
   }
+}
+
+bool OnlyDigits(const KeyDecoder& d) {
+  for (int i = BodyStart(d); i < d.pendingCount; ++i)
+    if (d.pending[i] < '0' || d.pending[i] > '9') return false;
+  return true;
 }
 
 void DecodeCsi(KeyDecoder& d, uint8_t final) {
@@ -156,7 +196,9 @@ void StartByte(KeyDecoder& d, uint8_t b) {
 
 }  // namespace
 
-void ResetKeyDecoder(KeyDecoder& d) { d = KeyDecoder{}; }
+void ResetKeyDecoder(KeyDecoder& d) {
+  d = KeyDecoder{};
+}
 
 void FeedKeyByte(KeyDecoder& d, uint8_t b) {
   switch (FormOf(d)) {
@@ -182,6 +224,12 @@ void FeedKeyByte(KeyDecoder& d, uint8_t b) {
       }
       if (bodyLength == 0 && b == '[') {
         Append(d, b);
+        return;
+      }
+      if (b == '$' && bodyLength > 0 && OnlyDigits(d)) {
+        // rxvt's shifted editing keys end in $ (elsewhere an intermediate byte)
+        if (!d.discarding) DecodeCsi(d, b);
+        Clear(d);
         return;
       }
       if (b >= 0x20 && b <= 0x3F) {
@@ -225,14 +273,18 @@ void FeedKeyByte(KeyDecoder& d, uint8_t b) {
   }
 }
 
-bool KeyDecoderWaiting(const KeyDecoder& d) { return d.pendingCount > 0; }
+bool KeyDecoderWaiting(const KeyDecoder& d) {
+  return d.pendingCount > 0;
+}
 
 void FlushKeyDecoder(KeyDecoder& d) {
   if (FormOf(d) == Form::AfterEsc) Emit(d, kEsc);
   Clear(d);
 }
 
-bool KeyDecoderHasCode(const KeyDecoder& d) { return d.outCount > 0; }
+bool KeyDecoderHasCode(const KeyDecoder& d) {
+  return d.outCount > 0;
+}
 
 uint8_t KeyDecoderTakeCode(KeyDecoder& d) {
   if (d.outCount == 0) return 0;

@@ -1,8 +1,40 @@
-// Start and end of the terminal backend, for the program entry.
+// The terminal backend: start and end for the program entry, and the frame
+// composer that turns video memory into terminal output (kept apart from the
+// backend's system calls so that tests can read the bytes it produces).
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "platform/crt.h"
 
 // Raw mode, alternate screen, signal handlers. False when standard input
 // or output is not a terminal.
 bool TerminalOpen();
 // Restores the terminal as it was (also done on every signal that ends the program).
 void TerminalClose();
+
+// One frame of output, sent with one write. Large enough for a screen in
+// which every cell changes colour.
+struct FrameBuffer {
+  char data[65536];
+  size_t size;
+};
+void FrameAppend(FrameBuffer& b, std::string_view bytes);
+
+// What the terminal shows now, so that a frame sends only changed cells.
+struct TerminalFrame {
+  VideoMemory shown;
+  bool valid;  // false: the next frame clears and draws every cell
+  bool cursorShown;
+  int cursorX, cursorY;  // where the visible cursor was put last, 1-based
+};
+
+// SGR for a DOS attribute: colours in DOS order, bright as 90-97, blink as 5.
+void AppendSgr(FrameBuffer& out, uint8_t attribute);
+// Appends the bytes that bring the terminal from frame.shown to video and
+// the cursor to crt's position and visibility; updates frame.
+void ComposeFrame(FrameBuffer& out, TerminalFrame& frame, const CrtState& crt);
+// The line shown instead of the screen while the terminal is smaller than
+// 80 x 25, cut to the terminal's width (UTF-8, with clear and home before it).
+void ComposeSizeNotice(FrameBuffer& out, int columns);

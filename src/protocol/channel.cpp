@@ -33,7 +33,8 @@ static void OpenFileChannel(AppendFile& f) {
 
 static void AppendInt(std::string& s, long v, int width, char pad) {
   std::string digits = std::to_string(v);
-  if (static_cast<int>(digits.size()) < width) s.append(static_cast<size_t>(width) - digits.size(), pad);
+  if (static_cast<int>(digits.size()) < width)
+    s.append(static_cast<size_t>(width) - digits.size(), pad);
   s += digits;
 }
 
@@ -61,8 +62,10 @@ void WriteProtocolHeader() {
 void SelectProtocolTarget(uint8_t target) {
   if (target == kTargetFile) WriteProtocolHeader();
   for (int i = kBoldOn; i <= kCondensedOff; ++i) {
-    if (target >= kTargetPrinter) gProtocol.active[i] = gSettings.control[i].substr(0, kControlStringMax);
-    else gProtocol.active[i].clear();
+    if (target >= kTargetPrinter)
+      gProtocol.active[i] = gSettings.control[i].substr(0, kControlStringMax);
+    else
+      gProtocol.active[i].clear();
   }
 }
 
@@ -107,8 +110,10 @@ void ProtocolClose() {
 }
 
 void ProtocolWrite(std::string_view bytes) {
-  if (gProtocol.channelDevice == kTargetScreen) Write(bytes);
-  else AppendPut(gChannelFile, bytes);
+  if (gProtocol.channelDevice == kTargetScreen)
+    Write(bytes);
+  else
+    AppendPut(gChannelFile, bytes);
 }
 
 void ProtocolWriteLn(std::string_view bytes) {
@@ -174,15 +179,20 @@ static void ShowMatrixDuringRun(int n) {
 
 void PollProtocolKeys(int n) {
   uint8_t k;
-  if (gProtocol.singleStep) k = ReadKey();
-  else if (KeyPressed()) k = ReadKey();
-  else return;
+  if (gProtocol.singleStep)
+    k = ReadKey();
+  else if (KeyPressed())
+    k = ReadKey();
+  else
+    return;
   if (k == key::Esc) {
     gProtocol.continueRun = false;
     gProtocol.singleStep = false;
   } else if (gProtocol.target == kTargetScreen) {
-    if (k == key::CtrlE) gProtocol.singleStep = !gProtocol.singleStep;
-    else if (k == key::CtrlO) ShowMatrixDuringRun(n);
+    if (k == key::CtrlE)
+      gProtocol.singleStep = !gProtocol.singleStep;
+    else if (k == key::CtrlO)
+      ShowMatrixDuringRun(n);
   }
   gShell.lastKey = ' ';
 }
@@ -224,8 +234,10 @@ void ProtocolRunEnd() {
 
 void SwitchProtocolTarget() {
   gProtocol.target = static_cast<uint8_t>((gProtocol.target + 1) % 3);
-  if (gProtocol.target == kTargetPrinter) CheckPrinter(gProtocol.target);
-  else SelectProtocolTarget(gProtocol.target);
+  if (gProtocol.target == kTargetPrinter)
+    CheckPrinter(gProtocol.target);
+  else
+    SelectProtocolTarget(gProtocol.target);
   gShell.lastKey = ' ';
   ShowMainMenu();
 }

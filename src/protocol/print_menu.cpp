@@ -1,8 +1,184 @@
-// Print menu (placeholder).
+// The print menu behind main-menu key D, the steps every print job shares,
+// the lexicon and the page feed.
 #include "protocol/print_menu.h"
+
+#include "files/settings.h"
+#include "help/help.h"
+#include "matrix/tiles.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "protocol/channel.h"
+#include "shell/screen.h"
 #include "shell/shell.h"
 
+namespace {
+
+bool IsLetter(uint8_t k, char upper) {
+  return k == upper || k == upper + 32;
+}
+
+uint8_t ReadExtendedCode() {
+  return KeyPressed() ? ReadKey() : 0;
+}
+
+// Reads one key; an extended key is taken whole, so that its second code
+// cannot reach the menu as a letter (77 is 'M', 83 is 'S').
+uint8_t ReadWholeKey() {
+  uint8_t k = ReadKey();
+  if (k == 0) ReadExtendedCode();
+  return k;
+}
+
+void DrawPrintMenu() {
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  WhiteText();
+  WriteLn("Druck - Funktionen");
+  NormalColours();
+  WriteLn();
+  WriteLn();
+  WriteMenuKey(" M ", "atrix ausdrucken");
+  WriteLn();
+  WriteLn();
+  WriteMenuKey(" A ",
+               "lle Felder der Matrix oberhalb der Hauptdiagonale in Urteilsform ausdrucken");
+  WriteLn();
+  WriteLn();
+  WriteMenuKey(" E ", "inzelne Felder der Matrix in Urteilsform ausdrucken");
+  WriteLn();
+  WriteLn();
+  WriteMenuKey(" L ", "exikon ausdrucken");
+  WriteLn();
+  WriteLn();
+  WriteMenuKey(" H ", "ilfestellungen ausdrucken");
+  WriteLn();
+  WriteLn();
+  WriteLn();
+  WriteMenuKey(" S ", "eitenvorschub auf dem Drucker");
+  WriteLn();
+  WriteLn();
+  WriteLn();
+  WriteCaption(" ESC ", "> Zurück"_cp437);
+  if (gSettings.helpOn) {
+    Write("  ");
+    WriteCaption(" F1 ", "> Hilfe");
+  }
+  WriteLn();
+  WriteLn();
+  WriteLn();
+}
+
+}  // namespace
+
+void ShowPrintMessage(std::string_view text) {
+  ClrScr();
+  InverseColours();
+  WriteLn(text);
+  NormalColours();
+  WriteLn();
+  WriteCaption(" ENTER ", ">");
+  WriteLn();
+  WriteLn();
+  ReadWholeKey();
+}
+
+bool BeginPrintFunction() {
+  gTile.printDevice = kTargetPrinter;
+  CheckPrinter(gTile.printDevice);
+  return gTile.printDevice == kTargetPrinter;
+}
+
+bool ConfirmPrintFunction(std::string_view text, std::string_view secondLine) {
+  ClrScr();
+  WriteCaption(" ESC ", text);
+  WriteLn();
+  if (!secondLine.empty()) WriteLn(secondLine);
+  WriteLn();
+  return ReadWholeKey() != key::Esc;
+}
+
+void NewPrintedSheet() {
+  gProtocol.pageLine = gSettings.topMargin;
+  for (int i = 1; i < gSettings.topMargin; ++i) ProtocolWriteLn();
+}
+
+void StartPrintJob() {
+  ClrScr();
+  ProtocolOpen(kTargetPrinter);
+  if (gProtocol.pageLine == 1) NewPrintedSheet();
+}
+
+void EndPrintFunction() {
+  if (gProtocol.channelOpen) ProtocolClose();
+  gTile.printDevice = kTargetScreen;
+  SelectProtocolTarget(gProtocol.target);
+  gShell.lastKey = ' ';
+  DrawPrintMenu();
+}
+
+void PrintLexicon() {
+  if (BeginPrintFunction() && ConfirmPrintFunction("> Abbruch der Funktion:  Lexikon ausdrucken")) {
+    StartPrintJob();
+    ReserveLines(13);
+    ProtocolWriteLn();
+    WriteMargin(gSettings.leftMargin);
+    ProtocolWrite(Ctl(kBoldOn));
+    ProtocolWrite("Das Lexikon:");
+    ProtocolWrite(Ctl(kBoldOff));
+    ProtocolWriteLn();
+    ProtocolWriteLn();
+    static const char* const kLines[] = {
+        "Alles an I ist nicht an K:    --> I,K,1",  "Alles an I ist       an K:    --> I,K,2",
+        "Alle     I sind         K:    --> I,K,4",  "Alle     I sind nicht   K:    --> I,K,8",
+        "Einige   I sind         K:    --> I,K,16", "Einige   I sind nicht   K:    --> I,K,32",
+        "Etwas an I ist nicht an K:    --> I,K,64", "Etwas an I ist       an K:    --> I,K,128",
+    };
+    for (const char* line : kLines) {
+      WriteMargin(gSettings.leftMargin);
+      ProtocolWriteLn(line);
+    }
+    ProtocolWriteLn();
+    ProtocolWriteLn();
+  }
+  EndPrintFunction();
+}
+
+void FormFeed() {
+  if (BeginPrintFunction()) {
+    ProtocolOpen(kTargetPrinter);
+    FillPage();
+    gProtocol.pageLine = 1;
+    ProtocolClose();
+  }
+  EndPrintFunction();
+}
+
 void PrintMenu() {
+  DrawPrintMenu();
+  for (;;) {
+    uint8_t k = ReadKey();
+    gShell.lastKey = k;
+    if (k == key::Esc) break;
+    if (k == 0) {
+      if (ReadExtendedCode() == key::F1) ShowHelpTopic(16);
+      continue;
+    }
+    if (IsLetter(k, 'M'))
+      PrintMatrix();
+    else if (IsLetter(k, 'A'))
+      PrintUpperFields();
+    else if (IsLetter(k, 'E'))
+      PrintSingleField();
+    else if (IsLetter(k, 'L'))
+      PrintLexicon();
+    else if (IsLetter(k, 'H'))
+      PrintHelpTexts();
+    else if (IsLetter(k, 'S'))
+      FormFeed();
+  }
+  // A partly printed page is never left in the printer.
+  if (gProtocol.pageLine != 1) FormFeed();
   gShell.lastKey = ' ';
   ShowMainMenu();
 }

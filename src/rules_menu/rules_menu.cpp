@@ -14,10 +14,14 @@
 
 namespace {
 
-bool IsLetter(uint8_t k, char upper) { return k == upper || k == upper + 32; }
+bool IsLetter(uint8_t k, char upper) {
+  return k == upper || k == upper + 32;
+}
 
 // The second code of an extended key, or 0 when none follows.
-uint8_t ReadExtendedCode() { return KeyPressed() ? ReadKey() : 0; }
+uint8_t ReadExtendedCode() {
+  return KeyPressed() ? ReadKey() : 0;
+}
 
 void WriteLegendEnd() {
   if (!gSettings.helpOn) return;
@@ -175,9 +179,12 @@ void RuleListScreen(RuleListing listing) {
     } else if (k == 0) {
       WriteRuleLabel(rule, row);
       uint8_t code = ReadExtendedCode();
-      if (code == key::Up) --current;
-      else if (code == key::Down) ++current;
-      else if (code == key::F1) ShowHelpTopic(list->helpTopic);
+      if (code == key::Up)
+        --current;
+      else if (code == key::Down)
+        ++current;
+      else if (code == key::F1)
+        ShowHelpTopic(list->helpTopic);
     } else if (k == key::Esc) {
       break;
     }
@@ -197,9 +204,12 @@ void SingleRuleMenu() {
       continue;
     }
     uint8_t* toggled = nullptr;
-    if (IsLetter(k, 'T')) toggled = &gRules.totalIdentitySwitch;
-    else if (IsLetter(k, 'D')) toggled = &gRules.diagonalSwitch;
-    else if (IsLetter(k, 'K')) toggled = &gRules.contradictionSwitch;
+    if (IsLetter(k, 'T'))
+      toggled = &gRules.totalIdentitySwitch;
+    else if (IsLetter(k, 'D'))
+      toggled = &gRules.diagonalSwitch;
+    else if (IsLetter(k, 'K'))
+      toggled = &gRules.contradictionSwitch;
     if (toggled) {
       *toggled = *toggled ? 0 : 1;
       gRules.manualChoice = 1;

@@ -75,12 +75,16 @@ struct SavedScreen {
 }  // namespace
 
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title) {
-  std::string padded;
-  if (title.size() > 78) title = title.substr(title.size() - 78);
-  if (!title.empty()) padded = " " + std::string(title) + " ";
   gSaved.cursorX = gCrt.cursorX;
   gSaved.cursorY = gCrt.cursorY;
   gSaved.video = gCrt.video;
+  DrawFramedWindow(x, y, width, height, title);
+}
+
+void DrawFramedWindow(int x, int y, int width, int height, std::string_view title) {
+  std::string padded;
+  if (title.size() > 78) title = title.substr(title.size() - 78);
+  if (!title.empty()) padded = " " + std::string(title) + " ";
   FullWindow();
   WhiteText();
   std::string rule;

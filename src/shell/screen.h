@@ -34,6 +34,10 @@ void MessageScreen(std::string_view text);
 
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title);
 void CloseFramedWindow();
+// The frame and window of OpenFramedWindow without touching its one save
+// area, for a caller that keeps the screen underneath itself (the help
+// viewer, which may open above another framed window).
+void DrawFramedWindow(int x, int y, int width, int height, std::string_view title);
 
 struct EditorState {
   bool cancel;       // the line editor was left with ESC

@@ -15,8 +15,10 @@ class StoreTest : public ProgramTest {
       TermList& l = gModel.terms;
       TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
       n->name.Set(name);
-      if (n == l.first) ++l.count;
-      else AppendLast(l, n);
+      if (n == l.first)
+        ++l.count;
+      else
+        AppendLast(l, n);
     }
   }
   std::string ProtocolOf(const std::function<void()>& body) {
@@ -98,7 +100,8 @@ TEST_F(StoreTest, FailedConclusionAppendLeavesTheCount) {
   AppendConclusion(1, 2, 4);
   gHeap.failAt = gHeap.allocations + 1;
   EXPECT_FALSE(Run([] { AppendConclusion(1, 2, 8); }));  // waits on the message
-  EXPECT_EQ(RowText(1), "Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr");
+  EXPECT_EQ(RowText(1),
+            "Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr");
   EXPECT_EQ(gModel.conclusions.count, 1);
   AppendConclusion(2, 1, 16);
   EXPECT_EQ(gModel.conclusions.count, 2);

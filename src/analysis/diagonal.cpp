@@ -1,0 +1,48 @@
+// Particular judgements about a term put it on the diagonal as not empty.
+#include "analysis/engine.h"
+#include "analysis/layout.h"
+
+static void WriteDiagonalBlock(const DiagonalRule& rule, int32_t a, int32_t b) {
+  ReserveProtocolLines(6);
+  PutMargin();
+  PutBlue();
+  PutControl(kUnderlineOn);
+  Put("Nach Regel ");
+  Put(rule.label);
+  Put(":");
+  PutControl(kUnderlineOff);
+  PutNormal();
+  PutLine();
+  PutLine();
+  PutMargin();
+  PutControl(kBoldOn);
+  PutBlanks(6);
+  PutBright();
+  PutSentence(a, a, rule.conclusion);
+  PutNormal();
+  PutControl(kBoldOff);
+  PutLine();
+  PutLine();
+  PutMargin();
+  Put("weil: ");
+  PutSentence(a, b, rule.premise);
+  PutLine();
+  PutLine();
+  PollRun();
+}
+
+void ApplyDiagonalRules(int32_t a, int32_t b) {
+  // The value on entry: a conclusion written into (a, a) during this call
+  // is no premise of the same call.
+  const uint8_t v = Cell(a, b);
+  for (int r = 1; r <= 4; ++r) {
+    const DiagonalRule& rule = gRules.diagonal[r];
+    if (!(v & rule.premise)) continue;
+    if (CellHas(a, a, rule.conclusion) || !Running()) continue;
+    // Its own converse, and not a conclusion of the list.
+    CellOr(a, a, gAnalysis.n, rule.conclusion);
+    gAnalysis.changed = 1;
+    WriteDiagonalBlock(rule, a, b);
+    CheckTermPair(a, a, 1);
+  }
+}

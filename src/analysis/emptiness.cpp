@@ -1,0 +1,107 @@
+// Contentless and contradictory terms: their detection on a pair of terms,
+// and the consequences for every term and for the components of a compound.
+#include "analysis/engine.h"
+#include "analysis/layout.h"
+#include "model/judgement.h"
+
+static void WriteDetectionBlock(const EmptinessDetectionRule& rule, int32_t a, int32_t b, int e) {
+  ReserveProtocolLines(7);
+  WriteCheckRuleLine(rule.label);
+  PutIndent();
+  PutBlanks(6);
+  PutBright();
+  PutControl(kBoldOn);
+  PutName(a);
+  Put(" ist ");
+  Put(gModel.statusNames[4 + e]);
+  PutControl(kBoldOff);
+  PutLine();
+  PutNormal();
+  PutLine();
+  PutIndent();
+  Put("weil: ");
+  PutSentence(a, b, rule.premise1);
+  PutLine();
+  PutIndent();
+  Put(" und: ");
+  PutSentence(a, b, rule.premise2);
+  PutLine();
+  PutLine();
+  PollRun();
+}
+
+static void WriteConsequenceBlock(const char* label, int32_t x, int32_t y, uint8_t relation,
+                                  int32_t a, int e) {
+  ReserveProtocolLines(6);
+  WriteCheckRuleLine(label);
+  PutIndent();
+  PutControl(kBoldOn);
+  PutBlanks(6);
+  PutBright();
+  PutSentence(x, y, relation);
+  PutNormal();
+  PutControl(kBoldOff);
+  PutLine();
+  PutLine();
+  PutIndent();
+  Put("weil: ");
+  PutName(a);
+  Put(" ");
+  Put(gModel.statusNames[4 + e]);
+  Put(" ist");
+  PutLine();
+  PutLine();
+  PollRun();
+}
+
+void CheckTermPair(int32_t a, int32_t b, uint8_t phase) {
+  if (++gAnalysis.depth > gAnalysis.maxDepth) gAnalysis.maxDepth = gAnalysis.depth;
+  DetectEmptiness(a, b, phase);
+  if (a != b) DetectEmptiness(b, a, phase);
+  --gAnalysis.depth;
+}
+
+// The user stated the emptiness as a premise of the term with itself.
+static bool PremiseGiven(int32_t a, uint8_t conclusion) {
+  uint8_t forms = gAnalysis.selfPremises[a];
+  return (forms & conclusion) || (forms & ConverseForm(conclusion));
+}
+
+void DetectEmptiness(int32_t a, int32_t b, uint8_t phase) {
+  for (int e = 1; e <= 2; ++e) {
+    const EmptinessDetectionRule& rule = gRules.emptinessDetection[e];
+    if (!rule.on || !Running()) continue;
+    uint8_t v = Cell(a, b);
+    if (!(v & rule.premise1) || !(v & rule.premise2)) continue;
+    bool given = phase == 1 && a == b && PremiseGiven(a, rule.conclusion);
+    if (CellHas(a, a, rule.conclusion) && !(given && Running())) continue;
+    EnterDerivation(a, a, rule.conclusion);
+    WriteDetectionBlock(rule, a, b, e);
+    ApplyEmptinessConsequences(a, e, phase);
+  }
+}
+
+void ApplyEmptinessConsequences(int32_t a, int e, uint8_t phase) {
+  const int32_t n = gAnalysis.n;
+  const EmptinessConsequenceRule& every = gRules.emptinessConsequence[e];
+  if (every.on && Running()) {
+    const uint8_t forms[2] = {every.first, every.second};
+    for (int32_t k = 1; k <= n && Running(); ++k) {
+      for (uint8_t q : forms) {
+        if (CellHas(a, k, q) || !Running()) continue;
+        EnterDerivation(a, k, q);
+        WriteConsequenceBlock(every.label, a, k, q, a, e);
+        CheckAfterDerivation(a, k, q, phase);
+      }
+    }
+  }
+  const CompoundEmptinessRule& compound = gRules.compoundEmptiness[e];
+  if (compound.on && Running()) {
+    int32_t x, y;
+    if (KindComponents(a, compound.kind, x, y) && !CellHas(x, y, compound.relation) && Running()) {
+      EnterDerivation(x, y, compound.relation);
+      WriteConsequenceBlock(compound.label, x, y, compound.relation, a, e);
+      CheckTermPair(x, y, phase);
+    }
+  }
+}

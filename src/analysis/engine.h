@@ -1,0 +1,83 @@
+// The state of one analysis run, shared by the driver and the rule groups:
+// the change flag, level and initial-phase flag, the term lookups (kinds,
+// statuses, components) and the checks that follow every derivation.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "analysis/rule_table.h"
+#include "matrix/store.h"
+#include "model/lists.h"
+#include "protocol/channel.h"
+
+struct AnalysisState {
+  int32_t n;              // term count of the run
+  TermNode** terms;       // term list nodes by position [1..n]
+  TermNode** results;     // result term list nodes at the same position, or nullptr
+  int32_t* components;    // term list components by term, kind and slot; 0 = not a term
+  uint8_t* selfPremises;  // per term: the forms of its premises with itself
+  uint8_t changed;        // the change flag of the pass
+  int level;              // extra indentation of the check blocks
+  uint8_t initialPhase;
+  int pass;
+  int depth, maxDepth;  // nesting of the term checks, measured
+  std::string text;     // protocol text not yet handed to the channel
+  // The sweeps that find the next candidate with word operations; tests
+  // put straightforward loops here to compare the protocols.
+  void (*syllogisticSweep)(const SyllogisticRule& rule);
+  void (*extensionSweep)(const IndividualExtensionRule& rule);
+};
+extern AnalysisState gAnalysis;
+
+inline bool Running() {
+  return gProtocol.continueRun;
+}
+
+inline TermNode* ResultNode(int32_t t) {
+  return gAnalysis.results[t];
+}
+inline bool HasKind(int32_t t, int kind) {
+  const TermNode* r = gAnalysis.results[t];
+  return gAnalysis.terms[t]->kind[kind] || (r && r->kind[kind]);
+}
+inline bool HasStatus(int32_t t, int status) {
+  const TermNode* r = gAnalysis.results[t];
+  return gAnalysis.terms[t]->status[status] || (r && r->status[status]);
+}
+// The term numbers of t's components of a kind; false when t lacks the
+// kind or a component name names no term of the run.
+bool KindComponents(int32_t t, int kind, int32_t& first, int32_t& second);
+inline std::string_view NameOf(int32_t t) {
+  return t >= 1 && t <= gAnalysis.n ? gAnalysis.terms[t]->name.view() : kMissingName;
+}
+
+// Enters a derived relation with its converse and sets the change flag.
+void EnterDerivation(int32_t i, int32_t j, uint8_t relation);
+// The checks after a derivation of relation on (x, y): the total identity
+// for relations 2 and 4, then the term check.
+void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase);
+
+void TotalIdentityCheck(int32_t a, int32_t b);
+void CheckTermPair(int32_t a, int32_t b, uint8_t phase);
+void DetectEmptiness(int32_t a, int32_t b, uint8_t phase);
+void ApplyEmptinessConsequences(int32_t a, int e, uint8_t phase);
+void ApplyDiagonalRules(int32_t a, int32_t b);
+
+void ApplySyllogisticRules();
+void SweepSyllogisticRule(const SyllogisticRule& rule);
+// One derivation of a syllogistic rule from (j, k) and (k, l), with its block and checks.
+void DeriveSyllogistic(const SyllogisticRule& rule, int32_t j, int32_t k, int32_t l);
+
+void ApplyCompoundRules(int kind);
+void ApplyCutRules();
+
+void ApplyIndividualRules();
+void SweepExtensionRule(const IndividualExtensionRule& rule);
+void DeriveExtension(const IndividualExtensionRule& rule, int32_t j, int32_t k);
+void ApplyExclusionRules();
+void NoteNewStatus(int status);
+
+void ContradictionTest();
+
+void WriteRuleList();

@@ -1,0 +1,32 @@
+// Word scans over the bit rows of the matrix: the next term from a given
+// one on whose bit is set in one row (and clear in another). They read the
+// rows as they are now, so a sweep sees every derivation made before it.
+#pragma once
+#include <cstdint>
+
+#include "matrix/store.h"
+
+// Bit numbers count from 0 (term 1); -1 when there is none.
+inline int32_t NextSetBit(const uint64_t* has, int32_t from) {
+  const int32_t words = gMatrix.words;
+  int32_t w = from >> 6;
+  if (w >= words) return -1;
+  uint64_t m = has[w] & (~0ULL << (from & 63));
+  while (!m) {
+    if (++w >= words) return -1;
+    m = has[w];
+  }
+  return (w << 6) + __builtin_ctzll(m);
+}
+
+inline int32_t NextSetClearBit(const uint64_t* has, const uint64_t* lacks, int32_t from) {
+  const int32_t words = gMatrix.words;
+  int32_t w = from >> 6;
+  if (w >= words) return -1;
+  uint64_t m = has[w] & ~lacks[w] & (~0ULL << (from & 63));
+  while (!m) {
+    if (++w >= words) return -1;
+    m = has[w] & ~lacks[w];
+  }
+  return (w << 6) + __builtin_ctzll(m);
+}

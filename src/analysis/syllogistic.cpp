@@ -1,0 +1,36 @@
+// The syllogistic rules: from (j, k) and (k, l) to (j, l), one rule over all
+// triples before the next.
+#include "analysis/engine.h"
+#include "analysis/layout.h"
+#include "analysis/sweep.h"
+
+void DeriveSyllogistic(const SyllogisticRule& rule, int32_t j, int32_t k, int32_t l) {
+  EnterDerivation(j, l, rule.p3);
+  const Ground grounds[2] = {SentenceGround(j, k, rule.p1), SentenceGround(k, l, rule.p2)};
+  WritePassBlock(7, rule.label, j, l, rule.p3, grounds, 2);
+  CheckAfterDerivation(j, l, rule.p3, 0);
+}
+
+// For j, for k with p1 in (j, k), for l with p2 in (k, l) and no p3 in
+// (j, l): the rows are read again after every derivation, so the order and
+// the premises seen are those of the plain triple loop.
+void SweepSyllogisticRule(const SyllogisticRule& rule) {
+  const int32_t n = gAnalysis.n;
+  for (int32_t j = 1; j <= n && Running(); ++j) {
+    const uint64_t* first = BitRow(rule.p1, j);
+    const uint64_t* lacks = BitRow(rule.p3, j);
+    for (int32_t k = NextSetBit(first, 0); k >= 0 && Running(); k = NextSetBit(first, k + 1)) {
+      const uint64_t* second = BitRow(rule.p2, k + 1);
+      for (int32_t l = NextSetClearBit(second, lacks, 0); l >= 0 && Running();
+           l = NextSetClearBit(second, lacks, l + 1))
+        DeriveSyllogistic(rule, j, k + 1, l + 1);
+    }
+  }
+}
+
+void ApplySyllogisticRules() {
+  for (int r = 1; r <= kSyllogisticRules && Running(); ++r) {
+    const SyllogisticRule& rule = gRules.syllogistic[r];
+    if (rule.on) gAnalysis.syllogisticSweep(rule);
+  }
+}

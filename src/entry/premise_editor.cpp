@@ -1,0 +1,195 @@
+// The premise editor and the conclusion viewer: judgement lines, typed
+// sentences checked against the term list, inserting and deleting entries.
+#include <string>
+
+#include "entry/entry.h"
+#include "entry/list_viewer.h"
+#include "model/judgement.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/heap.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct JudgementEditorState {
+  JudgementList* list;
+  std::string label;
+  int labelOffset;    // columns of the label beyond 8
+  int32_t termCount;  // names at positions up to this count are known
+  TermList* names;
+};
+JudgementEditorState gJudgementEditor;
+
+int FieldColumn() {
+  return 16 + gJudgementEditor.labelOffset;
+}
+
+void WriteJudgementLine(const JudgementNode& node, int32_t i) {
+  WriteInt(i, 3);
+  Write(". ");
+  Write(gJudgementEditor.label);
+  Write(": ");
+  WriteJudgement(node.subject.view(), node.predicate.view(), node.relation);
+}
+
+void ShowJudgementNotFound() {
+  BlinkingRedText();
+  GotoXY(15, 12);
+  WriteLn("Begriff(e) oder Beziehung nicht bekannt!");
+  CyanText();
+  GotoXY(1, 23);
+  WriteCaption(" ENTER ", "> Zurück"_cp437);
+  Write(std::string(38, ' '));
+  GotoXY(1, 25);
+  WaitForAnyKey();
+  gShell.lastKey = ' ';
+  GotoXY(15, 12);
+  WriteLn(std::string(40, ' '));
+  GotoXY(1, 21);
+  Write(std::string(15, ' '));
+}
+
+void WriteSentenceLegend() {
+  GotoXY(1, 23);
+  WriteCaption(" ESC ", "> Zurück  "_cp437);
+  WriteCaption(" F2 ", "> Begriffsliste");
+}
+
+// Edits text in the sentence field until it is a judgement on known terms
+// or the user gives up; the field's row 1 is drawn by drawLine.
+template <class DrawLine>
+ParsedJudgement AskJudgement(std::string& text, DrawLine drawLine) {
+  for (;;) {
+    FullWindow();
+    NormalColours();
+    ClrScr();
+    drawLine();
+    WriteSentenceLegend();
+    GotoXY(FieldColumn(), 1);
+    gEditor.termListKey = true;
+    EditLine(text, '.');
+    gEditor.termListKey = false;
+    if (gEditor.cancel) return ParsedJudgement{};
+    ParsedJudgement parsed = ParseJudgement(text, *gJudgementEditor.names);
+    if (parsed.relation != 0) return parsed;
+    ShowJudgementNotFound();
+  }
+}
+
+void ChangeJudgement(int32_t k) {
+  JudgementNode* entry = JudgementAt(*gJudgementEditor.list, k);
+  if (!entry) return;
+  const TermList& names = *gJudgementEditor.names;
+  std::string text;
+  auto drawLine = [&] {
+    GotoXY(1, 1);
+    WriteJudgementLine(*entry, k);
+    int dots = 78 + gJudgementEditor.labelOffset - WhereX() + 1;
+    if (dots > 0) Write(std::string(static_cast<size_t>(dots), '.'));
+    // Every attempt starts again from the stored entry.
+    text.clear();
+    int32_t s = FindTermPosition(entry->subject.view(), names.first);
+    int32_t p = FindTermPosition(entry->predicate.view(), names.first);
+    if (s <= gJudgementEditor.termCount && p <= gJudgementEditor.termCount)
+      text = FormatJudgement(names.first, s, p, entry->relation);
+  };
+  ParsedJudgement parsed = AskJudgement(text, drawLine);
+  if (parsed.relation == 0) return;
+  entry->relation = parsed.relation;
+  entry->subject = parsed.subject;
+  entry->predicate = parsed.predicate;
+}
+
+// Asks for the sentence of new entry n; the node, filled, or null.
+JudgementNode* NewJudgement(int32_t n) {
+  std::string text;  // a wrong sentence is shown again for correction
+  auto drawLine = [&] {
+    GotoXY(1, 1);
+    WriteInt(n, 3);
+    Write(". ");
+    Write(gJudgementEditor.label);
+    Write(": ");
+    Write(std::string(63, '.'));
+  };
+  ParsedJudgement parsed = AskJudgement(text, drawLine);
+  if (parsed.relation == 0) return nullptr;
+  JudgementNode* node = NewRecord<JudgementNode>();
+  if (!node) {
+    ShowOutOfMemory();
+    return nullptr;
+  }
+  ClearJudgementNode(node);
+  node->relation = parsed.relation;
+  node->subject = parsed.subject;
+  node->predicate = parsed.predicate;
+  return node;
+}
+
+bool InsertJudgement(int32_t k) {
+  JudgementNode* node = NewJudgement(k + 1);
+  if (!node) return false;
+  JudgementList& list = *gJudgementEditor.list;
+  if (k < list.count)
+    InsertAfter(list, k, node);
+  else
+    AppendLast(list, node);
+  return true;
+}
+
+bool InsertJudgementFirst() {
+  JudgementNode* node = NewJudgement(1);
+  if (!node) return false;
+  InsertFirst(*gJudgementEditor.list, node);
+  return true;
+}
+
+bool DeleteJudgement(int32_t k) {
+  JudgementList& list = *gJudgementEditor.list;
+  const JudgementNode* entry = JudgementAt(list, k);
+  if (!entry) return false;
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  WriteJudgementLine(*entry, k);
+  WriteLn();
+  WriteLn();
+  WriteCaption(" ESC ", "> Abbruch der Funktion:   Löschen dieser Prämisse"_cp437);
+  WriteLn();
+  WriteLn();
+  if (WaitForAnyKey() == key::Esc) return false;
+  DeleteAt(list, k);
+  return true;
+}
+
+void WriteJudgementLegend(bool editable) {
+  WriteViewerLegend(editable, true);
+}
+
+}  // namespace
+
+void EditJudgementList(JudgementList& list, std::string_view label, int labelOffset,
+                       int32_t termCount, TermList& names, bool editable) {
+  if (editable && termCount <= 0) {
+    MessageScreen("Erst Begriffe eingeben!");
+    gShell.lastKey = ' ';
+    return;
+  }
+  gJudgementEditor = {&list, std::string(label), labelOffset, termCount, &names};
+  ListViewer<JudgementNode> v{};
+  v.list = &list;
+  v.editable = editable;
+  v.invalidateOnEmpty = false;
+  v.helpTopic = 4;
+  v.writeLine = WriteJudgementLine;
+  v.writeLegend = WriteJudgementLegend;
+  v.change = ChangeJudgement;
+  v.insertAfter = InsertJudgement;
+  v.insertFirst = InsertJudgementFirst;
+  v.remove = DeleteJudgement;
+  v.termListKey = ShowTermListPopup;
+  RunListViewer(v);
+  gShell.lastKey = ' ';
+  if (list.count == 1 && list.first->relation == 0) list.count = 0;
+}

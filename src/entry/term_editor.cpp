@@ -1,0 +1,324 @@
+// The term editor: term lines, definition and component editors, inserting
+// and deleting terms, and keeping names in components, premises and
+// conclusions in step with renamed and deleted terms.
+#include <string>
+
+#include "entry/entry.h"
+#include "entry/list_viewer.h"
+#include "matrix/store.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/heap.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+struct TermEditorState {
+  TermList* list;  // the list being edited
+};
+TermEditorState gTermEditor;
+
+std::string Padded(std::string_view text, size_t width) {
+  std::string s(text.substr(0, width));
+  s.resize(width, ' ');
+  return s;
+}
+
+void WriteTermLine(const TermNode& node, int32_t i) {
+  WriteInt(i, 3);
+  Write(". Begriff: ");
+  Write(Padded(node.name.view(), kNameLength));
+  Write("  ");
+  const char letters[] = "VEINGC";
+  const uint8_t flags[] = {node.kind[kVel], node.kind[kEt], node.status[1],
+                           node.status[2],  node.status[3], node.status[4]};
+  for (int f = 0; f < 6; ++f) WriteByte(flags[f] ? static_cast<uint8_t>(letters[f]) : ' ');
+  const TermName(&c)[3][3] = node.component;
+  if (node.kind[kVel] && node.kind[kEt]) {
+    Write("   ");
+    Write(Padded(c[kVel][1].view(), 8));
+    Write(" V ");
+    Write(Padded(c[kVel][2].view(), 8));
+    Write(" | ");
+    Write(Padded(c[kEt][1].view(), 8));
+    Write(" E ");
+    Write(c[kEt][2].view().substr(0, 8));
+  } else if (node.kind[kVel]) {
+    Write("   ");
+    Write(Padded(c[kVel][1].view(), kNameLength));
+    Write(" VEL ");
+    Write(c[kVel][2].view());
+  } else if (node.kind[kEt]) {
+    Write("   ");
+    Write(Padded(c[kEt][1].view(), kNameLength));
+    Write(" ET  ");
+    Write(c[kEt][2].view());
+  }
+}
+
+void ShowTermNotFound() {
+  BlinkingRedText();
+  GotoXY(20, 12);
+  WriteLn("Begriff unbekannt !");
+  CyanText();
+  GotoXY(1, 23);
+  WriteCaption(" ENTER ", "> Zurück"_cp437);
+  Write(std::string(26, ' '));
+  GotoXY(1, 25);
+  WaitForAnyKey();
+  gShell.lastKey = ' ';
+  GotoXY(20, 12);
+  WriteLn(std::string(19, ' '));
+  GotoXY(1, 21);
+  Write(std::string(16, ' '));
+}
+
+// The first node named like text regardless of case, or null.
+const TermNode* FindTermIgnoringCase(const TermList& list, std::string_view text) {
+  std::string wanted = UpperCaseGermanCopy(text);
+  for (const TermNode* n = list.first; n; n = n->next)
+    if (UpperCaseGermanCopy(n->name.view()) == wanted) return n;
+  return nullptr;
+}
+
+void EditComponent(TermNode& term, int kind, int member, int row) {
+  int column = member == 1 ? 38 : 55;
+  for (;;) {
+    TermName& component = term.component[kind][member];
+    GotoXY(column, row);
+    Write(component.view());
+    Write(std::string(kNameLength - component.length, '.'));
+    GotoXY(1, 23);
+    WriteCaption(" ESC ", "> Zurück  "_cp437);
+    WriteCaption(" F2 ", "> Liste der Begriffe");
+    GotoXY(column, row);
+    std::string text(component.view());
+    gEditor.termListKey = true;
+    EditLine(text, '.');
+    gEditor.termListKey = false;
+    if (gEditor.cancel) return;
+    // The stored component is spelled as the term it names.
+    if (const TermNode* found = FindTermIgnoringCase(*gTermEditor.list, text)) {
+      component.Set(found->name.view());
+      return;
+    }
+    ShowTermNotFound();
+  }
+}
+
+void EditComponents(TermNode& term) {
+  bool vel = term.kind[kVel], et = term.kind[kEt];
+  if (vel && !et) {
+    EditComponent(term, kVel, 1, 1);
+    EditComponent(term, kVel, 2, 1);
+  } else if (et && !vel) {
+    EditComponent(term, kEt, 1, 1);
+    EditComponent(term, kEt, 2, 1);
+  } else if (vel && et) {
+    GotoXY(1, 3);
+    WriteLn("Eingabe der def. Begriffe: (VEL)");
+    EditComponent(term, kVel, 1, 3);
+    GotoXY(51, 3);
+    WriteLn("VEL");
+    EditComponent(term, kVel, 2, 3);
+    GotoXY(1, 5);
+    WriteLn("Eingabe der def. Begriffe: (ET)");
+    EditComponent(term, kEt, 1, 5);
+    GotoXY(51, 5);
+    WriteLn("ET");
+    EditComponent(term, kEt, 2, 5);
+  }
+}
+
+void EditTermDefinition(int32_t k) {
+  TermList& list = *gTermEditor.list;
+  TermNode* term = TermAt(list, k);
+  if (!term) return;
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  GotoXY(1, 1);
+  WriteTermLine(*term, k);
+  GotoXY(15 + term->name.length, 1);
+  Write(std::string(kNameLength - term->name.length, '.'));
+  GotoXY(1, 23);
+  WriteCaption(" ESC ", "> Zurück  "_cp437);
+  GotoXY(15, 1);
+  std::string text(term->name.view());
+  EditLine(text, '.');
+  if (!gEditor.cancel && text != term->name.view()) {
+    std::string old(term->name.view());
+    RenameReferences(old, text);
+    term->name.Set(text);
+    SeekTerm(list, k);
+  }
+  EditComponents(*term);
+}
+
+// The new term's line and its name field; false when cancelled.
+bool AskNewTermName(int32_t n, std::string& name) {
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  WriteInt(n, 3);
+  Write(". Begriff: ............");
+  GotoXY(1, 24);
+  WriteCaption(" ESC ", "> Zurück"_cp437);
+  GotoXY(15, 1);
+  name.clear();
+  EditLine(name, '.');
+  return !gEditor.cancel;
+}
+
+// A new cleared node named name, or null after the out-of-memory message.
+// The largest term count is refused like a shortage of memory.
+TermNode* NewTerm(std::string_view name) {
+  TermNode* node = gTermEditor.list->count >= kMaxTerms ? nullptr : NewRecord<TermNode>();
+  if (!node) {
+    ShowOutOfMemory();
+    return nullptr;
+  }
+  ClearTermNode(node);
+  node->name.Set(name);
+  return node;
+}
+
+bool InsertTerm(int32_t k) {
+  std::string name;
+  if (!AskNewTermName(k + 1, name)) return false;
+  TermNode* node = NewTerm(name);
+  if (!node) return false;
+  TermList& list = *gTermEditor.list;
+  if (k < list.count)
+    InsertAfter(list, k, node);
+  else
+    AppendLast(list, node);
+  InvalidateMatrix();
+  return true;
+}
+
+bool InsertTermFirst() {
+  std::string name;
+  if (!AskNewTermName(1, name)) return false;
+  TermNode* node = NewTerm(name);
+  if (!node) return false;
+  InsertFirst(*gTermEditor.list, node);
+  InvalidateMatrix();
+  return true;
+}
+
+bool DeleteTerm(int32_t k) {
+  TermList& list = *gTermEditor.list;
+  const TermNode* term = TermAt(list, k);
+  if (!term) return false;
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  WriteTermLine(*term, k);
+  WriteLn();
+  WriteLn();
+  WriteCaption(" ESC ", "> Abbruch der Funktion:   Löschen dieses Begriffes"_cp437);
+  WriteLn();
+  WriteLn();
+  if (WaitForAnyKey() == key::Esc) return false;
+  ClearReferences(std::string(term->name.view()));
+  DeleteAt(list, k);
+  InvalidateMatrix();
+  return true;
+}
+
+bool ToggleFlag(uint8_t key, int32_t k) {
+  TermNode* term = TermAt(*gTermEditor.list, k);
+  if (!term) return false;
+  auto is = [key](char c) { return key == c || key == c + 32; };
+  if (is('V') || is('E')) {
+    int kind = is('V') ? kVel : kEt;
+    if (term->kind[kind]) {
+      // The components stay stored for the next time the kind is set.
+      term->kind[kind] = 0;
+    } else {
+      term->kind[kind] = 1;
+      ClrScr();
+      EditTermDefinition(k);
+    }
+    return true;
+  }
+  const char statuses[] = "INGC";
+  for (int s = 0; s < 4; ++s) {
+    if (is(statuses[s])) {
+      term->status[s + 1] = term->status[s + 1] ? 0 : 1;
+      return true;
+    }
+  }
+  return false;
+}
+
+void WriteTermLegend(bool editable) {
+  if (editable) {
+    GotoXY(6, 18);
+    WriteMenuKey(" V ", "EL-Begriff  ");
+    WriteMenuKey(" I ", "ndividualbegriff        ");
+    Write("Ne");
+    WriteMenuKey(" g ", "at-Individualbegriff");
+    GotoXY(1, 19);
+    Write("     ");
+    WriteMenuKey(" E ", "T-Begriff   ");
+    WriteMenuKey(" N ", "icht-Individualbegriff  ");
+    Write("Ni");
+    WriteMenuKey(" c ", "ht-Negat-Individualbegriff");
+  }
+  WriteViewerLegend(editable, false);
+}
+
+void ReplaceName(TermName& name, std::string_view old, const TermName& replacement) {
+  if (name.view() == old) name = replacement;
+}
+
+}  // namespace
+
+void RenameReferences(std::string_view oldName, std::string_view newName) {
+  TermName replacement = MakeName(newName);
+  if (!oldName.empty()) {
+    TermList& terms = gModel.terms;
+    TermNode* n = SeekTerm(terms, 1);
+    for (int32_t p = 1; p <= terms.count && n; ++p, n = n->next) {
+      terms.current = n;
+      terms.position = p;
+      for (int kind = kVel; kind <= kEt; ++kind)
+        for (int m = 1; m <= 2; ++m) ReplaceName(n->component[kind][m], oldName, replacement);
+    }
+  }
+  for (JudgementList* list : {&gModel.premises, &gModel.conclusions}) {
+    JudgementNode* j = SeekJudgement(*list, 1);
+    for (int32_t p = 1; p <= list->count && j; ++p, j = j->next) {
+      list->current = j;
+      list->position = p;
+      ReplaceName(j->subject, oldName, replacement);
+      ReplaceName(j->predicate, oldName, replacement);
+    }
+  }
+}
+
+void ClearReferences(std::string_view name) {
+  RenameReferences(name, kMissingName);
+}
+
+void EditTermList(TermList& list, bool editable) {
+  gTermEditor.list = &list;
+  ListViewer<TermNode> v{};
+  v.list = &list;
+  v.editable = editable;
+  v.invalidateOnEmpty = true;
+  v.helpTopic = 3;
+  v.writeLine = WriteTermLine;
+  v.writeLegend = WriteTermLegend;
+  v.change = EditTermDefinition;
+  v.insertAfter = InsertTerm;
+  v.insertFirst = InsertTermFirst;
+  v.remove = DeleteTerm;
+  v.otherKey = ToggleFlag;
+  RunListViewer(v);
+  gShell.lastKey = ' ';
+  if (list.count == 1 && list.first->name.empty()) list.count = 0;
+}

@@ -1,0 +1,427 @@
+// The file picker: folder listing, mask matching and the grid window.
+#include "files/file_picker.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+#include "model/names.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "platform/heap.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+PickerState gPicker;
+
+namespace {
+
+// The frame's corner and the text area inside it.
+constexpr int kFrameX = 8, kFrameY = 9, kAreaWidth = 64, kAreaHeight = 10;
+constexpr int kLegendRow = 10;
+
+}  // namespace
+
+uint8_t AttributeMask(std::string_view letters) {
+  uint8_t bits = 0;
+  for (char c : letters) {
+    switch (c) {
+      case 'r': case 'R': bits |= kAttrReadOnly; break;
+      case 'h': case 'H': bits |= kAttrHidden; break;
+      case 's': case 'S': bits |= kAttrSystem; break;
+      case 'v': case 'V': bits |= kAttrVolume; break;
+      case 'd': case 'D': bits |= kAttrDirectory; break;
+      case 'a': case 'A': bits |= kAttrArchive; break;
+      default: break;
+    }
+  }
+  return bits ? bits : 255;
+}
+
+static void SplitAtLastDot(std::string_view s, std::string_view& base, std::string_view& ext) {
+  auto dot = s.rfind('.');
+  if (dot == std::string_view::npos) {
+    base = s;
+    ext = {};
+  } else {
+    base = s.substr(0, dot);
+    ext = s.substr(dot + 1);
+  }
+}
+
+static bool MatchesPart(const std::string& text, const std::string& mask) {
+  size_t t = 0;
+  for (char m : mask) {
+    if (m == '*') return true;  // the rest of the part, whatever follows in the mask
+    if (m == '?') {
+      if (t < text.size()) ++t;
+      continue;
+    }
+    if (t >= text.size() || text[t] != m) return false;
+    ++t;
+  }
+  return t == text.size();
+}
+
+bool MatchesFileMask(std::string_view name, std::string_view mask) {
+  std::string_view nameBase, nameExt, maskBase, maskExt;
+  SplitAtLastDot(name, nameBase, nameExt);
+  SplitAtLastDot(mask, maskBase, maskExt);
+  return MatchesPart(UpperCaseGermanCopy(nameBase), UpperCaseGermanCopy(maskBase)) &&
+         MatchesPart(UpperCaseGermanCopy(nameExt), UpperCaseGermanCopy(maskExt));
+}
+
+std::string AlignedFileName(std::string_view name) {
+  auto dot = name.rfind('.');
+  std::string s(name);
+  // Positions are 1-based: a dot second to eighth moves to the ninth.
+  if (dot != std::string_view::npos && dot >= 1 && dot <= 7) s.insert(dot, 8 - dot, ' ');
+  return s;
+}
+
+std::string ShownEntryText(const DirectoryEntry& entry) {
+  if (entry.attribute & kAttrDirectory) {
+    std::string_view name = entry.view().substr(0, kPickerShownLength - 1);
+    return std::string(name) + "/";
+  }
+  return AlignedFileName(entry.view()).substr(0, kPickerShownLength);
+}
+
+int32_t PickerTopMax(int32_t entries) { return entries > 32 ? (entries - 32 + 3) / 4 : 0; }
+
+std::string OsFileName(std::string_view name) { return cp437::ToUtf8(name); }
+
+bool ProgramFileName(std::string_view osName, std::string& name) {
+  name = cp437::FromUtf8(osName);
+  return cp437::ToUtf8(name) == osName;
+}
+
+std::string ExpandPath(std::string_view path) {
+  std::string full;
+  if (path.empty() || path[0] != '/') {
+    char cwd[4096];
+    std::string here;
+    if (::getcwd(cwd, sizeof cwd)) ProgramFileName(cwd, here);
+    full = here + "/";
+  }
+  full.append(path);
+  // Resolve the parts one by one; the last part (the mask) stays as it is.
+  std::vector<std::string_view> parts;
+  std::string_view rest = full;
+  std::string_view last;
+  auto slash = rest.rfind('/');
+  last = rest.substr(slash + 1);
+  rest = rest.substr(0, slash);
+  while (!rest.empty()) {
+    auto next = rest.find('/');
+    std::string_view part = rest.substr(0, next);
+    rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = "/";
+  for (auto p : parts) {
+    out.append(p);
+    out += '/';
+  }
+  out.append(last);
+  return out;
+}
+
+static uint32_t PackedDosTime(time_t t) {
+  struct tm tm;
+  if (!localtime_r(&t, &tm) || tm.tm_year < 80) return 0;
+  return static_cast<uint32_t>(tm.tm_year - 80) << 25 | static_cast<uint32_t>(tm.tm_mon + 1) << 21 |
+         static_cast<uint32_t>(tm.tm_mday) << 16 | static_cast<uint32_t>(tm.tm_hour) << 11 |
+         static_cast<uint32_t>(tm.tm_min) << 5 | static_cast<uint32_t>(tm.tm_sec / 2);
+}
+
+void FreeEntryList() {
+  DirectoryEntry* e = gPicker.first;
+  while (e) {
+    DirectoryEntry* taken = e;
+    e = e->next;
+    FreeRecord(taken);
+  }
+  gPicker.first = nullptr;
+  gPicker.count = 0;
+}
+
+bool BuildEntryList(const std::string& folder, std::string_view fileMask) {
+  FreeEntryList();
+  std::vector<DirectoryEntry*> files, folders;
+  bool enough = true;
+  std::string osFolder = OsFileName(folder);
+  if (DIR* d = ::opendir(osFolder.c_str())) {
+    while (dirent* de = ::readdir(d)) {
+      std::string_view osName = de->d_name;
+      if (osName == ".") continue;
+      // The root has no way further up.
+      if (osName == ".." && folder == "/") continue;
+      std::string name;
+      // A name the program cannot spell could not be opened through it either.
+      if (osName.size() > sizeof DirectoryEntry::name || !ProgramFileName(osName, name)) continue;
+      struct stat st;
+      if (::stat((osFolder + std::string(osName)).c_str(), &st) != 0) continue;
+      uint8_t attribute = osName[0] == '.' && osName != ".." ? kAttrHidden : 0;
+      if (S_ISDIR(st.st_mode)) {
+        attribute |= kAttrDirectory;
+      } else if (S_ISREG(st.st_mode)) {
+        attribute |= kAttrArchive;
+        if (!(st.st_mode & 0222)) attribute |= kAttrReadOnly;
+      } else {
+        // Pipes, sockets and devices are no term situation files; opening a
+        // pipe would even wait for a writer.
+        attribute |= kAttrSystem;
+      }
+      bool isFolder = attribute & kAttrDirectory;
+      if (!isFolder && ((attribute & AttributeMask("shvd")) || !MatchesFileMask(name, fileMask)))
+        continue;
+      DirectoryEntry* e = NewRecord<DirectoryEntry>();
+      if (!e) {
+        enough = false;
+        break;
+      }
+      e->length = static_cast<uint16_t>(name.size());
+      std::copy(name.begin(), name.end(), e->name);
+      e->attribute = attribute;
+      e->time = PackedDosTime(st.st_mtime);
+      e->size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+      (isFolder ? folders : files).push_back(e);
+    }
+    ::closedir(d);
+  }
+  auto byName = [](const DirectoryEntry* a, const DirectoryEntry* b) {
+    return a->view() < b->view();
+  };
+  std::stable_sort(files.begin(), files.end(), byName);
+  std::stable_sort(folders.begin(), folders.end(), byName);
+  files.insert(files.end(), folders.begin(), folders.end());
+  DirectoryEntry** link = &gPicker.first;
+  for (DirectoryEntry* e : files) {
+    *link = e;
+    link = &e->next;
+  }
+  *link = nullptr;
+  gPicker.count = static_cast<int32_t>(files.size());
+  return enough;
+}
+
+// Writes text at a window position, cut at the window's right edge.
+static void WriteInArea(int x, int y, std::string_view text) {
+  GotoXY(x, y);
+  Write(text.substr(0, static_cast<size_t>(std::max(0, kAreaWidth - x + 1))));
+}
+
+static void DrawHighlight(bool inverse) {
+  const DirectoryEntry* e = gPicker.cell[gPicker.row][gPicker.column];
+  if (!e) return;
+  if (inverse) InverseColours();
+  WriteInArea(16 * gPicker.column + 2, gPicker.row, " " + ShownEntryText(*e) + " ");
+  NormalColours();
+}
+
+static void DrawPage() {
+  ClrScr();
+  NormalColours();
+  const DirectoryEntry* e = gPicker.first;
+  for (int32_t skip = 0; skip < 4 * gPicker.top && e; ++skip) e = e->next;
+  for (int r = 1; r <= kPickerRows; ++r) {
+    for (int c = 0; c < kPickerColumns; ++c) {
+      gPicker.cell[r][c] = const_cast<DirectoryEntry*>(e);
+      if (!e) continue;
+      std::string text = ShownEntryText(*e);
+      if (!(e->attribute & kAttrDirectory)) text += ' ';
+      WriteInArea(16 * c + 3, r, text);
+      e = e->next;
+    }
+  }
+  GotoXY(2, kLegendRow);
+  WriteInverse(" ESC ");
+  Write(" Zurück  "_cp437);
+  WriteInverse(" ENTER ");
+  Write(" Auswahl  ");
+  std::string keys = " ";
+  keys += kArrowUp;
+  keys += kArrowDown;
+  keys += kArrowLeft;
+  keys += kArrowRight;
+  keys += "  PgUp  PgDn  Home  End ";
+  WriteInverse(keys);
+}
+
+static bool HasEntry(int row, int column) {
+  return row >= 1 && row <= kPickerRows && column >= 0 && column < kPickerColumns &&
+         gPicker.cell[row][column] != nullptr;
+}
+
+// Moves left, and up a row to the last column when a row is empty, until
+// the highlight stands on an entry.
+static void SettleOnEntry() {
+  while (!HasEntry(gPicker.row, gPicker.column)) {
+    if (gPicker.column > 0) {
+      --gPicker.column;
+    } else if (gPicker.row > 1) {
+      --gPicker.row;
+      gPicker.column = kPickerColumns - 1;
+    } else {
+      break;
+    }
+  }
+}
+
+static void ActOnExtendedKey(uint8_t code) {
+  PickerState& p = gPicker;
+  if (code != key::PgUp && code != key::PgDn) DrawHighlight(false);
+  switch (code) {
+    case key::Up:
+      if (p.row > 1) {
+        --p.row;
+      } else if (p.top > 0) {
+        --p.top;
+        DrawPage();
+      }
+      break;
+    case key::Down:
+      if (p.row < kPickerRows) {
+        if (HasEntry(p.row + 1, p.column)) ++p.row;
+      } else if (p.top < p.topMax) {
+        ++p.top;
+        DrawPage();
+        SettleOnEntry();
+      }
+      break;
+    case key::Left:
+      if (p.column > 0) {
+        --p.column;
+      } else if (p.row > 1) {
+        --p.row;
+        p.column = kPickerColumns - 1;
+      } else if (p.top > 0) {
+        --p.top;
+        p.column = kPickerColumns - 1;
+        DrawPage();
+      }
+      break;
+    case key::Right:
+      if (p.column < kPickerColumns - 1) {
+        if (HasEntry(p.row, p.column + 1)) ++p.column;
+      } else if (p.row < kPickerRows) {
+        if (HasEntry(p.row + 1, 0)) {
+          ++p.row;
+          p.column = 0;
+        }
+      } else if (p.top < p.topMax) {
+        ++p.top;
+        p.column = 0;
+        DrawPage();
+        SettleOnEntry();
+      }
+      break;
+    case key::PgUp:
+      p.top -= 8;
+      if (p.top < 0) {
+        p.top = 0;
+        p.row = 1;
+      }
+      DrawPage();
+      SettleOnEntry();
+      break;
+    case key::PgDn:
+      if (p.top < p.topMax) {
+        p.top += 8;  // not limited: the last entries may stand alone at the top
+        DrawPage();
+        SettleOnEntry();
+      } else {
+        p.row = kPickerRows;
+        DrawPage();
+        while (!HasEntry(p.row, p.column) && p.row > 1) --p.row;
+        SettleOnEntry();
+      }
+      break;
+    case key::Home:
+      p.top = 0;
+      DrawPage();
+      p.row = 1;
+      p.column = 0;
+      break;
+    case key::End:
+      p.top = p.topMax;
+      p.row = kPickerRows;
+      p.column = kPickerColumns - 1;
+      DrawPage();
+      SettleOnEntry();
+      break;
+    default: break;
+  }
+}
+
+// The grid window on the entry list; nullptr when left with ESC.
+static const DirectoryEntry* RunPickerWindow(const std::string& title) {
+  if (!gPicker.first) return nullptr;
+  CursorHidden();
+  OpenFramedWindow(kFrameX, kFrameY, kAreaWidth, kAreaHeight, title);
+  gPicker.top = 0;
+  gPicker.row = 1;
+  gPicker.column = 0;
+  gPicker.topMax = PickerTopMax(gPicker.count);
+  DrawPage();
+  const DirectoryEntry* chosen = nullptr;
+  for (;;) {
+    DrawHighlight(true);
+    GotoXY(kAreaWidth - 1, kLegendRow);
+    uint8_t k = ReadKey();
+    if (k == key::Esc) break;
+    if (k == key::Enter) {
+      chosen = gPicker.cell[gPicker.row][gPicker.column];
+      if (chosen) break;
+      continue;
+    }
+    if (k == 0 && KeyPressed()) ActOnExtendedKey(ReadKey());
+  }
+  CloseFramedWindow();
+  CursorBlock();
+  NormalColours();
+  gShell.lastKey = ' ';
+  return chosen;
+}
+
+void PickFile(std::string& mask) {
+  std::string full = ExpandPath(mask);
+  auto slash = full.rfind('/');
+  std::string folder = full.substr(0, slash + 1);
+  const std::string fileMask = full.substr(slash + 1);
+  bool cancelled = true;
+  std::string result;
+  for (;;) {
+    if (!BuildEntryList(folder, fileMask)) ShowOutOfMemory();
+    const DirectoryEntry* chosen = RunPickerWindow(folder + fileMask);
+    if (!chosen) break;
+    std::string name(chosen->view());
+    if (chosen->attribute & kAttrDirectory) {
+      if (name == "..") {
+        // Up to the slash before the last folder.
+        auto cut = folder.rfind('/', folder.size() >= 2 ? folder.size() - 2 : 0);
+        folder = cut == std::string::npos ? "/" : folder.substr(0, cut + 1);
+      } else {
+        folder += name + "/";
+      }
+      continue;
+    }
+    result = folder + name;
+    cancelled = false;
+    break;
+  }
+  FreeEntryList();
+  gEditor.cancel = cancelled;
+  if (!cancelled) mask = result;
+  gShell.lastKey = ' ';
+}

@@ -1,0 +1,313 @@
+// Building the initial matrix: a protocol run that enters what the term
+// situation states directly (diagonal, VEL and ET definitions, statuses,
+// premises) and, on the printer, prints the tiles at the end.
+#include <string_view>
+
+#include "files/settings.h"
+#include "matrix/matrix_menu.h"
+#include "matrix/store.h"
+#include "matrix/tiles.h"
+#include "model/judgement.h"
+#include "model/lists.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "protocol/channel.h"
+#include "shell/screen.h"
+#include "shell/shell.h"
+
+namespace {
+
+constexpr int kIndent = 15;
+
+void Margin() {
+  WriteMargin(gSettings.leftMargin);
+}
+
+// The beep goes to the screen whatever the target; the pause lets it be noticed.
+void ReportBadName() {
+  WriteByte(7);
+  Delay(500);
+  gMatrix.valid = 0;
+}
+
+// Two line ends and a plain heading with its empty line.
+void SectionHeading(std::string_view text) {
+  ReserveLines(4);
+  ProtocolWriteLn();
+  ProtocolWriteLn();
+  Margin();
+  ProtocolWriteLn(text);
+  ProtocolWriteLn();
+}
+
+// The label of a rule in blue and underlined, then its text in cyan.
+void RuleHeading(std::string_view label, std::string_view text) {
+  Margin();
+  BlueText();
+  ProtocolWrite(Ctl(kUnderlineOn));
+  ProtocolWrite(label);
+  ProtocolWrite(Ctl(kUnderlineOff));
+  CyanText();
+  ProtocolWriteLn(text);
+  ProtocolWriteLn();
+}
+
+void WriteTermList(int32_t n) {
+  ReserveLines(n + 2);
+  Margin();
+  ProtocolWrite(Ctl(kUnderlineOn));
+  ProtocolWrite("Liste der Begriffe:");
+  ProtocolWrite(Ctl(kUnderlineOff));
+  ProtocolWriteLn();
+  ProtocolWriteLn();
+  const TermNode* t = gModel.terms.first;
+  for (int32_t i = 1; i <= n && t; ++i, t = t->next) {
+    ReserveLines(1);
+    AppendResultTerm(t->name.view());
+    Margin();
+    ProtocolWriteInt(i, 3);
+    ProtocolWrite(". Begriff: ");
+    if (!t->name.empty()) {
+      WhiteText();
+      ProtocolWrite(Ctl(kBoldOn));
+      ProtocolWrite(t->name.view());
+      ProtocolWrite(Ctl(kBoldOff));
+      ProtocolWriteLn();
+      CyanText();
+    } else {
+      ProtocolWriteLn("Begriffsbezeichnung nicht korrekt eingegeben !");
+      ReportBadName();
+    }
+    PollProtocolKeys(n);
+  }
+}
+
+void EnterDiagonal(int32_t n) {
+  ReserveLines(2);
+  ProtocolWriteLn();
+  ProtocolWriteLn();
+  ReserveLines(n + 2);
+  RuleHeading("Nach Regel 1.0:", " Eintragen der Diagonalprämissen:"_cp437);
+  for (int32_t i = 1; i <= n && gProtocol.continueRun; ++i) {
+    Margin();
+    ProtocolWrite(Ctl(kBoldOn));
+    WhiteText();
+    EnterRelation(i, i, 4, kIndent, n, gModel.terms.first);
+    CyanText();
+    ProtocolWrite(Ctl(kBoldOff));
+    ProtocolWriteLn();
+    PollProtocolKeys(n);
+  }
+}
+
+// VEL (kind 1, form 2) and ET (kind 2, form 4) terms with their components.
+void EnterComposites(int32_t n, int kind) {
+  bool vel = kind == kVel;
+  SectionHeading(vel ? "Eintragen der VEL - Begriffe:" : "Eintragen der ET - Begriffe:");
+  uint8_t form = vel ? 2 : 4;
+  const TermNode* t = gModel.terms.first;
+  for (int32_t i = 1; i <= n && t && gProtocol.continueRun; ++i, t = t->next) {
+    if (t->kind[kind] != 1) continue;
+    if (vel)
+      gMatrix.hasVel = 1;
+    else
+      gMatrix.hasEt = 1;
+    int32_t a = FindTermPosition(t->component[kind][1].view(), gModel.terms.first);
+    int32_t b = FindTermPosition(t->component[kind][2].view(), gModel.terms.first);
+    ReserveLines(5);
+    Margin();
+    ProtocolWrite(vel ? "VEL-Begriff: " : "ET-Begriff: ");
+    ProtocolWrite(t->name.view());
+    ProtocolWrite("    ");
+    ProtocolWrite(t->component[kind][1].view());
+    ProtocolWrite(vel ? " VEL " : " ET ");
+    ProtocolWrite(t->component[kind][2].view());
+    ProtocolWriteLn();
+    if (a <= n && b <= n) {
+      ProtocolWrite(Ctl(kBoldOn));
+      ProtocolWriteLn();
+      Margin();
+      WhiteText();
+      EnterRelation(i, a, form, kIndent, n, gModel.terms.first);
+      Margin();
+      EnterRelation(i, b, form, kIndent, n, gModel.terms.first);
+      CyanText();
+    } else {
+      ProtocolWriteLn();
+      Margin();
+      ProtocolWriteLn("Begriffsbezeichnungen nicht korrekt eingegeben !");
+      ProtocolWriteLn();
+      ReportBadName();
+    }
+    ProtocolWrite(Ctl(kBoldOff));
+    ProtocolWriteLn();
+    PollProtocolKeys(n);
+  }
+}
+
+// Statuses that enter a diagonal form (Individualbegriff 16, Negat-Individualbegriff 128).
+void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view label,
+                      std::string_view heading, std::string_view lineText) {
+  ReserveLines(4);
+  ProtocolWriteLn();
+  ProtocolWriteLn();
+  RuleHeading(label, heading);
+  const TermNode* t = gModel.terms.first;
+  for (int32_t i = 1; i <= n && t && gProtocol.continueRun; ++i, t = t->next) {
+    if (t->status[status] != 1) continue;
+    if (status == 1)
+      gMatrix.hasIndividual = 1;
+    else
+      gMatrix.hasNegatIndividual = 1;
+    ReserveLines(4);
+    Margin();
+    ProtocolWrite(lineText);
+    ProtocolWriteLn(t->name.view());
+    ProtocolWrite(Ctl(kBoldOn));
+    ProtocolWriteLn();
+    Margin();
+    WhiteText();
+    EnterRelation(i, i, form, kIndent, n, gModel.terms.first);
+    CyanText();
+    ProtocolWrite(Ctl(kBoldOff));
+    ProtocolWriteLn();
+    PollProtocolKeys(n);
+  }
+}
+
+// Statuses that are only listed (Nicht-Individualbegriff, Nicht-Negat-Individualbegriff).
+void ListStatus(int32_t n, int status, std::string_view heading, std::string_view lineText) {
+  SectionHeading(heading);
+  const TermNode* t = gModel.terms.first;
+  for (int32_t i = 1; i <= n && t && gProtocol.continueRun; ++i, t = t->next) {
+    if (t->status[status] != 1) continue;
+    if (status == 2)
+      gMatrix.hasNonIndividual = 1;
+    else
+      gMatrix.hasNonNegatIndividual = 1;
+    ReserveLines(2);
+    Margin();
+    ProtocolWrite(lineText);
+    ProtocolWriteLn(t->name.view());
+    ProtocolWriteLn();
+    PollProtocolKeys(n);
+  }
+}
+
+void EnterPremises(int32_t n) {
+  SectionHeading("Eintragen der Prämissen:"_cp437);
+  const JudgementNode* p = gModel.premises.first;
+  for (int32_t k = 1; k <= gModel.premises.count && p && gProtocol.continueRun; ++k, p = p->next) {
+    if (p->relation == 0) continue;
+    int32_t s = FindTermPosition(p->subject.view(), gModel.terms.first);
+    int32_t o = FindTermPosition(p->predicate.view(), gModel.terms.first);
+    if (s > n || o > n) {
+      // A premise may still name a term that was deleted since: it is
+      // reported like a bad component and left out of the matrix.
+      ReserveLines(3);
+      Margin();
+      ProtocolBlanks(kIndent - 1);
+      WriteProtocolJudgement(p->subject.view(), p->predicate.view(), p->relation);
+      ProtocolWriteLn();
+      Margin();
+      ProtocolWriteLn("Begriffsbezeichnungen nicht korrekt eingegeben !");
+      ProtocolWriteLn();
+      ReportBadName();
+    } else {
+      ReserveLines(2);
+      ProtocolWrite(Ctl(kBoldOn));
+      Margin();
+      WhiteText();
+      EnterRelation(s, o, p->relation, kIndent, n, gModel.terms.first);
+      CyanText();
+      ProtocolWrite(Ctl(kBoldOff));
+      ProtocolWriteLn();
+    }
+    PollProtocolKeys(n);
+  }
+}
+
+void PrintMatrixTiles(int32_t n) {
+  ReserveLines(3);
+  ProtocolWriteLn();
+  Margin();
+  ProtocolWrite(Ctl(kBoldOn));
+  ProtocolWrite("Die Matrix:");
+  ProtocolWrite(Ctl(kBoldOff));
+  ProtocolWriteLn();
+  ProtocolWriteLn();
+  gTile.printDevice = kTargetPrinter;
+  for (int32_t r = 1; r <= n; r += 10) {
+    for (int32_t c = 1; c <= n; c += 10) {
+      ReserveLines(1);
+      ProtocolWriteLn();
+      gTile.firstRow = r;
+      gTile.firstColumn = c;
+      DrawMatrixTile(n);
+    }
+  }
+  gTile.printDevice = 0;
+}
+
+}  // namespace
+
+void BuildInitialMatrix() {
+  gProtocol.continueRun = true;
+  if (!ConfirmMatrixFunction("Erstellen der Matrix")) {
+    gShell.lastKey = ' ';
+    ShowMatrixMenu();
+    return;
+  }
+  ClrScr();
+  FreeMatrix();
+  AllocateMatrix();
+  gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = 0;
+  gMatrix.hasIndividual = gMatrix.hasNonIndividual = 0;
+  gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 0;
+  if (gMatrix.absent == 1) {
+    // Not enough memory for the cells (already reported): nothing can be
+    // entered, so the run is not started and the matrix stays absent.
+    gMatrix.valid = 0;
+    gShell.lastKey = ' ';
+    ShowMatrixMenu();
+    return;
+  }
+  gMatrix.valid = 1;
+  int32_t n = gModel.terms.count;
+  ProtocolRunBegin();
+  if (gProtocol.target == kTargetFile) {
+    Margin();
+    ProtocolWriteLn("Erstellen der Anfangsmatrix:");
+    ProtocolWriteLn();
+  }
+  if (gProtocol.continueRun) WriteTermList(n);
+  if (gProtocol.continueRun) EnterDiagonal(n);
+  if (gProtocol.continueRun) EnterComposites(n, kVel);
+  if (gProtocol.continueRun) EnterComposites(n, kEt);
+  if (gProtocol.continueRun) {
+    EnterIndividuals(
+        n, 1, 16, "Nach Regel 6.1a:", " Eintragen der Individualbegriffe:", "Individualbegriff: ");
+  }
+  if (gProtocol.continueRun) {
+    ListStatus(n, 2, "Eintragen der Nicht-Individualbegriffe:", "Nicht-Individualbegriff: ");
+  }
+  if (gProtocol.continueRun) {
+    EnterIndividuals(n, 3, 128, "Nach Regel 6.1b:", " Eintragen der Negat-Individualbegriffe:",
+                     "Negat-Individualbegriff: ");
+  }
+  if (gProtocol.continueRun) {
+    ListStatus(n, 4,
+               "Eintragen der Nicht-Negat-Individualbegriffe:", "Nicht-Negat-Individualbegriff: ");
+  }
+  if (gProtocol.continueRun) EnterPremises(n);
+  gModel.terms.current = gModel.terms.first;
+  gModel.terms.position = 1;
+  gModel.premises.current = gModel.premises.first;
+  gModel.premises.position = 1;
+  if (!gProtocol.continueRun) gMatrix.valid = 0;
+  if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = 1;
+  if (gProtocol.target == kTargetPrinter) PrintMatrixTiles(n);
+  ProtocolRunEnd();
+  gShell.lastKey = ' ';
+  ShowMatrixMenu();
+}

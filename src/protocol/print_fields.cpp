@@ -1,0 +1,185 @@
+// Printing the relation matrix: all tiles, the fields above the diagonal in
+// judgement form, and one field chosen by its two term numbers.
+#include <string>
+
+#include "files/settings.h"
+#include "matrix/store.h"
+#include "matrix/tiles.h"
+#include "model/judgement.h"
+#include "model/lists.h"
+#include "platform/cp437.h"
+#include "platform/crt.h"
+#include "protocol/channel.h"
+#include "protocol/print_menu.h"
+#include "shell/screen.h"
+
+namespace {
+
+// The fields are read only from a block built for the present term count,
+// so no cell number can fall outside it.
+bool MatrixAvailable() {
+  int32_t n = TermCount();
+  return gMatrix.absent == 0 && gMatrix.cells && n >= 1 && gMatrix.dimension == n;
+}
+
+void ShowMatrixUnavailable() {
+  ShowPrintMessage(" Die Matrix ist nicht verfügbar ! "_cp437);
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A number prompt on a cleared screen; false when it was left with ESC.
+bool AskTermNumber(std::string_view prompt, std::string_view escName, long& value) {
+  std::string text;
+  for (;;) {
+    ClrScr();
+    GotoXY(1, 25);
+    WriteCaption(escName, "> Abbruch");
+    GotoXY(1, 1);
+    Write(prompt);
+    EditLine(text, ' ');
+    if (gEditor.cancel) return false;
+    if (TextToInteger(text, value)) return true;
+  }
+}
+
+bool TermNumberExists(long k) {
+  return k >= 1 && k <= TermCount();
+}
+
+}  // namespace
+
+bool TextToInteger(std::string_view text, long& value) {
+  size_t p = 0;
+  while (p < text.size() && text[p] == ' ') ++p;
+  bool negative = false;
+  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
+  int base = 10;
+  if (p < text.size() && text[p] == '$') {
+    base = 16;
+    ++p;
+  }
+  if (p == text.size()) return false;
+  // Large numbers saturate: they are whole numbers, just no term's number.
+  constexpr long kLimit = 1L << 40;
+  long v = 0;
+  for (; p < text.size(); ++p) {
+    int d = HexDigit(text[p]);
+    if (d < 0 || d >= base) return false;
+    v = v * base + d;
+    if (v > kLimit) v = kLimit;
+  }
+  value = negative ? -v : v;
+  return true;
+}
+
+void PrintField(int32_t i, int32_t j) {
+  int32_t n = TermCount();
+  uint8_t v = CellValue(i, j, n);
+  ReserveLines(2);
+  WriteMargin(gSettings.leftMargin);
+  ProtocolWrite("Das Matrixfeld ");
+  ProtocolWriteInt(i);
+  ProtocolWrite(",");
+  ProtocolWriteInt(j);
+  ProtocolWrite(" enthält: "_cp437);
+  ProtocolWriteInt(v);
+  ProtocolWriteLn();
+  ProtocolWriteLn();
+  std::string_view subject = TermNameAt(gModel.terms.first, i);
+  std::string_view predicate = TermNameAt(gModel.terms.first, j);
+  for (int b = 128; b >= 1; b /= 2) {
+    if (!(v & b)) continue;
+    ReserveLines(1);
+    WriteMargin(gSettings.leftMargin);
+    ProtocolWriteInt(b, 3);
+    ProtocolWrite(": ");
+    ProtocolWriteLn(JudgementSentence(subject, predicate, static_cast<uint8_t>(b)));
+  }
+}
+
+void PrintMatrix() {
+  if (BeginPrintFunction() &&
+      ConfirmPrintFunction("> Abbruch der Funktion:  Ausdrucken der Matrix")) {
+    if (!MatrixAvailable()) {
+      ShowMatrixUnavailable();
+    } else {
+      int32_t n = TermCount();
+      StartPrintJob();
+      ReserveLines(2);
+      WriteMargin(gSettings.leftMargin);
+      ProtocolWrite(Ctl(kBoldOn));
+      ProtocolWrite("Die Matrix:");
+      ProtocolWrite(Ctl(kBoldOff));
+      ProtocolWriteLn();
+      ProtocolWriteLn();
+      for (int32_t r = 1; r == 1 || r <= n; r += 10) {
+        for (int32_t c = 1; c == 1 || c <= n; c += 10) {
+          ProtocolWriteLn();
+          gTile.firstColumn = c;
+          gTile.firstRow = r;
+          DrawMatrixTile(n);
+          ++gProtocol.pageLine;
+        }
+      }
+      ReserveLines(2);
+      ProtocolWriteLn();
+      ProtocolWriteLn();
+    }
+  }
+  EndPrintFunction();
+}
+
+void PrintUpperFields() {
+  if (BeginPrintFunction() &&
+      ConfirmPrintFunction("> Abbruch der Funktion:  Alle Felder der Matrix oberhalb der Haupt-",
+                           "                               diagonale in Urteilsform ausdrucken")) {
+    int32_t n = TermCount();
+    if (n <= 0) {
+      ShowPrintMessage(" Keine Begriffe vorhanden ! ");
+    } else if (!MatrixAvailable()) {
+      ShowMatrixUnavailable();
+    } else {
+      StartPrintJob();
+      for (int32_t i = 1; i <= n; ++i) {
+        for (int32_t j = i; j <= n; ++j) {
+          PrintField(i, j);
+          ReserveLines(1);
+          ProtocolWriteLn();
+        }
+      }
+      ReserveLines(2);
+      ProtocolWriteLn();
+      ProtocolWriteLn();
+    }
+  }
+  EndPrintFunction();
+}
+
+void PrintSingleField() {
+  if (BeginPrintFunction()) {
+    long first = 0, second = 0;
+    if (!MatrixAvailable()) {
+      ShowMatrixUnavailable();
+    } else if (!AskTermNumber("Nummer des ersten Begriffes: ", " ESC ", first)) {
+      // ESC: back to the menu without a message
+    } else if (!TermNumberExists(first)) {
+      ShowPrintMessage(" Begriffsnummer existiert nicht ! ");
+    } else if (!AskTermNumber("Nummer des zweiten Begriffes: ", "ESC", second)) {
+    } else if (!TermNumberExists(second)) {
+      ShowPrintMessage(" Begriffsnummer existiert nicht ! ");
+    } else {
+      StartPrintJob();
+      PrintField(static_cast<int32_t>(first), static_cast<int32_t>(second));
+      ReserveLines(2);
+      ProtocolWriteLn();
+      ProtocolWriteLn();
+    }
+  }
+  EndPrintFunction();
+}

@@ -1,0 +1,109 @@
+// The analysis driver: heading, rule list, unconditional headings, ESC,
+// the contradiction test and a repeated analysis, as whole protocols.
+#include "analysis_fixture.h"
+#include "platform/crt.h"
+
+namespace {
+
+using namespace situation;
+
+class DriverTest : public AnalysisTest {};
+
+TEST_F(DriverTest, EverythingOffWritesTheFrameOnly) {
+  gSettings.leftMargin = 8;
+  int a = Term("A"), b = Term("B"), c = Term("C");
+  Compound(c, kVel, a, b);
+  Status(a, 1);
+  Premise(a, 4, b);
+  Build();
+  Choose({}, {false, false, false});
+  const std::string m(8, ' ');
+  EXPECT_EQ(Analyse(), Protocol(HeadText({}, {false, false, false}, 8) +  //
+                                m + "  1. Durchlauf:\n\n" +                 //
+                                m + "     Auswertung der syllogistischen Regeln:\n\n" +
+                                m + "     Auswertung der VEL - Regeln:\n\n" +
+                                m + "     Auswertung der Individuen- und Nicht-Individuen- Regeln:\n\n" +
+                                "\n" + m + "Ende der Analyse !\n\n"));
+}
+
+TEST_F(DriverTest, EscDuringTheRuleListStopsEveryDerivation) {
+  int a = Term("A"), b = Term("B"), c = Term("C");
+  Premise(a, 4, b);
+  Premise(b, 4, c);
+  Build();
+  Choose({"1.3", "4.1a"}, {true, true, true});
+  gProtocol.singleStep = true;
+  Keys("x\x1b");  // the first key passes the heading, ESC comes at the first rule line
+  EXPECT_EQ(Analyse(), Protocol(Head() +  //
+                                "Untersuchung auf Totalidentitäten:\n\n"
+                                "  1. Durchlauf:\n\n"
+                                "     Auswertung der syllogistischen Regeln:\n\n"
+                                "\nEnde der Analyse !\n\n"));
+  EXPECT_FALSE(gProtocol.continueRun);
+  EXPECT_FALSE(gProtocol.singleStep);
+  EXPECT_EQ(Cell(a, c), 0);
+}
+
+TEST_F(DriverTest, ContradictionsOnAndAboveTheDiagonal) {
+  int a = Term("A"), b = Term("B"), c = Term("C");
+  Premise(a, 1, b);
+  Premise(a, 128, b);
+  Premise(c, 4, a);  // below the diagonal: reported as (1, 3) with the converse pair
+  Premise(c, 32, a);
+  Build();
+  Choose({}, {false, false, true});
+  EXPECT_EQ(Analyse(), Protocol(Head() +
+                                "  1. Durchlauf:\n\n"
+                                "     Auswertung der syllogistischen Regeln:\n\n"
+                                "Untersuchung auf Kontradiktionen:\n\n"
+                                "Widerspruch 129 in Feld 1,2:\n\n"
+                                "      Alles an A ist nicht an B\n"
+                                "      Etwas an A ist an B\n\n"
+                                "Die Begriffslage ist widersprüchlich !\n\n"
+                                "Widerspruch 66 in Feld 1,3:\n\n"
+                                "      Alles an A ist an C\n"
+                                "      Etwas an A ist nicht an C\n\n"
+                                "Die Begriffslage ist widersprüchlich !\n\n"
+                                "\nEnde der Analyse !\n\n"));
+}
+
+TEST_F(DriverTest, PresetOfTheConfiguredTypeUnlessChosenByHand) {
+  Term("A");
+  Build();
+  gSettings.analysisType = 'S';
+  Analyse();
+  EXPECT_EQ(gRules.presetLetter, 'S');
+  EXPECT_EQ(*RuleFlag("1.1"), 1);
+  EXPECT_EQ(*RuleFlag("1.4a"), 0);
+  gRules.manualChoice = 1;
+  *RuleFlag("1.1") = 0;
+  Analyse();
+  EXPECT_EQ(*RuleFlag("1.1"), 0);
+}
+
+TEST_F(DriverTest, MatrixOfAnotherSizeIsRefused) {
+  Term("A");
+  Build();
+  Term("B");  // the term count changed behind the matrix's back
+  Choose({"1.3"}, {true, true, true});
+  Keys("x");
+  EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
+  EXPECT_EQ(ReadBytes(kProtocolFileName), "");
+}
+
+TEST_F(DriverTest, ScreenTargetShowsTheRunInTheProtocolWindow) {
+  gProtocol.target = kTargetScreen;
+  int a = Term("A"), b = Term("B");
+  Premise(a, 1, b);
+  Premise(a, 128, b);
+  Build();
+  Choose({}, {false, false, true});
+  gProtocol.singleStep = true;
+  // Single step: a key per poll; the script ends inside the contradiction block.
+  Keys(std::string(58, 'x'));
+  EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));
+  EXPECT_NE(ScreenText().find("Widerspruch 129 in Feld 1,2:"), std::string::npos);
+  EXPECT_EQ(RowText(25), "< ESC > Zurück  < Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen");
+}
+
+}  // namespace

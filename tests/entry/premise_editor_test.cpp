@@ -1,0 +1,209 @@
+// The premise editor and the conclusion viewer: typed sentences, the retry
+// rules after a wrong sentence, the legends and the label offset.
+#include "entry_fixture.h"
+
+namespace {
+
+class PremiseEditorTest : public EntryTest {
+ protected:
+  void SetUp() override {
+    EntryTest::SetUp();
+    AddTerm("Menschen");
+    AddTerm("Sterblich");
+    AddTerm("Griechen");
+  }
+};
+
+TEST_F(PremiseEditorTest, TypedSentenceIsStoredWithTheStoredNames) {
+  gMatrix.absent = 0;
+  gMatrix.valid = 1;
+  Keys("\r  alle  griechen sind menschen \r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,");
+  EXPECT_EQ(RowText(1), "   1. Prämisse: Alle Griechen sind Menschen");
+  EXPECT_EQ(Selected(), 1);
+  // Premise changes leave the matrix alone.
+  EXPECT_EQ(gMatrix.absent, 0);
+  EXPECT_EQ(gMatrix.valid, 1);
+  Keys("\x1b");
+  EXPECT_TRUE(EditPremises());
+  EXPECT_EQ(gModel.premises.count, 1);
+}
+
+TEST_F(PremiseEditorTest, WrongSentenceBlinksAndChangeStartsAgainFromTheStoredEntry) {
+  AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  Keys("\ralle foo sind bar\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(12), std::string(14, ' ') + "Begriff(e) oder Beziehung nicht bekannt!");
+  EXPECT_EQ(Foreground(15, 12), 12);
+  EXPECT_TRUE(Blinking(15, 12));
+  EXPECT_TRUE(Blinking(54, 12));
+  EXPECT_EQ(RowText(23), "< ENTER > Zurück");
+  EXPECT_EQ(gCrt.cursorY, 25);
+  const std::string field =
+      "  1. Prämisse: Alle Griechen sind Menschen" + std::string(78 - 42, '.');
+  Keys("\ralle foo sind bar\r ");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(12), "");
+  EXPECT_EQ(RowText(1), field);
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste");
+  EXPECT_EQ(gCrt.cursorX, 16 + 27);
+  // Enter at once stores the stored entry again.
+  Keys("\ralle foo sind bar\r \r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,");
+}
+
+TEST_F(PremiseEditorTest, InsertShowsTheTextTypedLastAgain) {
+  AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  Keys("wxyz\r ");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(1), "  2. Prämisse: xyz" + std::string(60, '.'));
+  Keys("wxyz\r " + std::string(3, '\b') + "einige menschen sind nicht sterblich\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,32:Menschen/Sterblich,");
+  EXPECT_EQ(Selected(), 2);
+}
+
+TEST_F(PremiseEditorTest, DeletedTermGivesAnEmptyStartText) {
+  AddJudgement(gModel.premises, 4, "????????????", "Menschen");
+  AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  struct Case {
+    int line;
+    bool rejected;
+  };
+  for (Case c : {Case{1, true}, Case{2, false}}) {
+    SCOPED_TRACE(c.line);
+    Keys(Downs(c.line - 1) + "\r\r");
+    EXPECT_FALSE(EditPremises());
+    EXPECT_EQ(Blinking(15, 12), c.rejected);
+  }
+  EXPECT_EQ(RowText(1), "   1. Prämisse: Alle ???????????? sind Menschen");
+}
+
+TEST_F(PremiseEditorTest, SelectionAndListAfterTheChangingKeys) {
+  struct Case {
+    const char* name;
+    int start;
+    std::string keys;
+    int selected;
+    const char* premises;
+  };
+  const std::string esc = "\x1b";
+  const Case cases[] = {
+      {"Enter then ESC", 1, "\r" + esc, 2, "4:Griechen/Menschen,8:Menschen/Griechen,"},
+      {"W", 1, "walles an griechen ist an menschen\r", 2,
+       "4:Griechen/Menschen,2:Griechen/Menschen,8:Menschen/Griechen,"},
+      {"W cancelled after a wrong sentence", 2, "wfoo\r " + esc, 2,
+       "4:Griechen/Menschen,8:Menschen/Griechen,"},
+      {"A", 2, "aetwas an menschen ist nicht an sterblich\r", 1,
+       "64:Menschen/Sterblich,4:Griechen/Menschen,8:Menschen/Griechen,"},
+      {"A cancelled", 1, "a" + esc, 2, "4:Griechen/Menschen,8:Menschen/Griechen,"},
+      {"L", 1, "lj", 1, "8:Menschen/Griechen,"},
+      {"L on the last", 2, "l\r", 1, "4:Griechen/Menschen,"},
+      {"L cancelled", 2, "l" + esc, 2, "4:Griechen/Menschen,8:Menschen/Griechen,"},
+      {"no further letters", 1, "vEiNgC", 1, "4:Griechen/Menschen,8:Menschen/Griechen,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyJudgementList(gModel.premises);
+    AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+    AddJudgement(gModel.premises, 8, "Menschen", "Griechen");
+    Keys(Downs(c.start - 1) + c.keys);
+    EXPECT_FALSE(EditPremises());
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(Judgements(gModel.premises), c.premises);
+  }
+}
+
+TEST_F(PremiseEditorTest, InsertingIntoTheEmptyListKeepsTheEmptyEntry) {
+  Keys("walle menschen sind sterblich\r\x1b");
+  EXPECT_TRUE(EditPremises());
+  EXPECT_EQ(Judgements(gModel.premises), "0:/,4:Menschen/Sterblich,");
+}
+
+TEST_F(PremiseEditorTest, DeletePromptAndNewEntryField) {
+  AddJudgement(gModel.premises, 16, "Griechen", "Menschen");
+  Keys("l");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(1), "  1. Prämisse: Einige Griechen sind Menschen");
+  EXPECT_EQ(RowText(3), "< ESC > Abbruch der Funktion:   Löschen dieser Prämisse");
+  Keys("a");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(1), "  1. Prämisse: " + std::string(63, '.'));
+  EXPECT_EQ(gCrt.cursorX, 16);
+}
+
+TEST_F(PremiseEditorTest, LegendsOfBothModes) {
+  struct Case {
+    bool help, editable;
+    const char* row20;
+    const char* row21;
+  };
+  const Case cases[] = {
+      {true, true, "< F1 >    Hilfe   < F2 > Begriffsliste",
+       "< ESC >   Zurück   ↑ ↓  ± 1 Position   < W > Einfügen  < L > Löschen"},
+      {false, true, "< F2 > Begriffsliste",
+       "< ESC >   Zurück   ↑ ↓  ± 1 Position   < W > Einfügen  < L > Löschen"},
+      {true, false, "< F1 >    Hilfe", "< ESC >   Zurück   ↑ ↓  ± 1 Position"},
+      {false, false, "", "< ESC >   Zurück   ↑ ↓  ± 1 Position"},
+  };
+  AddJudgement(gModel.premises, 1, "Griechen", "Menschen");
+  AddJudgement(gModel.conclusions, 128, "Sterblich", "Griechen");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.help << c.editable);
+    gSettings.helpOn = c.help;
+    if (c.editable) {
+      EXPECT_FALSE(EditPremises());
+      EXPECT_EQ(RowText(1), "   1. Prämisse: Alles an Griechen ist nicht an Menschen");
+      EXPECT_EQ(RowText(22), "< ENTER > Ändern   ← →  ± 1 Seite      < A > Einfügen am Anfang");
+    } else {
+      EXPECT_FALSE(Run(
+          [] { EditJudgementList(gModel.conclusions, "Konklusion", 2, 3, gModel.terms, false); }));
+      // The longer label moves the sentence two columns to the right.
+      EXPECT_EQ(RowText(1), "   1. Konklusion: Etwas an Sterblich ist an Griechen");
+      EXPECT_EQ(RowText(22), std::string(18, ' ') + " ← →  ± 1 Seite");
+    }
+    EXPECT_EQ(RowText(18), "");
+    EXPECT_EQ(RowText(20), c.row20);
+    EXPECT_EQ(RowText(21), c.row21);
+  }
+}
+
+TEST_F(PremiseEditorTest, F2ShowsTheTermListAndKeepsTheSelection) {
+  AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  AddJudgement(gModel.premises, 8, "Menschen", "Griechen");
+  Keys(Ext(80) + Ext(60));
+  EXPECT_FALSE(EditPremises());
+  EXPECT_NE(RowText(11).find("3. Begriff: Griechen"), std::string::npos);
+  Keys(Ext(80) + Ext(60) + "\x1b");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(RowText(11), "");
+}
+
+TEST_F(PremiseEditorTest, NoMemoryForANewEntryLeavesTheList) {
+  AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  gHeap.failAt = gHeap.allocations + 1;
+  Keys("walle menschen sind sterblich\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,");
+  gHeap.failAt = gHeap.allocations + 1;
+  Keys("walle menschen sind sterblich\r ");
+  EXPECT_FALSE(EditPremises());
+  gHeap.failAt = 0;
+  EXPECT_EQ(Selected(), 1);
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,");
+}
+
+TEST_F(PremiseEditorTest, WithoutTermsOnlyTheMessage) {
+  EmptyTermList(gModel.terms);
+  Keys(" ");
+  EXPECT_TRUE(EditPremises());
+  EXPECT_EQ(RowText(1), "Erst Begriffe eingeben!");
+  EXPECT_EQ(RowText(3), "< ENTER >");
+  EXPECT_EQ(gModel.premises.count, 0);
+}
+
+}  // namespace

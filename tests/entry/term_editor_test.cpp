@@ -1,0 +1,268 @@
+// The term editor: term lines and legend, definition and component
+// editors, renaming and deleting terms, memory shortage and the term limit.
+#include "entry_fixture.h"
+
+namespace {
+
+std::string Pad(std::string_view s, size_t n) {
+  std::string r(s);
+  r.resize(n, ' ');
+  return r;
+}
+
+class TermEditorTest : public EntryTest {
+ protected:
+  static TermNode* Compound(std::string_view name, int kind, std::string_view a,
+                            std::string_view b) {
+    TermNode* t = AddTerm(name);
+    t->kind[kind] = 1;
+    t->component[kind][1].Set(a);
+    t->component[kind][2].Set(b);
+    return t;
+  }
+  static std::string Components(const TermNode* t) {
+    return std::string(t->component[kVel][1].view()) + "," +
+           std::string(t->component[kVel][2].view()) + "," +
+           std::string(t->component[kEt][1].view()) + "," +
+           std::string(t->component[kEt][2].view());
+  }
+};
+
+TEST_F(TermEditorTest, TermLinesOfEveryKind) {
+  AddTerm("Alpha");
+  Compound("Beta", kVel, "Gamma", "Delta")->status[1] = 1;
+  Compound("Gamma", kEt, "Alpha", "Beta")->status[4] = 1;
+  TermNode* both = Compound("Delta", kVel, "Griechenland", "Beta");
+  both->kind[kEt] = 1;
+  both->component[kEt][1].Set("Alpha");
+  both->component[kEt][2].Set("Sterblichkeit");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(1), "   1. Begriff: Alpha");
+  EXPECT_EQ(RowText(2),
+            "  2. Begriff: " + Pad("Beta", 12) + "  V I      " + Pad("Gamma", 12) + " VEL Delta");
+  EXPECT_EQ(RowText(3),
+            "  3. Begriff: " + Pad("Gamma", 12) + "   E   C   " + Pad("Alpha", 12) + " ET  Beta");
+  EXPECT_EQ(RowText(4), "  4. Begriff: " + Pad("Delta", 12) +
+                            "  VE       Griechen V Beta     | Alpha    E Sterblic");
+  // The highlight: inverse, one column to the right; the rest cyan on black.
+  EXPECT_EQ(Background(1, 1), 7);
+  EXPECT_EQ(Foreground(1, 1), 8);
+  EXPECT_EQ(Background(20, 1), 7);
+  EXPECT_EQ(Background(1, 2), 0);
+  EXPECT_EQ(Foreground(5, 2), 3);
+  Keys(Downs(3));
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(1), "  1. Begriff: Alpha");
+  EXPECT_EQ(Background(1, 1), 0);
+  EXPECT_EQ(RowText(4).substr(0, 20), "   4. Begriff: Delta");
+  EXPECT_EQ(RowText(4).size(), 79u);
+}
+
+TEST_F(TermEditorTest, KeyLegend) {
+  gSettings.helpOn = true;
+  AddTerm("Alpha");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(17), "");
+  EXPECT_EQ(RowText(18),
+            "      V EL-Begriff   I ndividualbegriff        Ne g at-Individualbegriff");
+  EXPECT_EQ(RowText(19),
+            "      E T-Begriff    N icht-Individualbegriff  Ni c ht-Negat-Individualbegriff");
+  EXPECT_EQ(RowText(20), "< F1 >    Hilfe");
+  EXPECT_EQ(RowText(21), "< ESC >   Zurück   ↑ ↓  ± 1 Position   < W > Einfügen  < L > Löschen");
+  EXPECT_EQ(RowText(22), "< ENTER > Ändern   ← →  ± 1 Seite      < A > Einfügen am Anfang");
+  struct Cell {
+    int column, row, background;
+  };
+  const Cell cells[] = {{6, 18, 7}, {8, 18, 7}, {9, 18, 0}, {50, 18, 7}, {49, 18, 0}, {1, 21, 0},
+                        {2, 21, 7}, {6, 21, 7}, {7, 21, 0}, {19, 21, 7}, {23, 21, 7}, {24, 21, 0},
+                        {2, 22, 7}, {8, 22, 7}, {9, 22, 0}, {2, 20, 7},  {5, 20, 7},  {6, 20, 0}};
+  for (const Cell& c : cells)
+    EXPECT_EQ(Background(c.column, c.row), c.background) << c.column << "," << c.row;
+}
+
+TEST_F(TermEditorTest, DefinitionEditorWithBothKinds) {
+  Compound("Alpha", kVel, "Beta", "Gamma");
+  AddTerm("Beta");
+  AddTerm("Gamma");
+  Keys("e\x1b\r\rbeta\r");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(1), "  1. Begriff: Alpha.......  VE       Beta     V Gamma    |          E");
+  EXPECT_EQ(RowText(3), "Eingabe der def. Begriffe: (VEL)     Beta........ VEL Gamma.......");
+  EXPECT_EQ(RowText(5), "Eingabe der def. Begriffe: (ET)      beta........ ET  ............");
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Liste der Begriffe");
+  EXPECT_EQ(gModel.terms.first->component[kEt][1].view(), "Beta");
+}
+
+TEST_F(TermEditorTest, UnknownComponentBlinksUntilKnownOrEsc) {
+  AddTerm("Alpha");
+  AddTerm("Beta");
+  Keys("v\x1bxyz\r");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(12), std::string(19, ' ') + "Begriff unbekannt !");
+  EXPECT_EQ(Foreground(20, 12), 12);
+  EXPECT_TRUE(Blinking(20, 12));
+  EXPECT_TRUE(Blinking(38, 12));
+  EXPECT_EQ(RowText(23), "< ENTER > Zurück");
+  EXPECT_EQ(Background(2, 23), 7);
+  EXPECT_FALSE(Blinking(10, 23));
+  EXPECT_EQ(gCrt.cursorY, 25);
+  // Any key takes the message away and asks again; an extended key's second
+  // code is not typed into the field.
+  EmptyTermList(gModel.terms);
+  AddTerm("Alpha");
+  AddTerm("Beta");
+  Keys("v\x1bxyz\r" + Ext(75));
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(12), "");
+  EXPECT_EQ(RowText(1), "  1. Begriff: Alpha.......  V        ............ VEL");
+  gModel.terms.first->kind[kVel] = 0;
+  Keys("v\x1bxyz\r \x1b\x1b");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(Components(gModel.terms.first), ",,,");
+}
+
+TEST_F(TermEditorTest, ComponentsAreSpelledAsStoredAndMayNameTheTermItself) {
+  AddTerm("Alpha");
+  AddTerm("Gamma");
+  // F2 shows the term list while a component is typed.
+  Keys("v\x1b" + Ext(60));
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(9), std::string(20, ' ') + "║" + Pad("  1. Begriff: Alpha", 28) + "║");
+  EmptyTermList(gModel.terms);
+  AddTerm("Alpha");
+  AddTerm("Gamma");
+  Keys("v\x1b" + Ext(60) + "\x1bgAMMA\ralpha\r");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(Components(gModel.terms.first), "Gamma,Alpha,,");
+  EXPECT_EQ(gEditor.termListKey, false);
+}
+
+TEST_F(TermEditorTest, SwitchingAKindOffKeepsItsComponents) {
+  AddTerm("Alpha");
+  AddTerm("Beta");
+  AddTerm("Gamma");
+  Keys(
+      "v\x1b"
+      "beta\rgamma\r"
+      "v");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(gModel.terms.first->kind[kVel], 0);
+  EXPECT_EQ(Components(gModel.terms.first), "Beta,Gamma,,");
+  EXPECT_EQ(RowText(1), "   1. Begriff: Alpha");
+  // Setting it again shows them in the definition editor.
+  Keys("v\x1b");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(1), "  1. Begriff: Alpha.......  V        Beta........ VEL Gamma");
+  Keys("\r\r");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(gModel.terms.first->kind[kVel], 1);
+  EXPECT_EQ(Components(gModel.terms.first), "Beta,Gamma,,");
+  // The same for ET.
+  Keys(
+      "v"
+      "e\x1b"
+      "alpha\rbeta\r"
+      "e");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(gModel.terms.first->kind[kEt], 0);
+  EXPECT_EQ(Components(gModel.terms.first), "Beta,Gamma,Alpha,Beta");
+}
+
+TEST_F(TermEditorTest, RenameAndDeleteTouchExactlyTheExactMatches) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    const char* replacement;
+    const char* terms;
+    bool dropsMatrix;
+  };
+  const Case cases[] = {
+      {"rename", "\rLeute\r", "Leute", "Leute,menschen,Griechen,", false},
+      {"delete", "lj", "????????????", "menschen,Griechen,", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearTermSituation();
+    AddTerm("Menschen");
+    AddTerm("menschen");
+    TermNode* g = Compound("Griechen", kVel, "Menschen", "menschen");
+    g->component[kEt][1].Set("menschen");
+    g->component[kEt][2].Set("Menschen");  // stored while ET is off
+    AddJudgement(gModel.premises, 4, "Menschen", "Griechen");
+    AddJudgement(gModel.premises, 16, "menschen", "Menschen");
+    AddJudgement(gModel.conclusions, 2, "Griechen", "Menschen");
+    AddTerm("Menschen", gModel.results);
+    gMatrix.absent = 0;
+    gMatrix.valid = 1;
+    Keys(c.keys);
+    EXPECT_FALSE(EditTerms());
+    std::string r = c.replacement;
+    EXPECT_EQ(Names(), c.terms);
+    EXPECT_EQ(Components(gModel.terms.last), r + ",menschen,menschen," + r);
+    EXPECT_EQ(Judgements(gModel.premises), "4:" + r + "/Griechen,16:menschen/" + r + ",");
+    EXPECT_EQ(Judgements(gModel.conclusions), "2:Griechen/" + r + ",");
+    EXPECT_EQ(Names(gModel.results), "Menschen,");
+    EXPECT_EQ(gMatrix.absent == 1 && gMatrix.valid == 0, c.dropsMatrix);
+  }
+}
+
+TEST_F(TermEditorTest, DeletePromptAndNewTermField) {
+  AddTerm("Alpha");
+  AddTerm("Beta");
+  Keys("l");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(1), "  1. Begriff: Alpha");
+  EXPECT_EQ(RowText(3), "< ESC > Abbruch der Funktion:   Löschen dieses Begriffes");
+  // An extended key confirms; its second code does not act in the list.
+  Keys("l" + Ext(71));
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(Names(), "Beta,");
+  EXPECT_EQ(gModel.terms.first->status[3], 0);
+  Keys("w");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(1), "  2. Begriff: ............");
+  EXPECT_EQ(RowText(24), "< ESC > Zurück");
+  EXPECT_EQ(gCrt.cursorX, 15);
+}
+
+TEST_F(TermEditorTest, NoMemoryOrTooManyTermsLeavesTheList) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    int terms;
+    bool failAllocation;
+  };
+  const Case cases[] = {
+      {"W without memory", "wNeu\r", 3, true},
+      {"A without memory", "aNeu\r", 3, true},
+      {"W beyond the largest term count", "wNeu\r", kMaxTerms, false},
+      {"A beyond the largest term count", "ANeu\r", kMaxTerms, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmptyTermList(gModel.terms);
+    AddTerms(c.terms);
+    std::string before = Names();
+    gMatrix.absent = 0;
+    gMatrix.valid = 1;
+    if (c.failAllocation) gHeap.failAt = gHeap.allocations + 1;
+    Keys(Ext(80) + c.keys);
+    EXPECT_FALSE(EditTerms());
+    EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+    gHeap.failAt = 0;
+    EXPECT_EQ(Names(), before);
+    EXPECT_EQ(gModel.terms.count, c.terms);
+    EXPECT_EQ(gMatrix.absent, 0);
+  }
+  // After the message the list comes back with the selection as it was.
+  EmptyTermList(gModel.terms);
+  AddTerms(3);
+  gHeap.failAt = gHeap.allocations + 1;
+  Keys(Ext(80) + "wNeu\r ");
+  EXPECT_FALSE(EditTerms());
+  gHeap.failAt = 0;
+  EXPECT_EQ(Selected(), 2);
+  EXPECT_EQ(Names(), "T1,T2,T3,");
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// A term situation put together in memory for the matrix tests.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "matrix/store.h"
+#include "model/lists.h"
+#include "platform/heap.h"
+#include "support/harness.h"
+
+struct TermSpec {
+  std::string_view name;
+  std::string_view vel1 = {}, vel2 = {};  // VEL components, when vel1 or vel2 is set
+  std::string_view et1 = {}, et2 = {};
+  int statuses = 0;  // bit s - 1 for status s (1..4)
+  bool vel = false, et = false;
+};
+
+inline void AddTerm(const TermSpec& spec) {
+  TermList& list = gModel.terms;
+  TermNode* node = list.count == 0 ? list.first : NewRecord<TermNode>();
+  ASSERT_NE(node, nullptr);
+  node->name.Set(spec.name);
+  node->kind[kVel] = spec.vel ? 1 : 0;
+  node->component[kVel][1].Set(spec.vel1);
+  node->component[kVel][2].Set(spec.vel2);
+  node->kind[kEt] = spec.et ? 1 : 0;
+  node->component[kEt][1].Set(spec.et1);
+  node->component[kEt][2].Set(spec.et2);
+  for (int s = 1; s <= 4; ++s) node->status[s] = (spec.statuses >> (s - 1)) & 1;
+  if (node == list.first)
+    list.count = 1;
+  else
+    AppendLast(list, node);
+}
+
+inline void AddTerms(std::initializer_list<std::string_view> names) {
+  for (std::string_view n : names) AddTerm({n});
+}
+
+inline void AddPremise(uint8_t relation, std::string_view subject, std::string_view predicate) {
+  JudgementList& list = gModel.premises;
+  JudgementNode* node = list.count == 0 ? list.first : NewRecord<JudgementNode>();
+  ASSERT_NE(node, nullptr);
+  node->relation = relation;
+  node->subject.Set(subject);
+  node->predicate.Set(predicate);
+  if (node == list.first)
+    list.count = 1;
+  else
+    AppendLast(list, node);
+}
+
+// Terms T1..Tn with a freshly allocated, empty matrix.
+inline void MakeMatrix(int n) {
+  for (int i = 1; i <= n; ++i) AddTerm({"T" + std::to_string(i)});
+  AllocateMatrix();
+  gMatrix.valid = 1;
+}

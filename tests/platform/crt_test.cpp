@@ -1,0 +1,93 @@
+// CRT writes inside a window: wrap at its last column, scroll at its last
+// row, the control bytes 7, 8, 10 and 13, and the cells outside untouched.
+#include "platform/crt.h"
+
+#include <string>
+
+#include "support/harness.h"
+
+namespace {
+
+class CrtTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    FullWindow();
+    SetForeground(7);
+    SetBackground(0);
+    for (int y = 1; y <= kScreenRows; ++y) PutText(1, y, std::string(kScreenColumns, '#'));
+  }
+  // Columns x1..x2 of a row as text.
+  static std::string Cells(int row, int x1, int x2) {
+    std::string s;
+    for (int x = x1; x <= x2; ++x) s += static_cast<char>(ScreenGlyph(x, row));
+    return s;
+  }
+};
+
+TEST_F(CrtTest, WritesWrapAndScrollInsideTheWindow) {
+  const struct {
+    const char* name;
+    std::string text;
+    const char* rows[3];  // the 5 x 3 window at columns 10-14, rows 5-7
+    int x, y;             // cursor afterwards, relative to the window
+  } cases[] = {
+      {"fills a row, wraps to the next", "abcdefg", {"abcde", "fg   ", "     "}, 3, 2},
+      {"last cell of the last row scrolls", "abcdefghijklmno", {"fghij", "klmno", "     "}, 1, 3},
+      {"wrap below the last row scrolls", "abcdefghijklmnopq", {"fghij", "klmno", "pq   "}, 3, 3},
+      {"13 goes to column 1", "abc\rX", {"Xbc  ", "     ", "     "}, 2, 1},
+      {"10 goes down in the same column", "ab\ncd", {"ab   ", "  cd ", "     "}, 5, 2},
+      {"10 on the last row scrolls", "a\n\n\nb", {"     ", "     ", " b   "}, 3, 3},
+      {"8 goes back one column", "abc\b\bX", {"aXc  ", "     ", "     "}, 3, 1},
+      {"8 stops at column 1", "a\b\b\bX", {"X    ", "     ", "     "}, 2, 1},
+      {"7 rings and writes nothing", "a\ab", {"ab   ", "     ", "     "}, 3, 1},
+      {"13 10 is a line end", "ab\r\ncd", {"ab   ", "cd   ", "     "}, 3, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FullWindow();
+    for (int y = 1; y <= kScreenRows; ++y) PutText(1, y, std::string(kScreenColumns, '#'));
+    Window(10, 5, 14, 7);
+    ClrScr();
+    long bells = gCrt.bells;
+    Write(c.text);
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_EQ(Cells(5 + r, 10, 14), c.rows[r]) << "row " << r + 1;
+      EXPECT_EQ(Cells(5 + r, 9, 9) + Cells(5 + r, 15, 15), "##") << "row " << r + 1;
+    }
+    EXPECT_EQ(Cells(4, 9, 15), "#######");
+    EXPECT_EQ(Cells(8, 9, 15), "#######");
+    EXPECT_EQ(WhereX(), c.x);
+    EXPECT_EQ(WhereY(), c.y);
+    EXPECT_EQ(gCrt.bells - bells, c.text.find('\a') != std::string::npos ? 1 : 0);
+  }
+}
+
+TEST_F(CrtTest, AttributeAndPositionRules) {
+  Window(10, 5, 14, 7);
+  SetForeground(12 | kBlink);
+  SetBackground(1);
+  ClrScr();
+  EXPECT_EQ(ScreenAttribute(10, 5), 0x9C);  // ClrScr fills with the current attribute
+  EXPECT_EQ(ScreenAttribute(9, 5), 0x07);
+  GotoXY(6, 1);  // outside the window: ignored
+  EXPECT_EQ(WhereX(), 1);
+  GotoXY(5, 3);
+  Write("Z");
+  // The last cell of the window: the window scrolls up by one row.
+  EXPECT_EQ(ScreenGlyph(14, 6), 'Z');
+  EXPECT_EQ(Cells(7, 10, 14), "     ");
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 3);
+  SetForeground(15);
+  EXPECT_EQ(gCrt.attribute, 0x1F);  // background kept, blink cleared with the foreground
+  // The full screen scrolls when its last cell is written.
+  FullWindow();
+  GotoXY(80, 25);
+  Write("E");
+  EXPECT_EQ(ScreenGlyph(80, 24), 'E');
+  EXPECT_EQ(WhereX(), 1);
+  EXPECT_EQ(WhereY(), 25);
+}
+
+}  // namespace

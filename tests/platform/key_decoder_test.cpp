@@ -1,0 +1,206 @@
+// The key decoder: terminal byte strings of every key family to DOS codes.
+#include <string>
+
+#include "platform/crt.h"
+#include "platform/keyboard.h"
+#include "support/harness.h"
+
+namespace {
+
+// Feeds the bytes, lets the short wait run out, returns every code.
+std::string Decode(std::string_view bytes) {
+  KeyDecoder d;
+  ResetKeyDecoder(d);
+  for (char c : bytes) FeedKeyByte(d, static_cast<uint8_t>(c));
+  FlushKeyDecoder(d);
+  std::string codes;
+  while (KeyDecoderHasCode(d)) codes += static_cast<char>(KeyDecoderTakeCode(d));
+  return codes;
+}
+
+std::string Printable(std::string_view codes) {
+  std::string s;
+  for (char c : codes) s += std::to_string(static_cast<uint8_t>(c)) + " ";
+  return s;
+}
+
+struct KeyCase {
+  const char* name;
+  std::string bytes;
+  std::string codes;
+};
+
+std::string E(uint8_t code) {
+  return Ext(code);
+}
+std::string B(uint8_t byte) {
+  return std::string(1, static_cast<char>(byte));
+}
+
+TEST(KeyDecoder, EveryKeyInEveryForm) {
+  const KeyCase cases[] = {
+      // Cursor keys: normal (CSI) and application (SS3) mode, with modifiers.
+      {"up csi", "\x1b[A", E(72)},
+      {"down csi", "\x1b[B", E(80)},
+      {"right csi", "\x1b[C", E(77)},
+      {"left csi", "\x1b[D", E(75)},
+      {"up ss3", "\x1bOA", E(72)},
+      {"down ss3", "\x1bOB", E(80)},
+      {"right ss3", "\x1bOC", E(77)},
+      {"left ss3", "\x1bOD", E(75)},
+      {"ctrl up", "\x1b[1;5A", E(72)},
+      {"shift left", "\x1b[1;2D", E(75)},
+      {"up 8-bit csi",
+       "\x9b"
+       "A",
+       E(72)},
+      // Home and End: xterm letters, VT220 and Linux console numbers, rxvt.
+      {"home csi", "\x1b[H", E(71)},
+      {"end csi", "\x1b[F", E(79)},
+      {"home ss3", "\x1bOH", E(71)},
+      {"end ss3", "\x1bOF", E(79)},
+      {"home vt220", "\x1b[1~", E(71)},
+      {"end vt220", "\x1b[4~", E(79)},
+      {"home rxvt", "\x1b[7~", E(71)},
+      {"end rxvt", "\x1b[8~", E(79)},
+      {"ctrl home", "\x1b[1;5H", E(71)},
+      // The editing block.
+      {"ins", "\x1b[2~", E(82)},
+      {"del", "\x1b[3~", E(83)},
+      {"pgup", "\x1b[5~", E(73)},
+      {"pgdn", "\x1b[6~", E(81)},
+      {"shift del", "\x1b[3;2~", E(83)},
+      {"ctrl pgdn rxvt", "\x1b[6^", E(81)},
+      {"shift ins rxvt", "\x1b[2$", E(82)},
+      // Function keys: xterm SS3 and CSI, VT220, Linux console.
+      {"f1 ss3", "\x1bOP", E(59)},
+      {"f2 ss3", "\x1bOQ", E(60)},
+      {"f3 ss3", "\x1bOR", E(61)},
+      {"f4 ss3", "\x1bOS", E(62)},
+      {"f1 csi modified", "\x1b[1;2P", E(59)},
+      {"f2 ss3 modified", "\x1bO5Q", E(60)},
+      {"f1 vt220", "\x1b[11~", E(59)},
+      {"f2 vt220", "\x1b[12~", E(60)},
+      {"f3 vt220", "\x1b[13~", E(61)},
+      {"f4 vt220", "\x1b[14~", E(62)},
+      {"f5", "\x1b[15~", E(63)},
+      {"f6", "\x1b[17~", E(64)},
+      {"f7", "\x1b[18~", E(65)},
+      {"f8", "\x1b[19~", E(66)},
+      {"f9", "\x1b[20~", E(67)},
+      {"f10", "\x1b[21~", E(68)},
+      {"f5 modified", "\x1b[15;5~", E(63)},
+      {"f1 linux", "\x1b[[A", E(59)},
+      {"f2 linux", "\x1b[[B", E(60)},
+      {"f3 linux", "\x1b[[C", E(61)},
+      {"f4 linux", "\x1b[[D", E(62)},
+      {"f5 linux", "\x1b[[E", E(63)},
+      {"f1 8-bit ss3", "\x8fP", E(59)},
+      // Single bytes.
+      {"enter", "\r", B(13)},
+      {"line feed is enter", "\n", B(13)},
+      {"backspace", "\b", B(8)},
+      {"delete is backspace", "\x7f", B(8)},
+      {"tab", "\t", B(9)},
+      {"ctrl a", "\x01", B(1)},
+      {"ctrl c", "\x03", B(3)},
+      {"ctrl e", "\x05", B(5)},
+      {"ctrl o", "\x0f", B(15)},
+      {"ctrl q", "\x11", B(17)},
+      {"ctrl s", "\x13", B(19)},
+      {"ctrl v", "\x16", B(22)},
+      {"ctrl z", "\x1a", B(26)},
+      {"letters", "aZ9 ", "aZ9 "},
+      // ESC on its own, and ESC before a byte that starts no sequence.
+      {"lone esc", "\x1b", B(27)},
+      {"esc esc", "\x1b\x1b", B(27) + B(27)},
+      {"esc letter", "\x1bx", B(27) + "x"},
+      {"esc enter", "\x1b\r", B(27) + B(13)},
+      {"esc then key", "\x1b\x1b[A", B(27) + E(72)},
+      // Sequences that are no key of the program are dropped whole.
+      {"unknown number", "\x1b[99~a", "a"},
+      {"device reply", "\x1b[?1;2cb", "b"},
+      {"mouse report", "\x1b[<0;12;5Mc", "c"},
+      {"shift tab", "\x1b[Zd", "d"},
+      {"unknown ss3",
+       "\x1bOz"
+       "e",
+       "e"},
+      {"linux console unknown", "\x1b[[Zf", "f"},
+      {"over-long", "\x1b[" + std::string(60, '1') + "~g", "g"},
+      {"broken off by esc", "\x1b[1;\x1b[B", E(80)},
+      {"unfinished at wait", "\x1b[1;5", ""},
+      {"nul", std::string(1, '\0') + "h", "h"},
+      // UTF-8 to code page 437.
+      {"umlauts", "äöüÄÖÜß", B(132) + B(148) + B(129) + B(142) + B(153) + B(154) + B(225)},
+      {"box and greek", "╔α", B(201) + B(224)},
+      {"outside code page", "a€b", "ab"},
+      {"control picture", "→x", "x"},
+      {"bad continuation", "\xc3(", "("},
+      {"overlong slash",
+       "\xe0\x80\xaf"
+       "i",
+       "i"},
+      {"cut off at wait", "\xc3", ""},
+      {"f11 f12", "\x1b[23~\x1b[24~", E(133) + E(134)},
+  };
+  for (const KeyCase& c : cases) {
+    EXPECT_EQ(Printable(Decode(c.bytes)), Printable(c.codes)) << c.name;
+  }
+}
+
+TEST(KeyDecoder, WaitsOnlyWhileASequenceIsOpen) {
+  const struct {
+    std::string bytes;
+    bool waiting;
+  } cases[] = {
+      {"\x1b", true},     {"\x1b[", true},   {"\x1b[1;5", true}, {"\x1bO", true},  {"\xc3", true},
+      {"\xe2\x95", true}, {"\x1b[A", false}, {"a", false},       {"\x1bx", false},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    ResetKeyDecoder(d);
+    for (char ch : c.bytes) FeedKeyByte(d, static_cast<uint8_t>(ch));
+    EXPECT_EQ(KeyDecoderWaiting(d), c.waiting) << Printable(c.bytes);
+  }
+}
+
+TEST(KeyDecoder, FullQueueNeverSplitsAnExtendedKey) {
+  KeyDecoder d;
+  ResetKeyDecoder(d);
+  FeedKeyByte(d, 'x');  // odd fill level: a pair could end half in, half out
+  for (int i = 0; i < 40; ++i)
+    for (char c : std::string("\x1b[A")) FeedKeyByte(d, static_cast<uint8_t>(c));
+  ASSERT_TRUE(KeyDecoderHasCode(d));
+  EXPECT_EQ(KeyDecoderTakeCode(d), 'x');
+  while (KeyDecoderHasCode(d)) {
+    EXPECT_EQ(KeyDecoderTakeCode(d), 0);
+    ASSERT_TRUE(KeyDecoderHasCode(d)) << "extended key without its second code";
+    EXPECT_EQ(KeyDecoderTakeCode(d), 72);
+  }
+}
+
+// Through ReadKey: the short wait for a lone ESC, and keys split over reads.
+class KeyReadTest : public ProgramTest {};
+
+TEST_F(KeyReadTest, TerminalBytesThroughReadKey) {
+  HeadlessTerminalBytes("\x1b");
+  HeadlessTerminalBytes("\x1bOP\xc3\xa4\r");
+  std::string got;
+  EXPECT_FALSE(Run([&] {
+    for (;;) got += static_cast<char>(ReadKey());
+  }));
+  EXPECT_EQ(Printable(got), Printable(B(27) + E(59) + B(132) + B(13)));
+
+  HeadlessTerminalBytes("\x1b");
+  bool waiting = false;
+  uint8_t k = 0;
+  EXPECT_TRUE(Run([&] {
+    waiting = KeyPressed();
+    k = ReadKey();
+  }));
+  EXPECT_TRUE(waiting);
+  EXPECT_EQ(k, 27);
+}
+
+}  // namespace
