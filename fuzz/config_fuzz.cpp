@@ -22,9 +22,17 @@ struct Snapshot {
 };
 
 Snapshot Take() {
-  Snapshot s{gSettings.helpOn, gSettings.helpCount, {}, gSettings.startupTarget,
-             gSettings.fastScreen, gSettings.endlessPaper, gSettings.analysisType, {},
-             gSettings.leftMargin, gSettings.pageLength, gSettings.topMargin,
+  Snapshot s{gSettings.helpOn,
+             gSettings.helpCount,
+             {},
+             gSettings.startupTarget,
+             gSettings.fastScreen,
+             gSettings.endlessPaper,
+             gSettings.analysisType,
+             {},
+             gSettings.leftMargin,
+             gSettings.pageLength,
+             gSettings.topMargin,
              gSettings.bottomMargin};
   for (const HelpIndexEntry* e = gSettings.helpFirst; e; e = e->next)
     s.index += std::to_string(e->record) + ",";

@@ -238,6 +238,7 @@ void DeductiveAnalysis() {
   if (!gAnalysis.extensionSweep) gAnalysis.extensionSweep = SweepExtensionRule;
   gAnalysis.depth = gAnalysis.maxDepth = 0;
   gAnalysis.text.clear();
+  gAnalysis.text.reserve(1 << 17);
   gAnalysis.changed = 0;
 
   ProtocolRunBegin();

@@ -6,6 +6,8 @@
 #include "protocol/channel.h"
 #include "shell/screen.h"
 
+constexpr size_t kProtocolPiece = 1 << 16;
+
 void Put(std::string_view text) {
   gAnalysis.text.append(text);
 }
@@ -84,8 +86,11 @@ void ReserveProtocolLines(int n) {
   ReserveLines(n);
 }
 
+// The window and the printer get every step as it is made; the file gets
+// the text in large pieces.
 void PollRun() {
-  FlushProtocolText();
+  if (gProtocol.channelDevice != kTargetFile || gAnalysis.text.size() >= kProtocolPiece)
+    FlushProtocolText();
   PollProtocolKeys(gAnalysis.n);
 }
 

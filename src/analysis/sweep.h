@@ -30,3 +30,19 @@ inline int32_t NextSetClearBit(const uint64_t* has, const uint64_t* lacks, int32
   }
   return (w << 6) + __builtin_ctzll(m);
 }
+
+// Whether any bit is set in has and clear in lacks: one pass without
+// branches, the common answer of a saturated matrix being no.
+inline bool AnySetClearBit(const uint64_t* has, const uint64_t* lacks) {
+  const int32_t words = gMatrix.words;
+  uint64_t a = 0, b = 0, c = 0, d = 0;
+  int32_t w = 0;
+  for (; w + 4 <= words; w += 4) {
+    a |= has[w] & ~lacks[w];
+    b |= has[w + 1] & ~lacks[w + 1];
+    c |= has[w + 2] & ~lacks[w + 2];
+    d |= has[w + 3] & ~lacks[w + 3];
+  }
+  for (; w < words; ++w) a |= has[w] & ~lacks[w];
+  return (a | b | c | d) != 0;
+}

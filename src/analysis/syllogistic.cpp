@@ -21,6 +21,7 @@ void SweepSyllogisticRule(const SyllogisticRule& rule) {
     const uint64_t* lacks = BitRow(rule.p3, j);
     for (int32_t k = NextSetBit(first, 0); k >= 0 && Running(); k = NextSetBit(first, k + 1)) {
       const uint64_t* second = BitRow(rule.p2, k + 1);
+      if (!AnySetClearBit(second, lacks)) continue;
       for (int32_t l = NextSetClearBit(second, lacks, 0); l >= 0 && Running();
            l = NextSetClearBit(second, lacks, l + 1))
         DeriveSyllogistic(rule, j, k + 1, l + 1);

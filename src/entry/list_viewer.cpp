@@ -170,12 +170,6 @@ void WriteViewerLegend(bool editable, bool termListKey) {
   }
 }
 
-uint8_t WaitForAnyKey() {
-  uint8_t k = ReadKey();
-  if (k == 0 && KeyPressed()) ReadKey();
-  return k;
-}
-
 template <class Node>
 void RunListViewer(ListViewer<Node>& v) {
   NodeList<Node>& list = *v.list;

@@ -3,6 +3,7 @@
 // selection rules after the changing keys. What a line looks like and what
 // the changing keys do is given by the editor as plain function pointers.
 #pragma once
+#include "shell/screen.h"
 #include <cstdint>
 
 #include "model/lists.h"
@@ -40,6 +41,3 @@ void RunListViewer(ListViewer<Node>& viewer);
 // Rows 20 to 22 of the key legend; termListKey adds the F2 caption.
 void WriteViewerLegend(bool editable, bool termListKey);
 
-// Waits for a key of a prompt or message. The second code of an extended
-// key is taken with it, so that it cannot act as a letter afterwards.
-uint8_t WaitForAnyKey();

@@ -20,7 +20,9 @@ namespace {
 // stays far below this, so anything larger is not ours.
 constexpr size_t kConfigMaxBytes = 1 << 20;
 
-bool Fits16(long v) { return v >= -32768 && v <= 32767; }
+bool Fits16(long v) {
+  return v >= -32768 && v <= 32767;
+}
 
 // An integer line that must hold a 16-bit value; anything else marks the
 // file faulty (the reader keeps its first error).
@@ -30,7 +32,9 @@ long ReadInt16(TextReader& r) {
   return v;
 }
 
-bool IsAnalysisType(char c) { return c == 'N' || c == 'S' || c == 'M' || c == 'J'; }
+bool IsAnalysisType(char c) {
+  return c == 'N' || c == 'S' || c == 'M' || c == 'J';
+}
 
 // A line end inside a control string would split its line in the file and
 // shift every following value, so such bytes are never written.
@@ -104,8 +108,10 @@ void ReadConfiguration() {
     MessageScreen(" Die Programmkonfigurationsdatei KORVANTE.CFG ist nicht in Ordnung ! ");
     gShell.lastKey = ' ';
   }
-  if (gSettings.helpOn) CheckHelpFile();
-  else EmptyHelpIndex();
+  if (gSettings.helpOn)
+    CheckHelpFile();
+  else
+    EmptyHelpIndex();
 }
 
 std::string FormatConfiguration() {
@@ -161,7 +167,9 @@ void SaveConfiguration() {
 
 namespace {
 
-void WriteSwitch(bool on) { WriteInverse(on ? " EIN " : " AUS "); }
+void WriteSwitch(bool on) {
+  WriteInverse(on ? " EIN " : " AUS ");
+}
 
 void ShowConfigurationMenu() {
   FullWindow();
@@ -180,9 +188,15 @@ void ShowConfigurationMenu() {
   WriteMenuKey(" P ", "rotokoll auf ");
   GotoXY(18, 6);
   switch (gSettings.startupTarget) {
-    case 0: WriteInverse(" BILDSCHIRM "); break;
-    case 1: WriteInverse(" DATEI KORVANTE.PRO "); break;
-    default: WriteInverse(" DRUCKER PRN "); break;
+    case 0:
+      WriteInverse(" BILDSCHIRM ");
+      break;
+    case 1:
+      WriteInverse(" DATEI KORVANTE.PRO ");
+      break;
+    default:
+      WriteInverse(" DRUCKER PRN ");
+      break;
   }
   GotoXY(1, 8);
   WriteMenuKey(" S ", "chnelle Bildschirmausgabe");
@@ -225,7 +239,9 @@ void ShowAnalysisTypeScreen() {
   }
 }
 
-uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k; }
+uint8_t Upper(uint8_t k) {
+  return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k;
+}
 
 void StartByteAnalysis() {
   ClrScr();
@@ -280,17 +296,28 @@ void ConfigurationMenu() {
           CheckHelpFile();
         }
         break;
-      case 'B': StartByteAnalysis(); break;
+      case 'B':
+        StartByteAnalysis();
+        break;
       case 'P':
         gSettings.startupTarget = gSettings.startupTarget >= 0 && gSettings.startupTarget < 2
                                       ? gSettings.startupTarget + 1
                                       : 0;
         break;
-      case 'S': gSettings.fastScreen = !gSettings.fastScreen; break;
-      case 'D': ChooseAnalysisType(); break;
-      case 'I': PrinterInstallation(); break;
-      case key::Enter: SaveConfiguration(); break;
-      default: break;
+      case 'S':
+        gSettings.fastScreen = !gSettings.fastScreen;
+        break;
+      case 'D':
+        ChooseAnalysisType();
+        break;
+      case 'I':
+        PrinterInstallation();
+        break;
+      case key::Enter:
+        SaveConfiguration();
+        break;
+      default:
+        break;
     }
   }
   gShell.lastKey = ' ';

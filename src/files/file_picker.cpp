@@ -30,13 +30,32 @@ uint8_t AttributeMask(std::string_view letters) {
   uint8_t bits = 0;
   for (char c : letters) {
     switch (c) {
-      case 'r': case 'R': bits |= kAttrReadOnly; break;
-      case 'h': case 'H': bits |= kAttrHidden; break;
-      case 's': case 'S': bits |= kAttrSystem; break;
-      case 'v': case 'V': bits |= kAttrVolume; break;
-      case 'd': case 'D': bits |= kAttrDirectory; break;
-      case 'a': case 'A': bits |= kAttrArchive; break;
-      default: break;
+      case 'r':
+      case 'R':
+        bits |= kAttrReadOnly;
+        break;
+      case 'h':
+      case 'H':
+        bits |= kAttrHidden;
+        break;
+      case 's':
+      case 'S':
+        bits |= kAttrSystem;
+        break;
+      case 'v':
+      case 'V':
+        bits |= kAttrVolume;
+        break;
+      case 'd':
+      case 'D':
+        bits |= kAttrDirectory;
+        break;
+      case 'a':
+      case 'A':
+        bits |= kAttrArchive;
+        break;
+      default:
+        break;
     }
   }
   return bits ? bits : 255;
@@ -91,9 +110,13 @@ std::string ShownEntryText(const DirectoryEntry& entry) {
   return AlignedFileName(entry.view()).substr(0, kPickerShownLength);
 }
 
-int32_t PickerTopMax(int32_t entries) { return entries > 32 ? (entries - 32 + 3) / 4 : 0; }
+int32_t PickerTopMax(int32_t entries) {
+  return entries > 32 ? (entries - 32 + 3) / 4 : 0;
+}
 
-std::string OsFileName(std::string_view name) { return cp437::ToUtf8(name); }
+std::string OsFileName(std::string_view name) {
+  return cp437::ToUtf8(name);
+}
 
 bool ProgramFileName(std::string_view osName, std::string& name) {
   name = cp437::FromUtf8(osName);
@@ -360,7 +383,8 @@ static void ActOnExtendedKey(uint8_t code) {
       DrawPage();
       SettleOnEntry();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 

@@ -34,7 +34,8 @@ struct PickerState {
   int32_t topMax;  // Tmax
   int row;         // highlight, 1 to 8
   int column;      // highlight, 0 to 3
-  DirectoryEntry* cell[kPickerRows + 1][kPickerColumns];  // [row 1..8][column]: what each cell shows
+  DirectoryEntry* cell[kPickerRows + 1]
+                      [kPickerColumns];  // [row 1..8][column]: what each cell shows
 };
 extern PickerState gPicker;
 

@@ -18,7 +18,9 @@ namespace {
 constexpr int kControlRow = 3;
 constexpr int kPlaceholders = 18;
 
-uint8_t Upper(uint8_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k; }
+uint8_t Upper(uint8_t k) {
+  return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k;
+}
 
 int HexValue(uint8_t k) {
   if (k >= '0' && k <= '9') return k - '0';
@@ -31,7 +33,9 @@ std::string HexByte(uint8_t b) {
   return {digits[b >> 4], digits[b & 15]};
 }
 
-int ColumnOf(int position) { return 4 * position - 3; }
+int ColumnOf(int position) {
+  return 4 * position - 3;
+}
 
 void ShowInstallationScreen() {
   FullWindow();
@@ -125,8 +129,10 @@ void EditControlString(std::string& control, std::string_view title) {
     uint8_t first = ReadEditorKey(firstExtended);
     // An extended key is a pair of its own: Left steps back, the rest on.
     if (firstExtended) {
-      if (first == key::Left && p > 1) --p;
-      else if (first != key::Left) ++p;
+      if (first == key::Left && p > 1)
+        --p;
+      else if (first != key::Left)
+        ++p;
       continue;
     }
     if (first == key::Enter) {
@@ -239,8 +245,10 @@ void PrinterInstallation() {
     }
     for (const Command& c : commands) {
       if (c.first != first || c.second != second) continue;
-      if (c.control >= 0) EditControlString(s.control[c.control], c.title);
-      else EditNumber(*c.number, c.title);
+      if (c.control >= 0)
+        EditControlString(s.control[c.control], c.title);
+      else
+        EditNumber(*c.number, c.title);
       ShowInstallationScreen();
       break;
     }

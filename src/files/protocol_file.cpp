@@ -194,10 +194,14 @@ void RunViewer(Viewer& v) {
     if (k == key::Esc) break;
     if (k != 0) continue;
     uint8_t code = ReadKey();
-    if (code == key::Up) LineUp(v);
-    else if (code == key::PgUp) PageUp(v);
-    else if (code == key::Down) LineDown(v);
-    else if (code == key::PgDn && !PageDown(v)) break;
+    if (code == key::Up)
+      LineUp(v);
+    else if (code == key::PgUp)
+      PageUp(v);
+    else if (code == key::Down)
+      LineDown(v);
+    else if (code == key::PgDn && !PageDown(v))
+      break;
     if (v.outOfMemory) break;
   }
   if (v.outOfMemory) ShowOutOfMemory();

@@ -31,8 +31,12 @@ void PutLine(std::string& out, std::string_view text) {
   out.append(text);
   out += "\r\n";
 }
-void PutInt(std::string& out, long value) { PutLine(out, std::to_string(value)); }
-void PutFlag(std::string& out, uint8_t flag) { PutLine(out, flag ? "1" : "0"); }
+void PutInt(std::string& out, long value) {
+  PutLine(out, std::to_string(value));
+}
+void PutFlag(std::string& out, uint8_t flag) {
+  PutLine(out, flag ? "1" : "0");
+}
 
 void PutTerm(std::string& out, const TermNode& t) {
   PutLine(out, t.name.view());
@@ -88,7 +92,9 @@ void FreeChain(Node* n) {
   }
 }
 
-bool IsTrue(TextReader& r) { return ReadTextInt(r) == 1; }
+bool IsTrue(TextReader& r) {
+  return ReadTextInt(r) == 1;
+}
 
 void ReadTerm(TextReader& r, TermNode& t) {
   t.name.Set(ReadTextLine(r));
@@ -120,8 +126,10 @@ Outcome ReadList(TextReader& r, int32_t count, NewList<Node>& list, Read read) {
     Node* n = NewRecord<Node>();
     if (!n) return Outcome::kNoMemory;
     n->previous = list.last;
-    if (list.last) list.last->next = n;
-    else list.first = n;
+    if (list.last)
+      list.last->next = n;
+    else
+      list.first = n;
     list.last = n;
     read(r, *n);
     if (r.error) return Outcome::kFileError;

@@ -62,13 +62,24 @@ static void SyncBits(int64_t k) {
   }
 }
 
+// Only the bits just added: the hot path of the analysis.
+static void AddBits(int32_t i, int32_t j, uint8_t added) {
+  if (!gMatrix.rows || gMatrix.dimension <= 0) return;
+  const int64_t stride = static_cast<int64_t>(gMatrix.dimension) * gMatrix.words;
+  uint64_t* word = gMatrix.rows + static_cast<int64_t>(i - 1) * gMatrix.words + ((j - 1) >> 6);
+  const uint64_t bit = 1ULL << ((j - 1) & 63);
+  for (; added; added = static_cast<uint8_t>(added & (added - 1))) word[__builtin_ctz(added) * stride] |= bit;
+}
+
 void CellOr(int32_t i, int32_t j, int32_t n, uint8_t bits) {
   int64_t k = CellNumber(i, j, n);
   if (k < 1 || k > gMatrix.cellCount) return;
   uint8_t& c = gMatrix.cells[k - 1];
   if ((c | bits) == c) return;
+  uint8_t added = static_cast<uint8_t>(bits & ~c);
   c |= bits;
-  SyncBits(k);
+  if (n == gMatrix.dimension && j <= n) AddBits(i, j, added);
+  else SyncBits(k);
 }
 
 void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/backend.h"
 #include "platform/crt.h"
@@ -23,6 +24,10 @@ namespace {
 constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[2 q\x1b[0m\x1b[2J";
 // CAN first: it ends any sequence a signal may have cut in half.
 constexpr char kLeaveBytes[] = "\x18\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The Linux console knows no cursor-shape sequence and would print its
+// last letter, so there the shape is left alone.
+constexpr char kEnterBytesConsole[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
+constexpr char kLeaveBytesConsole[] = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 struct TerminalState {
   volatile sig_atomic_t open;
@@ -35,6 +40,10 @@ struct TerminalState {
   bool noticeShown;
   TerminalFrame frame;
   FrameBuffer out;
+  const char* enterBytes;  // chosen once at open, read by the signal handlers
+  size_t enterSize;
+  const char* leaveBytes;
+  size_t leaveSize;
 } gTerm;
 
 // Only async-signal-safe calls from here to the handlers' end.
@@ -64,7 +73,7 @@ void Wake() {
 void RestoreTerminalEmergency() {
   if (!gTerm.open) return;
   gTerm.open = 0;
-  WriteAll(kLeaveBytes, sizeof kLeaveBytes - 1);
+  WriteAll(gTerm.leaveBytes, gTerm.leaveSize);
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gTerm.saved);
 }
 
@@ -109,7 +118,7 @@ void OnStop(int) {
   ::sigaction(SIGTSTP, &again, nullptr);
   if (wasOpen) {
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gTerm.raw);
-    WriteAll(kEnterBytes, sizeof kEnterBytes - 1);
+    WriteAll(gTerm.enterBytes, gTerm.enterSize);
     gTerm.open = 1;
     gTerm.redraw = 1;
     gTerm.resized = 1;
@@ -124,7 +133,7 @@ void OnContinue(int) {
   int saved = errno;
   if (gTerm.open) {
     ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gTerm.raw);
-    WriteAll(kEnterBytes, sizeof kEnterBytes - 1);
+    WriteAll(gTerm.enterBytes, gTerm.enterSize);
     gTerm.redraw = 1;
     gTerm.resized = 1;
     Wake();
@@ -198,6 +207,13 @@ bool TerminalOpen() {
   raw.c_cc[VLNEXT] = _POSIX_VDISABLE;
   gTerm.raw = raw;
 
+  const char* term = std::getenv("TERM");
+  bool console = term && std::strncmp(term, "linux", 5) == 0;
+  gTerm.enterBytes = console ? kEnterBytesConsole : kEnterBytes;
+  gTerm.enterSize = console ? sizeof kEnterBytesConsole - 1 : sizeof kEnterBytes - 1;
+  gTerm.leaveBytes = console ? kLeaveBytesConsole : kLeaveBytes;
+  gTerm.leaveSize = console ? sizeof kLeaveBytesConsole - 1 : sizeof kLeaveBytes - 1;
+
   // Handlers first, so that no way out between here and the end misses the restore.
   for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) Handle(sig, OnEndSignal, 0);
   for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
@@ -210,7 +226,7 @@ bool TerminalOpen() {
   if (::tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw) != 0) return false;
   gTerm.open = 1;
   std::atexit(TerminalClose);
-  WriteAll(kEnterBytes, sizeof kEnterBytes - 1);
+  WriteAll(gTerm.enterBytes, gTerm.enterSize);
   QuerySize();
   gTerm.frame.valid = false;
   gTerm.noticeShown = false;

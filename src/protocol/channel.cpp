@@ -81,7 +81,7 @@ void CheckPrinter(uint8_t& device) {
     WriteInverse("ENTER");
     WriteLn(">");
     WriteLn();
-    ReadKey();
+    WaitForAnyKey();
     device = kTargetScreen;
   } else {
     AppendPut(f, gSettings.control[kPrinterInit]);

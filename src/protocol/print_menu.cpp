@@ -21,13 +21,6 @@ uint8_t ReadExtendedCode() {
   return KeyPressed() ? ReadKey() : 0;
 }
 
-// Reads one key; an extended key is taken whole, so that its second code
-// cannot reach the menu as a letter (77 is 'M', 83 is 'S').
-uint8_t ReadWholeKey() {
-  uint8_t k = ReadKey();
-  if (k == 0) ReadExtendedCode();
-  return k;
-}
 
 void DrawPrintMenu() {
   FullWindow();
@@ -80,7 +73,7 @@ void ShowPrintMessage(std::string_view text) {
   WriteCaption(" ENTER ", ">");
   WriteLn();
   WriteLn();
-  ReadWholeKey();
+  WaitForAnyKey();
 }
 
 bool BeginPrintFunction() {
@@ -95,7 +88,7 @@ bool ConfirmPrintFunction(std::string_view text, std::string_view secondLine) {
   WriteLn();
   if (!secondLine.empty()) WriteLn(secondLine);
   WriteLn();
-  return ReadWholeKey() != key::Esc;
+  return WaitForAnyKey() != key::Esc;
 }
 
 void NewPrintedSheet() {

@@ -1,10 +1,23 @@
 // Program entry of the interactive program.
 #include <cstdio>
+#include <string>
 
+#include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "platform/terminal.h"
 #include "shell/shell.h"
+
+// The alternate screen goes away with the terminal's restore, so the
+// start-up failure text is repeated on the normal screen to stay readable.
+static void PrintScreenRows(int rows) {
+  for (int y = 0; y < rows; ++y) {
+    std::string line;
+    for (const VideoCell& c : gCrt.video.cell[y]) cp437::AppendUtf8(line, c.glyph);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    std::printf("%s\n", line.c_str());
+  }
+}
 
 int main() {
   if (!TerminalOpen()) {
@@ -19,5 +32,6 @@ int main() {
     RunProgram();
   }
   TerminalClose();
+  if (!gShell.startupOk) PrintScreenRows(4);
   return 0;
 }

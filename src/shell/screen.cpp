@@ -54,6 +54,12 @@ void WriteLeftRightArrows() {
   WriteInverse(std::string_view(s, 5));
 }
 
+uint8_t WaitForAnyKey() {
+  uint8_t k = ReadKey();
+  if (k == 0 && KeyPressed()) ReadKey();
+  return k;
+}
+
 void MessageScreen(std::string_view text) {
   ClrScr();
   InverseColours();
@@ -63,21 +69,27 @@ void MessageScreen(std::string_view text) {
   WriteCaption(" ENTER ", ">");
   WriteLn();
   WriteLn();
-  ReadKey();
+  WaitForAnyKey();
 }
 
 namespace {
-// One save area: framed windows do not nest.
+// Framed windows save the whole screen. They nest only in one place: the
+// term list pop-up of the matrix viewer shown from inside a protocol run;
+// a few save areas keep the protocol window's screen intact there.
 struct SavedScreen {
   VideoMemory video;
   int cursorX, cursorY;
-} gSaved;
+};
+constexpr int kSaveAreas = 4;
+SavedScreen gSaved[kSaveAreas];
+int gSavedDepth = 0;
 }  // namespace
 
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title) {
-  gSaved.cursorX = gCrt.cursorX;
-  gSaved.cursorY = gCrt.cursorY;
-  gSaved.video = gCrt.video;
+  SavedScreen& s = gSaved[gSavedDepth < kSaveAreas ? gSavedDepth++ : kSaveAreas - 1];
+  s.cursorX = gCrt.cursorX;
+  s.cursorY = gCrt.cursorY;
+  s.video = gCrt.video;
   DrawFramedWindow(x, y, width, height, title);
 }
 
@@ -111,9 +123,12 @@ void DrawFramedWindow(int x, int y, int width, int height, std::string_view titl
   ClrScr();
 }
 
+void ResetFramedWindows() { gSavedDepth = 0; }
+
 void CloseFramedWindow() {
   FullWindow();
-  gCrt.video = gSaved.video;
-  gCrt.cursorX = gSaved.cursorX;
-  gCrt.cursorY = gSaved.cursorY;
+  const SavedScreen& s = gSaved[gSavedDepth > 0 ? --gSavedDepth : 0];
+  gCrt.video = s.video;
+  gCrt.cursorX = s.cursorX;
+  gCrt.cursorY = s.cursorY;
 }

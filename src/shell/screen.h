@@ -2,6 +2,7 @@
 // captions, message screens, framed windows, the line editor and the term
 // list pop-up.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -29,11 +30,17 @@ inline constexpr char kArrowUp = 24, kArrowDown = 25, kArrowRight = 26, kArrowLe
 void WriteUpDownArrows();
 void WriteLeftRightArrows();
 
+// Waits for one key and takes an extended key whole, so that its second
+// code cannot act as a letter afterwards (75 is 'K', 77 'M', 83 'S').
+// Returns the first code (0 for an extended key).
+uint8_t WaitForAnyKey();
+
 // Cleared screen, text in inverse, empty line, "< ENTER >", wait for a key.
 void MessageScreen(std::string_view text);
 
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title);
 void CloseFramedWindow();
+void ResetFramedWindows();  // start-up: no window is open
 // The frame and window of OpenFramedWindow without touching its one save
 // area, for a caller that keeps the screen underneath itself (the help
 // viewer, which may open above another framed window).

@@ -38,6 +38,7 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   gTile = TileState{};
   gSettings.helpOn = false;
   gShell = ShellState{};
+  ResetFramedWindows();
   NormalColours();
   ClrScr();
   CursorBlock();

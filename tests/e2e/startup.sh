@@ -87,6 +87,23 @@ wait_for_main_menu || fail "the main menu did not appear"
 screen | grep -qF "╔════" || fail "box drawing characters are not shown"
 screen | grep -qF "ändern" || fail "umlauts are not shown"
 
+# Raw mode while the program runs: the control keys it uses must arrive.
+tty=$(tmux -L "$socket" display-message -p -t e2e '#{pane_tty}')
+raw=$(stty -a -F "$tty" 2>/dev/null) || fail "cannot read the modes of $tty"
+for mode in -icanon -echo -ixon -isig -iexten; do
+  grep -qE "(^|[[:space:]])$mode([[:space:]]|$)" <<<"$raw" || fail "raw mode lacks $mode"
+done
+for cc in discard lnext; do
+  grep -qE "$cc = <undef>" <<<"$raw" || fail "$cc is still a control character"
+done
+
+# Too small a terminal gets the notice; the screen returns when it grows.
+tmux -L "$socket" resize-window -t e2e -x 60 -y 20
+wait_for "Bitte das Terminal auf mindestens 80 x 25" 50 || fail "no notice in a small terminal"
+tmux -L "$socket" resize-window -t e2e -x 100 -y 30
+wait_for_main_menu || fail "the main menu did not return after enlarging"
+tmux -L "$socket" resize-window -t e2e -x 80 -y 25
+
 keys Escape
 wait_for "Programmabbruch" 50 || fail "ESC did not ask for the exit confirmation"
 keys Escape

@@ -1,12 +1,14 @@
 // KORVANTE.CFG: reading, saving, the faulty-file rules and the menu.
+#include "files/config.h"
+
 #include <sys/stat.h>
 
 #include <string>
 
-#include "files/config.h"
 #include "files/settings.h"
 #include "help/help.h"
 #include "platform/crt.h"
+#include "platform/heap.h"
 #include "shell/shell.h"
 #include "support/harness.h"
 
@@ -23,9 +25,14 @@ std::string Lines(std::initializer_list<std::string> lines) {
 
 // A valid file with the default values and no help topics.
 std::string DefaultFile() {
-  return Lines({"0", "0", "0", "1", "1", "N", "\x1B@", "\x1B" "E", "\x1B" "F",
-                std::string("\x1B-\x01", 3), std::string("\x1B-\x00", 3), std::string("\x1BW\x01", 3),
-                std::string("\x1BW\x00", 3), "\x0F", "\x12", "8", "72", "2", "10"});
+  return Lines({"0", "0", "0", "1", "1", "N", "\x1B@",
+                "\x1B"
+                "E",
+                "\x1B"
+                "F",
+                std::string("\x1B-\x01", 3), std::string("\x1B-\x00", 3),
+                std::string("\x1BW\x01", 3), std::string("\x1BW\x00", 3), "\x0F", "\x12", "8", "72",
+                "2", "10"});
 }
 
 std::string WithLine(int line, const std::string& text) {
@@ -166,6 +173,18 @@ TEST_F(ConfigTest, IndexCutShortByMemoryIsStoredEmpty) {
   std::string file = FormatConfiguration();
   EXPECT_EQ(file.substr(0, 9), "1\r\n0\r\n0\r\n");
   EXPECT_EQ(ParseConfiguration(file), ConfigParse::kOk);
+}
+
+TEST_F(ConfigTest, NoMemoryForTheIndexSwitchesHelpOffAndReadsOn) {
+  WriteBytes(kConfigFileName, WithLine(1, "1").replace(3, 1, "2\r\n0\r\n1"));
+  ResetHeapCounters();
+  gHeap.failAt = 2;
+  EXPECT_TRUE(Run([] { ReadConfiguration(); }));
+  gHeap.failAt = 0;
+  EXPECT_FALSE(gSettings.helpOn);
+  EXPECT_EQ(gSettings.helpFirst, nullptr);
+  EXPECT_EQ(gSettings.bottomMargin, 10);
+  EXPECT_EQ(RowText(1), "");
 }
 
 TEST_F(ConfigTest, LineEndBytesAreNeverWrittenIntoAControlString) {

@@ -1,5 +1,7 @@
 // The file picker: DOS-style masks, the order and filter of the listing,
 // the grid window with its keys, and the walk through folders.
+#include "files/file_picker.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <filesystem>
 #include <random>
 
-#include "files/file_picker.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "shell/screen.h"
@@ -56,15 +57,15 @@ TEST_F(FilePickerTest, MasksMatchTheDosWayWithoutRegardToCase) {
     const char* mask;
     bool matches;
   } cases[] = {
-      {"barbara.kor", "*.KOR", true},  {"BARBARA.KOR", "*.kor", true},
-      {"AB.KOR", "A?.KOR", true},      {"A.KOR", "A?.KOR", true},
-      {"ABC.KOR", "A?.KOR", false},    {"A.KOR", "A?B.KOR", false},
-      {"README", "*.KOR", false},      {"x.kor.bak", "*.KOR", false},
-      {"x.bak.kor", "*.KOR", true},    {"NOEXT", "*", true},
-      {"a.ven", "*", false},           {"NOEXT", "*.*", true},
-      {"a.ven", "*.*", true},          {"ABCDEF.KOR", "AB*X.KOR", true},
-      {"Übung.kor", "ü*.KOR", true},   {"KOR", "*.KOR", false},
-      {"a.KORX", "*.KOR", false},      {"a.KO", "*.KO?", true},
+      {"barbara.kor", "*.KOR", true}, {"BARBARA.KOR", "*.kor", true},
+      {"AB.KOR", "A?.KOR", true},     {"A.KOR", "A?.KOR", true},
+      {"ABC.KOR", "A?.KOR", false},   {"A.KOR", "A?B.KOR", false},
+      {"README", "*.KOR", false},     {"x.kor.bak", "*.KOR", false},
+      {"x.bak.kor", "*.KOR", true},   {"NOEXT", "*", true},
+      {"a.ven", "*", false},          {"NOEXT", "*.*", true},
+      {"a.ven", "*.*", true},         {"ABCDEF.KOR", "AB*X.KOR", true},
+      {"Übung.kor", "ü*.KOR", true},  {"KOR", "*.KOR", false},
+      {"a.KORX", "*.KOR", false},     {"a.KO", "*.KO?", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(MatchesFileMask(Cp(c.name), Cp(c.mask)), c.matches) << c.name << " " << c.mask;
@@ -119,8 +120,8 @@ TEST_F(FilePickerTest, FilesFirstThenFoldersHiddenFilesAndPipesNever) {
   ASSERT_EQ(mkfifo("rohr.kor", 0644), 0);
   std::filesystem::create_symlink("fehlt.kor", "kaputt.kor");
   ASSERT_TRUE(BuildEntryList(Here() + "/", "*.KOR"));
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"A.KOR", "AB.KOR", "ABC.KOR", "b.kor", "..",
-                                                ".git", "Zeta", "ordner.kor", "sub"}));
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"A.KOR", "AB.KOR", "ABC.KOR", "b.kor", "..", ".git",
+                                                "Zeta", "ordner.kor", "sub"}));
   EXPECT_EQ(gPicker.count, 9);
   // The root has no way further up.
   ASSERT_TRUE(BuildEntryList("/", "*.KOR"));
@@ -133,7 +134,7 @@ TEST_F(FilePickerTest, WindowLayoutAndChoosingAFile) {
   std::string mask = "*.KOR";
   EXPECT_FALSE(Pick(mask, ""));
   EXPECT_NE(ScreenRow(9).find(" " + Here() + "/*.KOR "), std::string::npos);
-  EXPECT_EQ(ScreenGlyph(8, 9), 0xC9);   // ╔ at column 8, row 9
+  EXPECT_EQ(ScreenGlyph(8, 9), 0xC9);    // ╔ at column 8, row 9
   EXPECT_EQ(ScreenGlyph(73, 20), 0xBC);  // ╝ after 64 columns and 10 rows
   // The highlight: a blank, the aligned name and a blank, in inverse.
   EXPECT_EQ(CellText(1, 0), " AB      .KOR ");
@@ -242,7 +243,7 @@ TEST_F(FilePickerTest, LongNameShownCutAndChosenWhole) {
 TEST_F(FilePickerTest, HighlightNeverStandsOnAnEmptyCell) {
   // 37 files and "..": three grid rows beyond the page, the last one short.
   MakeFiles("viele", 37);
-  const uint8_t moves[] = {key::Up, key::Down,  key::Left, key::Right,
+  const uint8_t moves[] = {key::Up,   key::Down, key::Left, key::Right,
                            key::PgUp, key::PgDn, key::Home, key::End};
   std::mt19937 random(1994);
   for (int run = 0; run < 150; ++run) {

@@ -1,8 +1,9 @@
 // The printer installation: screen, two-key commands, the byte editor and
 // the number editor.
+#include "files/printer_install.h"
+
 #include <string>
 
-#include "files/printer_install.h"
 #include "files/settings.h"
 #include "platform/crt.h"
 #include "shell/shell.h"
@@ -55,7 +56,8 @@ TEST_F(PrinterInstallTest, ByteEditorScreenAndCursor) {
   std::string placeholders;
   for (int k = 0; k < 16; ++k) placeholders += "__  ";
   EXPECT_EQ(ScreenRow(3).substr(0, 72), "1B  40  " + placeholders);
-  EXPECT_EQ(RowText(23), "< ENTER > Weiter  < EX > Zurück  < WK > Lösch. ab dies. Pos.  < ← > - 1 Pos.");
+  EXPECT_EQ(RowText(23),
+            "< ENTER > Weiter  < EX > Zurück  < WK > Lösch. ab dies. Pos.  < ← > - 1 Pos.");
   EXPECT_EQ(Background(3, 23), 7);
   EXPECT_EQ(Background(12, 23), 0);
   EXPECT_EQ(WhereX(), 5);  // ENTER moved on to position 2
@@ -146,10 +148,18 @@ TEST_F(PrinterInstallTest, TwoKeyCommands) {
     const char* title;
   };
   const Case cases[] = {
-      {"di", "Drucker Initialisierung"}, {"FE", "Fettschrift EIN"},   {"fa", "Fettschrift AUS"},
-      {"ue", "Unterstreichen EIN"},      {"ua", "Unterstreichen AUS"}, {"we", "Weitschrift EIN"},
-      {"wa", "Weitschrift AUS"},         {"se", "Schmalschrift EIN"}, {"sa", "Schmalschrift AUS"},
-      {"bl", "Blattlänge"},             {"ro", "Oberer Rand"},       {"ru", "Unterer Rand"},
+      {"di", "Drucker Initialisierung"},
+      {"FE", "Fettschrift EIN"},
+      {"fa", "Fettschrift AUS"},
+      {"ue", "Unterstreichen EIN"},
+      {"ua", "Unterstreichen AUS"},
+      {"we", "Weitschrift EIN"},
+      {"wa", "Weitschrift AUS"},
+      {"se", "Schmalschrift EIN"},
+      {"sa", "Schmalschrift AUS"},
+      {"bl", "Blattlänge"},
+      {"ro", "Oberer Rand"},
+      {"ru", "Unterer Rand"},
       {"rl", "Linken Rand setzen"},
   };
   for (const Case& c : cases) {
@@ -161,7 +171,13 @@ TEST_F(PrinterInstallTest, TwoKeyCommands) {
 
   // Each command edits its own setting and comes back to the screen.
   ApplyDefaults();
-  Keys("wA" "1B00WKEX" "rl" "3\r" "zz" + Ext(59) + Ext(72) + "\x1b");
+  Keys(
+      "wA"
+      "1B00WKEX"
+      "rl"
+      "3\r"
+      "zz" +
+      Ext(59) + Ext(72) + "\x1b");
   EXPECT_TRUE(Run([] { PrinterInstallation(); }));
   EXPECT_EQ(gSettings.control[kWideOff], Bytes({0x1B, 0x00}));
   EXPECT_EQ(gSettings.control[kWideOn], Bytes({0x1B, 0x57, 0x01}));

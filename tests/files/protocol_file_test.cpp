@@ -1,7 +1,8 @@
 // The protocol file viewer (key O) and the deletion of the protocol file (key T).
+#include "files/protocol_file.h"
+
 #include <string>
 
-#include "files/protocol_file.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
@@ -74,7 +75,10 @@ TEST_F(ProtocolFileTest, ScrollKeys) {
       {"PgUp on the first page", kDown + kDown + kPgUp, "Zeile 1", "Zeile 24"},
       {"six Downs reach the end", kDown + kDown + kDown + kDown + kDown + kDown + kDown + kDown,
        "Zeile 7", "Zeile 30"},
-      {"Up from the end", kDown + kDown + kDown + kDown + kDown + kDown + kUp, "Zeile 6", "Zeile 29"},
+      {"Up from the end", kDown + kDown + kDown + kDown + kDown + kDown + kUp, "Zeile 6",
+       "Zeile 29"},
+      {"Up then Down at the end",
+       kDown + kDown + kDown + kDown + kDown + kDown + kUp + kDown + kDown, "Zeile 7", "Zeile 30"},
       {"other keys are ignored", "x\r" + Ext(59), "Zeile 1", "Zeile 24"},
   };
   for (const Case& c : cases) {
@@ -112,12 +116,13 @@ TEST_F(ProtocolFileTest, LongLineOccupiesTwoScreenLines) {
 
 TEST_F(ProtocolFileTest, TabsAndCtrlZ) {
   std::string line74(74, '-');
-  WriteBytes(kProtocolFileName,
-             "\tA\r\n1234567\tB\r\n" + line74 + "\tC\r\nab\x1A\x1A" "cd\r\n\x1A");
+  WriteBytes(kProtocolFileName, "\tA\r\n1234567\tB\r\n" + line74 +
+                                    "\tC\r\nab\x1A\x1A"
+                                    "cd\r\n\x1A");
   EXPECT_FALSE(View(""));
-  EXPECT_EQ(RowText(1), "        A");         // TAB in column 1: column 9
+  EXPECT_EQ(RowText(1), "        A");          // TAB in column 1: column 9
   EXPECT_EQ(RowText(2), "1234567         B");  // TAB in column 8: column 17
-  EXPECT_EQ(RowText(3), line74);              // TAB in column 75 fills the line
+  EXPECT_EQ(RowText(3), line74);               // TAB in column 75 fills the line
   EXPECT_EQ(RowText(4), "C");
   EXPECT_EQ(RowText(5), "abcd");
   EXPECT_EQ(RowText(6), "");

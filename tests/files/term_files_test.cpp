@@ -1,6 +1,8 @@
 // Term situation files: the exact bytes written, the reading rules, damaged
 // files and failed saves that must leave everything as it was, and the
 // two dialogues of the main menu.
+#include "files/term_files.h"
+
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "files/file_picker.h"
-#include "files/term_files.h"
 #include "matrix/store.h"
 #include "model/lists.h"
 #include "platform/dosfile.h"
@@ -35,8 +36,7 @@ const std::string kBlankTerm = Lines({"", "0", "", "", "0", "", "", "0", "0", "0
 const std::string kBlankJudgement = Lines({"", "", "0"});
 
 const std::string kWorkedExample =
-    Lines({"2", "0", "1", "0"}) +
-    Lines({"MENSCH", "0", "", "", "0", "", "", "0", "0", "0", "0"}) +
+    Lines({"2", "0", "1", "0"}) + Lines({"MENSCH", "0", "", "", "0", "", "", "0", "0", "0", "0"}) +
     Lines({"LEBEWESEN", "0", "", "", "0", "", "", "0", "0", "0", "0"}) + kBlankTerm +
     Lines({"MENSCH", "LEBEWESEN", "4"}) + kBlankJudgement;
 
@@ -126,8 +126,8 @@ TEST_F(TermFilesTest, WorkedExampleSavesAsItsFortyThreeLines) {
 
 TEST_F(TermFilesTest, SaveRightAfterStartUpWritesThirtyTwoLines) {
   EXPECT_TRUE(Save("LEER"));
-  EXPECT_EQ(ReadBytes("LEER.KOR"),
-            Lines({"0", "0", "0", "0"}) + kBlankTerm + kBlankTerm + kBlankJudgement + kBlankJudgement);
+  EXPECT_EQ(ReadBytes("LEER.KOR"), Lines({"0", "0", "0", "0"}) + kBlankTerm + kBlankTerm +
+                                       kBlankJudgement + kBlankJudgement);
 }
 
 TEST_F(TermFilesTest, SaveNameGetsKorOnlyWithoutDotAndIsOfferedAgain) {
@@ -272,8 +272,9 @@ TEST_F(TermFilesTest, DamagedFilesLeaveTheTermSituationAndTheSaveName) {
       {"more terms than the file holds", Lines({"500", "0", "0", "0"}) + kBlankTerm + kBlankTerm,
        100, "Lesefehler Diskette!"},
       {"count is no number", "zwei\r\n" + worked.substr(3), 106, "Ungültiges numerisches Format!"},
-      {"negative count", Lines({"0", "-1", "0", "0"}) + kBlankTerm + kBlankTerm +
-       kBlankJudgement + kBlankJudgement, 106, "Ungültiges numerisches Format!"},
+      {"negative count",
+       Lines({"0", "-1", "0", "0"}) + kBlankTerm + kBlankTerm + kBlankJudgement + kBlankJudgement,
+       106, "Ungültiges numerisches Format!"},
       {"more than 999 terms", "1000\r\n" + worked.substr(3), 106, "Ungültiges numerisches Format!"},
       {"count beyond any number", "99999999999\r\n" + worked.substr(3), 106,
        "Ungültiges numerisches Format!"},
@@ -349,11 +350,13 @@ TEST_F(TermFilesTest, EveryLoadDialogueForcesANewMatrix) {
 }
 
 TEST_F(TermFilesTest, LoadDialogueAddsVenAndHandsTheNameToTheSaveDialogue) {
-  WriteBytes("TEST.VEN", Lines({"1", "0", "0", "0", "VEN", "0", "", "", "0", "", "", "0", "0", "0",
-                                "0"}) + kBlankTerm + kBlankJudgement + kBlankJudgement);
+  WriteBytes("TEST.VEN",
+             Lines({"1", "0", "0", "0", "VEN", "0", "", "", "0", "", "", "0", "0", "0", "0"}) +
+                 kBlankTerm + kBlankJudgement + kBlankJudgement);
   WriteBytes("TEST.KOR", kWorkedExample);
   EXPECT_FALSE(Run([] { LoadTermSituation(); }));
-  EXPECT_EQ(RowText(1), "Benutzen Sie  *.KOR  , wenn Sie den Namen der Aufgabe nicht genau wissen.");
+  EXPECT_EQ(RowText(1),
+            "Benutzen Sie  *.KOR  , wenn Sie den Namen der Aufgabe nicht genau wissen.");
   EXPECT_EQ(RowText(3), "Dateiname: *.KOR");
   EXPECT_EQ(RowText(23), " ESC  Zurück");
   EXPECT_EQ(Background(2, 23), 7);
@@ -378,6 +381,22 @@ TEST_F(TermFilesTest, LoadThroughThePickerRemembersTheFullPath) {
   EXPECT_FALSE(Load("*"));
   EXPECT_NE(ScreenRow(10).find("ANDERE  .VEN"), std::string::npos);
   EXPECT_EQ(ScreenRow(10).find("BARBARA"), std::string::npos);
+}
+
+TEST_F(TermFilesTest, TypedUmlautsNameTheFileOnDiskInUtf8) {
+  EnterWorkedExample();
+  Keys(Cp("Bäume") + "\r");
+  EXPECT_TRUE(Run([] { SaveTermSituation(); }));
+  EXPECT_EQ(ReadBytes("Bäume.KOR"), kWorkedExample);
+  ClearTermSituation();
+  // The picker shows the name in the code page and hands it back whole.
+  Keys("\r");
+  EXPECT_FALSE(Run([] { LoadTermSituation(); }));
+  EXPECT_NE(ScreenRow(10).find("Bäume   .KOR"), std::string::npos);
+  Keys("\r\r");
+  EXPECT_TRUE(Run([] { LoadTermSituation(); }));
+  EXPECT_EQ(gModel.terms.count, 2);
+  EXPECT_EQ(gTermFiles.saveName, Cp(std::filesystem::current_path().string() + "/Bäume.KOR"));
 }
 
 TEST_F(TermFilesTest, ShortageOfMemoryWhileLoadingKeepsTheOldSituation) {

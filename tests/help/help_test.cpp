@@ -325,7 +325,7 @@ TEST_F(HelpTest, F1ProtocolDoesNothingWithoutHelpOrTopic) {
 }
 
 TEST_F(HelpTest, F1InTheMainMenuShowsTopicOneAndRestoresTheMenu) {
-  Install(Records({T + "\rDas Hauptmenü", T + "\rzwei", T}));
+  Install(Records({T + "\r" + Cp("Das Hauptmenü"), T + "\rzwei", T}));
   EXPECT_FALSE(Run([] { MainLoop(); }));
   ScreenCopy menu = CopyScreen();
   Keys(Ext(key::F1));
@@ -361,6 +361,10 @@ TEST_F(HelpTest, DamagedHelpFilesDoNotBreakTheViewer) {
       {"negative record", Records({T + "\ra", T}), {-7}, 1},
       {"more pages than a topic may have", manyPages, {0}, 55},
       {"text beyond the window", wide, {0}, 1},
+      {"text in the caption row",
+       T + std::string(19, '\r') + std::string(40, ' ') + "X" + T,
+       {0},
+       1},
       {"every byte value", allBytes, {0}, 1},
       {"page marker ahead of the topic marker", P + "\rvorher" + T + "\rThema" + T, {0}, 1},
   };
@@ -384,16 +388,24 @@ TEST_F(HelpTest, DamagedHelpFilesDoNotBreakTheViewer) {
     for (int y = 1; y <= 25; ++y)
       for (int x = 1; x <= 80; ++x) {
         bool inside = x >= 6 && x <= 75 && y >= 2 && y <= 23;
-        if (!inside) EXPECT_EQ(ScreenGlyph(x, y), ' ') << x << "," << y;
+        if (!inside) {
+          EXPECT_EQ(ScreenGlyph(x, y), ' ') << x << "," << y;
+        }
       }
     for (int y = 3; y <= 22; ++y) {
       EXPECT_EQ(ScreenGlyph(6, y), 0xBA);
       EXPECT_EQ(ScreenGlyph(75, y), 0xBA);
     }
-    EXPECT_EQ(WindowRow(20).substr(0, 15), " < ESC > Zurück");
+    // Row 20 holds the captions and nothing else.
+    std::string captions = " < ESC > Zurück";
+    if (c.lastPage > 1) captions += "  < PgUp > vorherige Seite";
+    EXPECT_EQ(WindowRow(20), captions);
     // Column 1 of the text rows stays empty: text starts in column 2.
     for (int r = 2; r <= 20; ++r) EXPECT_EQ(ScreenGlyph(7, 2 + r), ' ');
-    Keys(std::string(Ext(key::PgUp)) + Ext(key::PgUp) + "\x1b");
+    // Once more to the end, back and out: the screen underneath returns.
+    FullWindow();
+    ClrScr();
+    Keys(pgDn + Ext(key::PgUp) + Ext(key::PgUp) + "\x1b");
     EXPECT_TRUE(Run([] { ShowHelpTopic(1); }));
     EXPECT_EQ(CopyScreen().text, before.text);
   }

@@ -12,7 +12,8 @@ namespace {
 class MainMenuTest : public ProgramTest {};
 
 TEST_F(MainMenuTest, LayoutRowByRow) {
-  EXPECT_FALSE(RunProgramScript());
+  gSettings.helpOn = true;
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(ScreenRow(1), " ╔" + std::string() + [] {
     std::string s;
     for (int i = 0; i < 76; ++i) s += "═";
@@ -56,38 +57,38 @@ TEST_F(MainMenuTest, HelpCaptionOnlyWithHelpSwitch) {
 
 TEST_F(MainMenuTest, EscEscRedrawsAndEscOtherKeyEnds) {
   Keys("\x1b\x1b");
-  EXPECT_FALSE(RunProgramScript());
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
   Keys("\x1b");
-  EXPECT_FALSE(RunProgramScript());
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(RowText(1), "< ESC > Abbruch der Funktion:  Programmabbruch");
   Keys("\x1bx");
-  EXPECT_TRUE(RunProgramScript());
+  EXPECT_TRUE(Run([] { MainLoop(); }));
   Keys(std::string("\x1b") + Ext(72));
-  EXPECT_TRUE(RunProgramScript());
+  EXPECT_TRUE(Run([] { MainLoop(); }));
 }
 
 TEST_F(MainMenuTest, IgnoredKeysLeaveTheScreen) {
-  EXPECT_FALSE(RunProgramScript());
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   std::string before = ScreenText();
   Keys(Ext(72) + Ext(80) + Ext(60) + "zq9");
-  EXPECT_FALSE(RunProgramScript());
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(ScreenText(), before);
 }
 
 TEST_F(MainMenuTest, AnalysisGuardWithoutTerms) {
   Keys("a");
-  EXPECT_FALSE(RunProgramScript());
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(RowText(1), " Erst Begriffe eingeben !");
   EXPECT_EQ(RowText(3), "< ENTER >");
   Keys(" ");
-  EXPECT_FALSE(RunProgramScript());
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
 }
 
 TEST_F(MainMenuTest, ProtocolTargetCycles) {
   Keys("p");
-  EXPECT_FALSE(RunProgramScript());
+  EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(RowText(16), " P rotokoll auf   DATEI KORVANTE.PRO");
   Keys("p");
   EXPECT_FALSE(Run([] { MainLoop(); }));

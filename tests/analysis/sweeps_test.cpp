@@ -1,0 +1,116 @@
+// The fast sweeps against plain loops on random term situations (whole
+// protocols and final state), and the nesting depth of the term checks for
+// the largest term count on a small stack.
+#include <pthread.h>
+
+#include <random>
+
+#include "analysis_fixture.h"
+#include "shell/shell.h"
+
+namespace {
+
+using namespace situation;
+
+// The loops as they read, one cell test after another.
+void PlainSyllogisticSweep(const SyllogisticRule& rule) {
+  const int32_t n = gAnalysis.n;
+  for (int32_t j = 1; j <= n; ++j)
+    for (int32_t k = 1; k <= n; ++k)
+      if (CellHas(j, k, rule.p1) && Running())
+        for (int32_t l = 1; l <= n; ++l)
+          if (CellHas(k, l, rule.p2) && Running() && !CellHas(j, l, rule.p3) && Running())
+            DeriveSyllogistic(rule, j, k, l);
+}
+
+void PlainExtensionSweep(const IndividualExtensionRule& rule) {
+  const int32_t n = gAnalysis.n;
+  for (int32_t j = 1; j <= n; ++j)
+    if (HasStatus(j, rule.status))
+      for (int32_t k = 1; k <= n; ++k)
+        if (CellHas(j, k, rule.premise) && !CellHas(j, k, rule.conclusion) && Running())
+          DeriveExtension(rule, j, k);
+}
+
+void RandomSituation(unsigned seed) {
+  std::mt19937 random(seed);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const int n = 3 + below(9);
+  for (int t = 1; t <= n; ++t) Term("T" + std::to_string(t));
+  for (int t = 1; t <= n; ++t) {
+    if (below(4) == 0) Compound(t, kVel, 1 + below(n), 1 + below(n));
+    if (below(5) == 0) Compound(t, kEt, 1 + below(n), 1 + below(n));
+    for (int s = 1; s <= 4; ++s)
+      if (below(6) == 0) Status(t, s);
+  }
+  const int premises = below(2 * n + 1);
+  for (int p = 0; p < premises; ++p)
+    Premise(1 + below(n), static_cast<uint8_t>(1u << below(8)), 1 + below(n));
+  Build();
+}
+
+struct Outcome {
+  std::string protocol, cells, results;
+};
+
+Outcome AnalyseRandom(unsigned seed, bool plain) {
+  InitialiseProgram();
+  ApplyDefaults();
+  gSettings.helpOn = false;
+  gSettings.leftMargin = 0;
+  gSettings.analysisType = seed % 2 ? 'J' : 'N';
+  gProtocol.target = kTargetFile;
+  gAnalysis.syllogisticSweep = plain ? PlainSyllogisticSweep : nullptr;
+  gAnalysis.extensionSweep = plain ? PlainExtensionSweep : nullptr;
+  RandomSituation(seed);
+  DeductiveAnalysis();
+  Outcome o;
+  o.protocol = ReadBytes(kProtocolFileName);
+  o.cells.assign(reinterpret_cast<const char*>(gMatrix.cells), static_cast<size_t>(gMatrix.cellCount));
+  for (const TermNode* r = gModel.results.first; r; r = r->next) {
+    for (int k = 1; k <= 2; ++k) o.results += static_cast<char>('0' + r->kind[k]);
+    for (int s = 1; s <= 4; ++s) o.results += static_cast<char>('0' + r->status[s]);
+  }
+  return o;
+}
+
+class SweepsTest : public AnalysisTest {};
+
+TEST_F(SweepsTest, FastSweepsWriteWhatThePlainLoopsWrite) {
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    Outcome fast = AnalyseRandom(seed, false);
+    Outcome plain = AnalyseRandom(seed, true);
+    ASSERT_EQ(fast.protocol, plain.protocol) << "seed " << seed;
+    ASSERT_EQ(fast.cells, plain.cells) << "seed " << seed;
+    ASSERT_EQ(fast.results, plain.results) << "seed " << seed;
+  }
+}
+
+void* AnalyseOnThread(void*) {
+  DeductiveAnalysis();
+  return nullptr;
+}
+
+TEST_F(SweepsTest, DeepestNestingOfChecksFitsASmallStack) {
+  // T(i) = T(i+1) VEL Z: once T(1) is contentless, each term's emptiness is
+  // found inside the consequences of the one before.
+  const int n = kMaxTerms;
+  for (int t = 1; t < n; ++t) Term("T" + std::to_string(t));
+  int z = Term("Z");
+  for (int t = 1; t < n - 2; ++t) Compound(t, kVel, t + 1, z);
+  Premise(1, 1, 1);
+  Build();
+  Choose({"4.1a", "4.6a"}, {false, false, false});
+  pthread_attr_t attributes;
+  pthread_attr_init(&attributes);
+  pthread_attr_setstacksize(&attributes, 2 << 20);  // a quarter of the usual main stack
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attributes, AnalyseOnThread, nullptr), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attributes);
+  EXPECT_GE(gAnalysis.maxDepth, n - 3);
+  for (int t = 1; t <= n - 3; ++t) ASSERT_EQ(Cell(t, t) & 1, 1) << t;
+  EXPECT_EQ(Cell(n - 2, n - 2) & 1, 0);  // the last of the chain is no VEL term
+}
+
+}  // namespace
