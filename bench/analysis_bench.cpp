@@ -72,8 +72,10 @@ void RunCase(const char* name, int n, bool mixed) {
   ApplyDefaults();
   gSettings.helpOn = false;
   gProtocol.target = kTargetFile;
-  if (mixed) Mixed(n);
-  else Chain(n);
+  if (mixed)
+    Mixed(n);
+  else
+    Chain(n);
   auto start = Clock::now();
   HeadlessKeys("x");  // the build's confirmation
   BuildInitialMatrix();
@@ -85,10 +87,11 @@ void RunCase(const char* name, int n, bool mixed) {
   double copy = CopySeconds(kProtocolFileName, "COPY.PRO");
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%-10s N=%4d  build %7.3f s  analysis %7.3f s  protocol %10lld bytes  copy %7.3f s  "
-              "ratio %5.2f  peak %6.1f MB\n",
-              name, n, build, analysis, bytes, copy, copy > 0 ? (build + analysis) / copy : 0.0,
-              static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::printf(
+      "%-10s N=%4d  build %7.3f s  analysis %7.3f s  protocol %10lld bytes  copy %7.3f s  "
+      "ratio %5.2f  peak %6.1f MB\n",
+      name, n, build, analysis, bytes, copy, copy > 0 ? (build + analysis) / copy : 0.0,
+      static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::fflush(stdout);
   std::filesystem::remove("COPY.PRO");
   std::filesystem::remove(kProtocolFileName);
@@ -104,8 +107,11 @@ int main(int argc, char** argv) {
     const char* name;
     int n;
     bool mixed;
-  } cases[] = {{"chain", 50, false},  {"chain", 181, false}, {"chain", 500, false},
-               {"chain", 999, false}, {"mixed", 181, true}};
+  } cases[] = {{"chain", 50, false},
+               {"chain", 181, false},
+               {"chain", 500, false},
+               {"chain", 999, false},
+               {"mixed", 181, true}};
   if (argc > 1) {
     if (chdir(dir.c_str()) == 0) RunCase("chain", std::atoi(argv[1]), false);
     std::filesystem::remove_all(dir);

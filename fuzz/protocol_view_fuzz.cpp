@@ -16,14 +16,25 @@
 #include "platform/heap.h"
 #include "protocol/channel.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool inScratch = false;
-  if (!inScratch) {
-    // The viewer reads KORVANTE.PRO in the working folder: use a private one.
+namespace {
+// A private working folder, removed when the process ends.
+struct Scratch {
+  std::string path;
+  Scratch() {
     std::string templ = (std::filesystem::temp_directory_path() / "korvante-fuzz-XXXXXX").string();
     if (!mkdtemp(templ.data()) || chdir(templ.c_str()) != 0) std::abort();
-    inScratch = true;
+    path = templ;
   }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The viewer reads KORVANTE.PRO in the working folder.
+  static Scratch scratch;
   size_t keys = size ? data[0] : 0;
   size_t start = size ? 1 : 0;
   if (keys > size - start) keys = size - start;

@@ -40,7 +40,7 @@ void ApplyDiagonalRules(int32_t a, int32_t b) {
     if (!(v & rule.premise)) continue;
     if (CellHas(a, a, rule.conclusion) || !Running()) continue;
     // Its own converse, and not a conclusion of the list.
-    CellOr(a, a, gAnalysis.n, rule.conclusion);
+    AddCellBits(a, a, rule.conclusion);
     gAnalysis.changed = 1;
     WriteDiagonalBlock(rule, a, b);
     CheckTermPair(a, a, 1);

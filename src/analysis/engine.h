@@ -17,6 +17,7 @@ struct AnalysisState {
   TermNode** results;     // result term list nodes at the same position, or nullptr
   int32_t* components;    // term list components by term, kind and slot; 0 = not a term
   uint8_t* selfPremises;  // per term: the forms of its premises with itself
+  int32_t* rowCounts;     // cells of row i holding a form: [form index * (n + 1) + i]
   uint8_t changed;        // the change flag of the pass
   int level;              // extra indentation of the check blocks
   uint8_t initialPhase;
@@ -54,6 +55,16 @@ inline std::string_view NameOf(int32_t t) {
 
 // Enters a derived relation with its converse and sets the change flag.
 void EnterDerivation(int32_t i, int32_t j, uint8_t relation);
+// Sets bits in one cell (the diagonal rules), keeping the row counts.
+void AddCellBits(int32_t i, int32_t j, uint8_t bits);
+// Whether any cell of row i holds the form; a sweep skips empty rows.
+inline bool RowHasForm(uint8_t form, int32_t i) {
+  return gAnalysis.rowCounts[FormIndex(form) * (gAnalysis.n + 1) + i] != 0;
+}
+// Whether any cell of the matrix holds the form (kept in slot 0 of its rows).
+inline bool MatrixHasForm(uint8_t form) {
+  return RowHasForm(form, 0);
+}
 // The checks after a derivation of relation on (x, y): the total identity
 // for relations 2 and 4, then the term check.
 void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase);

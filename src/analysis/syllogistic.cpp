@@ -16,10 +16,14 @@ void DeriveSyllogistic(const SyllogisticRule& rule, int32_t j, int32_t k, int32_
 // the premises seen are those of the plain triple loop.
 void SweepSyllogisticRule(const SyllogisticRule& rule) {
   const int32_t n = gAnalysis.n;
+  // Without a derivation nothing changes, so a form missing from the whole
+  // matrix at the start stays missing for the whole sweep.
+  if (!MatrixHasForm(rule.p1) || !MatrixHasForm(rule.p2)) return;
   for (int32_t j = 1; j <= n && Running(); ++j) {
     const uint64_t* first = BitRow(rule.p1, j);
     const uint64_t* lacks = BitRow(rule.p3, j);
     for (int32_t k = NextSetBit(first, 0); k >= 0 && Running(); k = NextSetBit(first, k + 1)) {
+      if (!RowHasForm(rule.p2, k + 1)) continue;
       const uint64_t* second = BitRow(rule.p2, k + 1);
       if (!AnySetClearBit(second, lacks)) continue;
       for (int32_t l = NextSetClearBit(second, lacks, 0); l >= 0 && Running();

@@ -58,9 +58,10 @@ void DrawMatrixTile(int32_t n) {
   ClrScr();
   bool printing = gTile.printDevice == kTargetPrinter;
   // The tile goes to the printer through the protocol channel; a caller that
-  // has not opened it on PRN gets it opened for this tile only.
+  // has not opened it gets it opened on PRN for this tile only. (The
+  // command-line analyser prints its tiles into the open protocol file.)
   bool opened = false;
-  if (printing && !ProtocolToPrinter()) {
+  if (printing && !(gProtocol.channelOpen && gProtocol.channelDevice != kTargetScreen)) {
     ProtocolOpen(kTargetPrinter);
     opened = true;
   }

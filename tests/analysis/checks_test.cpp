@@ -56,21 +56,21 @@ TEST_F(ChecksTest, ContentlessTermRelatedToEveryTermInTermOrder) {
   Premise(a, 2, b);
   Build();
   Choose({"4.1a", "4.0a"}, {false, false, false});
-  EXPECT_EQ(Analyse(), Protocol(Head() +
-                                "Untersuchung auf widersprüchliche und inhaltsleere Begriffe:\n\n"
-                                "Nach Regel 4.1a:\n\n"
-                                "      A ist inhaltsleer\n\n"
-                                "weil: Alles an A ist nicht an B\n"
-                                " und: Alles an A ist an B\n\n"
-                                "Nach Regel 4.0a:\n\n"
-                                "      Alles an A ist nicht an C\n\n"
-                                "weil: A inhaltsleer ist\n\n"
-                                "Nach Regel 4.0a:\n\n"
-                                "      Alles an A ist an C\n\n"
-                                "weil: A inhaltsleer ist\n\n"
-                                "  1. Durchlauf:\n\n"
-                                "     Auswertung der syllogistischen Regeln:\n\n"
-                                "\nEnde der Analyse !\n\n"));
+  EXPECT_EQ(Analyse(),
+            Protocol(Head() + "Untersuchung auf widersprüchliche und inhaltsleere Begriffe:\n\n"
+                              "Nach Regel 4.1a:\n\n"
+                              "      A ist inhaltsleer\n\n"
+                              "weil: Alles an A ist nicht an B\n"
+                              " und: Alles an A ist an B\n\n"
+                              "Nach Regel 4.0a:\n\n"
+                              "      Alles an A ist nicht an C\n\n"
+                              "weil: A inhaltsleer ist\n\n"
+                              "Nach Regel 4.0a:\n\n"
+                              "      Alles an A ist an C\n\n"
+                              "weil: A inhaltsleer ist\n\n"
+                              "  1. Durchlauf:\n\n"
+                              "     Auswertung der syllogistischen Regeln:\n\n"
+                              "\nEnde der Analyse !\n\n"));
   EXPECT_EQ(Cell(a, a) & 1, 1);
   EXPECT_EQ(Cell(c, a), 1 | 4);
 }
@@ -81,21 +81,21 @@ TEST_F(ChecksTest, EmptinessStatedAsPremiseFiresInTheInitialPhase) {
   Build();
   Choose({"4.1a", "4.0a"}, {false, false, false});
   int32_t conclusions = gModel.conclusions.count;
-  EXPECT_EQ(Analyse(), Protocol(Head() +
-                                "Untersuchung auf widersprüchliche und inhaltsleere Begriffe:\n\n"
-                                "Nach Regel 4.1a:\n\n"
-                                "      A ist inhaltsleer\n\n"
-                                "weil: Alles an A ist nicht an A\n"
-                                " und: Alles an A ist an A\n\n"
-                                "Nach Regel 4.0a:\n\n"
-                                "      Alles an A ist nicht an B\n\n"
-                                "weil: A inhaltsleer ist\n\n"
-                                "Nach Regel 4.0a:\n\n"
-                                "      Alles an A ist an B\n\n"
-                                "weil: A inhaltsleer ist\n\n"
-                                "  1. Durchlauf:\n\n"
-                                "     Auswertung der syllogistischen Regeln:\n\n"
-                                "\nEnde der Analyse !\n\n"));
+  EXPECT_EQ(Analyse(),
+            Protocol(Head() + "Untersuchung auf widersprüchliche und inhaltsleere Begriffe:\n\n"
+                              "Nach Regel 4.1a:\n\n"
+                              "      A ist inhaltsleer\n\n"
+                              "weil: Alles an A ist nicht an A\n"
+                              " und: Alles an A ist an A\n\n"
+                              "Nach Regel 4.0a:\n\n"
+                              "      Alles an A ist nicht an B\n\n"
+                              "weil: A inhaltsleer ist\n\n"
+                              "Nach Regel 4.0a:\n\n"
+                              "      Alles an A ist an B\n\n"
+                              "weil: A inhaltsleer ist\n\n"
+                              "  1. Durchlauf:\n\n"
+                              "     Auswertung der syllogistischen Regeln:\n\n"
+                              "\nEnde der Analyse !\n\n"));
   // The bit was there already; the judgement is listed once more all the same.
   EXPECT_EQ(gModel.conclusions.count, conclusions + 3);
   EXPECT_EQ(Cell(a, b), 1 | 2);
@@ -108,23 +108,22 @@ TEST_F(ChecksTest, DiagonalRulesForParticularPremises) {
   Build();
   Choose({}, {false, true, false});
   int32_t conclusions = gModel.conclusions.count;
-  EXPECT_EQ(Analyse(), Protocol(Head() +
-                                "Auswertung partikulärer Prämissen für die Diagonale:\n\n"
-                                "Nach Regel 0.3 oder 3.2:\n\n"
-                                "      Einige A sind A\n\n"
-                                "weil: Einige A sind B\n\n"
-                                "Nach Regel 0.3 oder 3.2:\n\n"
-                                "      Einige B sind B\n\n"
-                                "weil: Einige B sind A\n\n"
-                                "Nach Regel 0.3 oder 3.2:\n\n"
-                                "      Etwas an B ist an B\n\n"
-                                "weil: Etwas an B ist nicht an C\n\n"
-                                "Nach Regel 0.3 oder 3.2:\n\n"
-                                "      Einige C sind C\n\n"
-                                "weil: Einige C sind nicht B\n\n"
-                                "  1. Durchlauf:\n\n"
-                                "     Auswertung der syllogistischen Regeln:\n\n"
-                                "\nEnde der Analyse !\n\n"));
+  EXPECT_EQ(Analyse(), Protocol(Head() + "Auswertung partikulärer Prämissen für die Diagonale:\n\n"
+                                         "Nach Regel 0.3 oder 3.2:\n\n"
+                                         "      Einige A sind A\n\n"
+                                         "weil: Einige A sind B\n\n"
+                                         "Nach Regel 0.3 oder 3.2:\n\n"
+                                         "      Einige B sind B\n\n"
+                                         "weil: Einige B sind A\n\n"
+                                         "Nach Regel 0.3 oder 3.2:\n\n"
+                                         "      Etwas an B ist an B\n\n"
+                                         "weil: Etwas an B ist nicht an C\n\n"
+                                         "Nach Regel 0.3 oder 3.2:\n\n"
+                                         "      Einige C sind C\n\n"
+                                         "weil: Einige C sind nicht B\n\n"
+                                         "  1. Durchlauf:\n\n"
+                                         "     Auswertung der syllogistischen Regeln:\n\n"
+                                         "\nEnde der Analyse !\n\n"));
   EXPECT_EQ(gModel.conclusions.count, conclusions);
   EXPECT_EQ(Cell(b, b), 2 | 4 | 16 | 128);
 }

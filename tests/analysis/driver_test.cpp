@@ -18,12 +18,13 @@ TEST_F(DriverTest, EverythingOffWritesTheFrameOnly) {
   Build();
   Choose({}, {false, false, false});
   const std::string m(8, ' ');
-  EXPECT_EQ(Analyse(), Protocol(HeadText({}, {false, false, false}, 8) +  //
-                                m + "  1. Durchlauf:\n\n" +                 //
-                                m + "     Auswertung der syllogistischen Regeln:\n\n" +
-                                m + "     Auswertung der VEL - Regeln:\n\n" +
-                                m + "     Auswertung der Individuen- und Nicht-Individuen- Regeln:\n\n" +
-                                "\n" + m + "Ende der Analyse !\n\n"));
+  EXPECT_EQ(Analyse(),
+            Protocol(HeadText({}, {false, false, false}, 8) +  //
+                     m + "  1. Durchlauf:\n\n" +               //
+                     m + "     Auswertung der syllogistischen Regeln:\n\n" + m +
+                     "     Auswertung der VEL - Regeln:\n\n" + m +
+                     "     Auswertung der Individuen- und Nicht-Individuen- Regeln:\n\n" + "\n" +
+                     m + "Ende der Analyse !\n\n"));
 }
 
 TEST_F(DriverTest, EscDuringTheRuleListStopsEveryDerivation) {
@@ -52,19 +53,18 @@ TEST_F(DriverTest, ContradictionsOnAndAboveTheDiagonal) {
   Premise(c, 32, a);
   Build();
   Choose({}, {false, false, true});
-  EXPECT_EQ(Analyse(), Protocol(Head() +
-                                "  1. Durchlauf:\n\n"
-                                "     Auswertung der syllogistischen Regeln:\n\n"
-                                "Untersuchung auf Kontradiktionen:\n\n"
-                                "Widerspruch 129 in Feld 1,2:\n\n"
-                                "      Alles an A ist nicht an B\n"
-                                "      Etwas an A ist an B\n\n"
-                                "Die Begriffslage ist widersprüchlich !\n\n"
-                                "Widerspruch 66 in Feld 1,3:\n\n"
-                                "      Alles an A ist an C\n"
-                                "      Etwas an A ist nicht an C\n\n"
-                                "Die Begriffslage ist widersprüchlich !\n\n"
-                                "\nEnde der Analyse !\n\n"));
+  EXPECT_EQ(Analyse(), Protocol(Head() + "  1. Durchlauf:\n\n"
+                                         "     Auswertung der syllogistischen Regeln:\n\n"
+                                         "Untersuchung auf Kontradiktionen:\n\n"
+                                         "Widerspruch 129 in Feld 1,2:\n\n"
+                                         "      Alles an A ist nicht an B\n"
+                                         "      Etwas an A ist an B\n\n"
+                                         "Die Begriffslage ist widersprüchlich !\n\n"
+                                         "Widerspruch 66 in Feld 1,3:\n\n"
+                                         "      Alles an A ist an C\n"
+                                         "      Etwas an A ist nicht an C\n\n"
+                                         "Die Begriffslage ist widersprüchlich !\n\n"
+                                         "\nEnde der Analyse !\n\n"));
 }
 
 TEST_F(DriverTest, PresetOfTheConfiguredTypeUnlessChosenByHand) {
@@ -103,7 +103,8 @@ TEST_F(DriverTest, ScreenTargetShowsTheRunInTheProtocolWindow) {
   Keys(std::string(58, 'x'));
   EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));
   EXPECT_NE(ScreenText().find("Widerspruch 129 in Feld 1,2:"), std::string::npos);
-  EXPECT_EQ(RowText(25), "< ESC > Zurück  < Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen");
+  EXPECT_EQ(RowText(25),
+            "< ESC > Zurück  < Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen");
 }
 
 }  // namespace

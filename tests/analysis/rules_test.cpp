@@ -10,7 +10,9 @@ class RulesTest : public AnalysisTest {};
 
 const char kEnd[] = "\nEnde der Analyse !\n\n";
 
-std::string PassHeading(int pass) { return "  " + std::to_string(pass) + ". Durchlauf:\n\n"; }
+std::string PassHeading(int pass) {
+  return "  " + std::to_string(pass) + ". Durchlauf:\n\n";
+}
 
 TEST_F(RulesTest, SyllogismWithItsGroundsAndTheIdentityCheckAfterIt) {
   int a = Term("A"), b = Term("B"), c = Term("C");

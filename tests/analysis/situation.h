@@ -24,7 +24,9 @@ inline int Term(std::string_view name) {
   return list.count;
 }
 
-inline TermNode* Node(int t) { return TermAt(gModel.terms, t); }
+inline TermNode* Node(int t) {
+  return TermAt(gModel.terms, t);
+}
 
 inline void Compound(int t, int kind, int a, int b) {
   TermNode* node = Node(t);
@@ -33,7 +35,9 @@ inline void Compound(int t, int kind, int a, int b) {
   node->component[kind][2] = Node(b)->name;
 }
 
-inline void Status(int t, int s) { Node(t)->status[s] = 1; }
+inline void Status(int t, int s) {
+  Node(t)->status[s] = 1;
+}
 
 inline void Premise(int s, uint8_t relation, int p) {
   JudgementList& list = gModel.premises;

@@ -66,7 +66,8 @@ Outcome AnalyseRandom(unsigned seed, bool plain) {
   DeductiveAnalysis();
   Outcome o;
   o.protocol = ReadBytes(kProtocolFileName);
-  o.cells.assign(reinterpret_cast<const char*>(gMatrix.cells), static_cast<size_t>(gMatrix.cellCount));
+  o.cells.assign(reinterpret_cast<const char*>(gMatrix.cells),
+                 static_cast<size_t>(gMatrix.cellCount));
   for (const TermNode* r = gModel.results.first; r; r = r->next) {
     for (int k = 1; k <= 2; ++k) o.results += static_cast<char>('0' + r->kind[k]);
     for (int s = 1; s <= 4; ++s) o.results += static_cast<char>('0' + r->status[s]);
