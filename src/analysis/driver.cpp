@@ -259,6 +259,7 @@ void DeductiveAnalysis() {
     return;
   }
   if (!gRules.manualChoice) ApplyPresetByLetter(gSettings.analysisType);
+  FinishRun();  // what a run stopped from outside (a test script) left behind
   if (!PrepareRun()) {
     FinishRun();
     ShowOutOfMemory();

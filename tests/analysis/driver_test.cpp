@@ -2,6 +2,8 @@
 // the contradiction test and a repeated analysis, as whole protocols.
 #include "analysis_fixture.h"
 #include "platform/crt.h"
+#include "platform/heap.h"
+#include "shell/shell.h"
 
 namespace {
 
@@ -105,6 +107,44 @@ TEST_F(DriverTest, ScreenTargetShowsTheRunInTheProtocolWindow) {
   EXPECT_NE(ScreenText().find("Widerspruch 129 in Feld 1,2:"), std::string::npos);
   EXPECT_EQ(RowText(25),
             "< ESC > Zurück  < Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen");
+}
+
+TEST_F(DriverTest, NoMemoryForTheRunLeavesEverythingAsItWas) {
+  int a = Term("A"), b = Term("B"), c = Term("C");
+  Premise(a, 4, b);
+  Premise(b, 4, c);
+  Build();
+  Choose({"1.3"}, {true, true, true});
+  int32_t conclusions = gModel.conclusions.count;
+  gHeap.failAt = gHeap.allocations + 1;
+  EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));  // waits on the message
+  EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+  EXPECT_EQ(ReadBytes(kProtocolFileName), "");
+  EXPECT_EQ(Cell(a, c), 0);
+  EXPECT_EQ(gModel.conclusions.count, conclusions);
+  EXPECT_EQ(gMatrix.termIndex, nullptr);
+}
+
+TEST_F(DriverTest, TermWithoutResultNodeGetsNothingAndTheRunEnds) {
+  // Two terms of one name share one result node: the second has none.
+  int a = Term("A"), twin = Term("A");
+  Compound(a, kVel, a, a);
+  Status(a, 1);
+  Build();
+  EnterRelationQuietly(a, twin, 4, 2);
+  EnterRelationQuietly(twin, a, 4, 2);
+  Choose({}, {true, false, false});
+  EXPECT_EQ(gModel.results.count, 1);
+  EXPECT_EQ(Analyse(), Protocol(Head() +
+                                "Untersuchung auf Totalidentitäten:\n\n"
+                                "      A und A sind total identisch\n\n"
+                                "weil: Alles an A ist an A\n"
+                                " und: Alle A sind A\n\n"
+                                "  1. Durchlauf:\n\n"
+                                "     Auswertung der syllogistischen Regeln:\n\n"
+                                "     Auswertung der VEL - Regeln:\n\n"
+                                "     Auswertung der Individuen- und Nicht-Individuen- Regeln:\n\n"
+                                "\nEnde der Analyse !\n\n"));
 }
 
 }  // namespace
