@@ -13,7 +13,9 @@ $(BUILD)/CMakeCache.txt:
 build: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only what the program needs: itself, the help file and a matching configuration.
+run: $(BUILD)/CMakeCache.txt
+	@cmake --build $(BUILD) -j $(JOBS) --target korvante helpfile configfile -- --no-print-directory >/dev/null
 	@bash scripts/prepare-run.sh $(BUILD) run
 	@cd run && ../$(BUILD)/korvante
 

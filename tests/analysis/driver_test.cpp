@@ -135,16 +135,16 @@ TEST_F(DriverTest, TermWithoutResultNodeGetsNothingAndTheRunEnds) {
   EnterRelationQuietly(twin, a, 4, 2);
   Choose({}, {true, false, false});
   EXPECT_EQ(gModel.results.count, 1);
-  EXPECT_EQ(Analyse(), Protocol(Head() +
-                                "Untersuchung auf Totalidentitäten:\n\n"
-                                "      A und A sind total identisch\n\n"
-                                "weil: Alles an A ist an A\n"
-                                " und: Alle A sind A\n\n"
-                                "  1. Durchlauf:\n\n"
-                                "     Auswertung der syllogistischen Regeln:\n\n"
-                                "     Auswertung der VEL - Regeln:\n\n"
-                                "     Auswertung der Individuen- und Nicht-Individuen- Regeln:\n\n"
-                                "\nEnde der Analyse !\n\n"));
+  EXPECT_EQ(Analyse(),
+            Protocol(Head() + "Untersuchung auf Totalidentitäten:\n\n"
+                              "      A und A sind total identisch\n\n"
+                              "weil: Alles an A ist an A\n"
+                              " und: Alle A sind A\n\n"
+                              "  1. Durchlauf:\n\n"
+                              "     Auswertung der syllogistischen Regeln:\n\n"
+                              "     Auswertung der VEL - Regeln:\n\n"
+                              "     Auswertung der Individuen- und Nicht-Individuen- Regeln:\n\n"
+                              "\nEnde der Analyse !\n\n"));
 }
 
 }  // namespace
