@@ -45,11 +45,7 @@ void DrawTermSituationMenu() {
   WriteLn();
   WriteLn();
   WriteLn();
-  WriteCaption(" ESC ", "> Zurück"_cp437);
-  if (gSettings.helpOn) {
-    Write("  ");
-    WriteCaption(" F1 ", "> Hilfe");
-  }
+  WriteBackAndHelpCaptions();
   WriteLn();
   WriteLn();
   WriteLn();

@@ -232,11 +232,7 @@ void ShowAnalysisTypeScreen() {
   GotoXY(1, 9);
   WriteMenuKey(" J ", "ede Regel anwenden");
   GotoXY(1, 12);
-  WriteCaption(" ESC ", "> Zurück"_cp437);
-  if (gSettings.helpOn) {
-    Write("  ");
-    WriteCaption(" F1 ", "> Hilfe");
-  }
+  WriteBackAndHelpCaptions();
 }
 
 uint8_t Upper(uint8_t k) {

@@ -75,11 +75,7 @@ void ShowInstallationScreen() {
   GotoXY(19, 14);
   WriteInverse(gSettings.endlessPaper ? " EIN " : " AUS ");
   GotoXY(1, 23);
-  WriteCaption(" ESC ", "> Zurück"_cp437);
-  if (gSettings.helpOn) {
-    Write("  ");
-    WriteCaption(" F1 ", "> Hilfe");
-  }
+  WriteBackAndHelpCaptions();
 }
 
 void BeginEditor(std::string_view title) {

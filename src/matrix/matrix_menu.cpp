@@ -34,11 +34,7 @@ void ShowMatrixMenu() {
   WriteLn();
   WriteLn();
   WriteLn();
-  WriteCaption(" ESC ", "> Zurück"_cp437);
-  if (gSettings.helpOn) {
-    Write("  ");
-    WriteCaption(" F1 ", "> Hilfe");
-  }
+  WriteBackAndHelpCaptions();
   WriteLn();
   WriteLn();
   WriteLn();

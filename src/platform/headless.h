@@ -14,6 +14,9 @@ void HeadlessReset();
 void HeadlessKeys(std::string_view dosCodes);
 // Appends raw terminal bytes, which go through the key decoder.
 void HeadlessTerminalBytes(std::string_view bytes);
+// The keys queued after this wait until the program blocks for a key, as a
+// user waits for a protocol run to finish: no key is waiting before that.
+void HeadlessWaitForBlockingRead();
 bool HeadlessScriptEmpty();
 long long HeadlessClockMs();
 

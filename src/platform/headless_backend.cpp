@@ -10,6 +10,7 @@ namespace {
 struct ScriptItem {
   bool dos;
   uint8_t byte;
+  bool pause = false;  // nothing is waiting until a blocking read
 };
 std::deque<ScriptItem> gScript;
 long long gClock = 0;
@@ -28,6 +29,8 @@ void HeadlessTerminalBytes(std::string_view bytes) {
   for (char c : bytes) gScript.push_back({false, static_cast<uint8_t>(c)});
 }
 
+void HeadlessWaitForBlockingRead() { gScript.push_back({false, 0, true}); }
+
 bool HeadlessScriptEmpty() { return gScript.empty(); }
 long long HeadlessClockMs() { return gClock; }
 
@@ -35,7 +38,9 @@ void BackendPresent() {}
 
 int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
   int n = 0;
-  while (n < max && !gScript.empty() && !gScript.front().dos) {
+  if (timeoutMs < 0)
+    while (!gScript.empty() && gScript.front().pause) gScript.pop_front();
+  while (n < max && !gScript.empty() && !gScript.front().dos && !gScript.front().pause) {
     buffer[n++] = gScript.front().byte;
     gScript.pop_front();
   }
@@ -45,13 +50,13 @@ int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
 }
 
 int BackendTakeDosCode() {
-  if (gScript.empty() || !gScript.front().dos) return -1;
+  if (gScript.empty() || !gScript.front().dos || gScript.front().pause) return -1;
   uint8_t b = gScript.front().byte;
   gScript.pop_front();
   return b;
 }
 
-bool BackendDosCodeWaiting() { return !gScript.empty() && gScript.front().dos; }
+bool BackendDosCodeWaiting() { return !gScript.empty() && gScript.front().dos && !gScript.front().pause; }
 
 long long BackendNowMs() { return gClock; }
 void BackendSleep(int milliseconds) { gClock += milliseconds; }

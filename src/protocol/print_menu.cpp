@@ -52,11 +52,7 @@ void DrawPrintMenu() {
   WriteLn();
   WriteLn();
   WriteLn();
-  WriteCaption(" ESC ", "> Zurück"_cp437);
-  if (gSettings.helpOn) {
-    Write("  ");
-    WriteCaption(" F1 ", "> Hilfe");
-  }
+  WriteBackAndHelpCaptions();
   WriteLn();
   WriteLn();
   WriteLn();
@@ -64,17 +60,7 @@ void DrawPrintMenu() {
 
 }  // namespace
 
-void ShowPrintMessage(std::string_view text) {
-  ClrScr();
-  InverseColours();
-  WriteLn(text);
-  NormalColours();
-  WriteLn();
-  WriteCaption(" ENTER ", ">");
-  WriteLn();
-  WriteLn();
-  WaitForAnyKey();
-}
+void ShowPrintMessage(std::string_view text) { MessageScreen(text); }
 
 bool BeginPrintFunction() {
   gTile.printDevice = kTargetPrinter;

@@ -1,6 +1,7 @@
 // Colours, cursor shapes, captions, message screens and framed windows.
 #include "shell/screen.h"
 
+#include "files/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 
@@ -35,6 +36,14 @@ void WriteCaption(std::string_view name, std::string_view text) {
   Write(name);
   NormalColours();
   Write(text);
+}
+
+void WriteBackAndHelpCaptions() {
+  WriteCaption(" ESC ", "> Zurück"_cp437);
+  if (gSettings.helpOn) {
+    Write("  ");
+    WriteCaption(" F1 ", "> Hilfe");
+  }
 }
 
 void WriteMenuKey(std::string_view key, std::string_view rest) {

@@ -21,6 +21,8 @@ void CursorHidden();
 // "<", then " NAME " in inverse, then text (which begins with ">") in normal
 // colours, at the cursor: WriteCaption(" ESC ", "> Zurück").
 void WriteCaption(std::string_view name, std::string_view text);
+// "< ESC > Zurück" and, with help on, "  < F1 > Hilfe": the legend of most menus.
+void WriteBackAndHelpCaptions();
 // A menu letter: " X " in inverse, the rest of the word in normal colours.
 void WriteMenuKey(std::string_view key, std::string_view rest);
 // Text in inverse colours, then back to normal.

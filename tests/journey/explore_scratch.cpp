@@ -24,6 +24,7 @@ TEST_F(Explore, Dump) {
       char c = keys[++i];
       if (c == 'E') k += "\r";
       else if (c == 'X') k += "\x1b";
+      else if (c == 'W') { Keys(k); k.clear(); HeadlessWaitForBlockingRead(); }
       else if (c == 'K') { int n = std::atoi(keys.c_str() + i + 1); while (i + 1 < keys.size() && isdigit(keys[i+1])) ++i; k += Ext(n); }
       else k += c;
     } else k += keys[i];
