@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "files/settings.h"
 #include "platform/cp437.h"
@@ -104,18 +105,9 @@ void PutCaption(CaptionPen& pen, std::string_view name, std::string_view text) {
 
 void PutTitle(int page) {
   WhiteText();
-  std::string_view title = " Hilfstexte                                             Seite: ";
+  std::string title = " Hilfstexte                                             Seite: ";
+  title += std::to_string(page);
   PutWindowText(1, 1, title.data(), static_cast<int>(title.size()));
-  char digits[16];
-  int n = 0;
-  unsigned value = static_cast<unsigned>(page);
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value);
-  char text[16];
-  for (int i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-  PutWindowText(static_cast<int>(title.size()) + 1, 1, text, n);
   NormalColours();
 }
 

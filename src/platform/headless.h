@@ -17,6 +17,10 @@ void HeadlessTerminalBytes(std::string_view bytes);
 // The keys queued after this wait until the program blocks for a key, as a
 // user waits for a protocol run to finish: no key is waiting before that.
 void HeadlessWaitForBlockingRead();
+// Called at every presentation and whenever the program takes a scripted
+// key, so that a test sees every screen that waited for a key, also those a
+// queued key answered at once; nullptr: none.
+void HeadlessSetScreenWatch(void (*watch)());
 bool HeadlessScriptEmpty();
 long long HeadlessClockMs();
 

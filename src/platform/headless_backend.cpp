@@ -14,11 +14,13 @@ struct ScriptItem {
 };
 std::deque<ScriptItem> gScript;
 long long gClock = 0;
+void (*gScreenWatch)() = nullptr;
 }  // namespace
 
 void HeadlessReset() {
   gScript.clear();
   gClock = 0;
+  gScreenWatch = nullptr;
 }
 
 void HeadlessKeys(std::string_view codes) {
@@ -34,7 +36,11 @@ void HeadlessWaitForBlockingRead() { gScript.push_back({false, 0, true}); }
 bool HeadlessScriptEmpty() { return gScript.empty(); }
 long long HeadlessClockMs() { return gClock; }
 
-void BackendPresent() {}
+void HeadlessSetScreenWatch(void (*watch)()) { gScreenWatch = watch; }
+
+void BackendPresent() {
+  if (gScreenWatch) gScreenWatch();
+}
 
 int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
   int n = 0;
@@ -53,6 +59,7 @@ int BackendTakeDosCode() {
   if (gScript.empty() || !gScript.front().dos || gScript.front().pause) return -1;
   uint8_t b = gScript.front().byte;
   gScript.pop_front();
+  if (gScreenWatch) gScreenWatch();
   return b;
 }
 

@@ -43,9 +43,9 @@ void MessageScreen(std::string_view text);
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title);
 void CloseFramedWindow();
 void ResetFramedWindows();  // start-up: no window is open
-// The frame and window of OpenFramedWindow without touching its one save
-// area, for a caller that keeps the screen underneath itself (the help
-// viewer, which may open above another framed window).
+// The frame and window of OpenFramedWindow without touching its save areas,
+// for a caller that keeps the screen underneath itself (the help viewer,
+// which may open above other framed windows).
 void DrawFramedWindow(int x, int y, int width, int height, std::string_view title);
 
 struct EditorState {

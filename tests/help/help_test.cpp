@@ -3,6 +3,7 @@
 #include "help/help.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,18 +126,29 @@ TEST_F(HelpTest, AnalysisWithoutMarkersGivesMinusOneAndF1ShowsNothing) {
   EXPECT_EQ(CopyScreen().text, before.text);
 }
 
-TEST_F(HelpTest, AnalysisOfMissingFileSwitchesHelpOffAfterTheMessage) {
-  AppendHelpIndexEntry(3);
-  gSettings.helpCount = 1;
-  EXPECT_FALSE(Run([] { AnalyseHelpFile(); }));  // waits for the key
-  EXPECT_EQ(RowText(1), " Die Hilfstexte stehen nicht zur Verfügung !");
-  EXPECT_EQ(Background(2, 1), 7);
-  EXPECT_EQ(RowText(3), "< ENTER >");
-  EXPECT_FALSE(gSettings.helpOn);
-  EXPECT_EQ(gSettings.helpCount, 0);
-  EXPECT_TRUE(IndexRecords().empty());
-  Keys("x");
-  EXPECT_TRUE(Run([] { AnalyseHelpFile(); }));
+TEST_F(HelpTest, AnalysisOfMissingOrUnreadableFileSwitchesHelpOffAfterTheMessage) {
+  for (bool unreadable : {false, true}) {
+    SCOPED_TRACE(unreadable ? "a folder of that name" : "no such file");
+    if (unreadable) std::filesystem::create_directory(kHelpFileName);
+    AppendHelpIndexEntry(3);
+    gSettings.helpCount = 1;
+    gSettings.helpOn = true;
+    EXPECT_FALSE(Run([] { AnalyseHelpFile(); }));  // waits for the key
+    EXPECT_EQ(RowText(1), " Die Hilfstexte stehen nicht zur Verfügung !");
+    EXPECT_EQ(Background(2, 1), 7);
+    EXPECT_EQ(RowText(3), "< ENTER >");
+    EXPECT_FALSE(gSettings.helpOn);
+    EXPECT_TRUE(IndexRecords().empty());
+    Keys("x");
+    EXPECT_TRUE(Run([] { AnalyseHelpFile(); }));
+    // The viewer on such a file shows nothing and switches help off.
+    gSettings.helpOn = true;
+    AppendHelpIndexEntry(0);
+    if (unreadable) Keys("\x1b");
+    EXPECT_TRUE(Run([] { ShowHelpTopic(1); }));
+    EXPECT_EQ(gSettings.helpOn, unreadable);
+    EXPECT_TRUE(HeadlessScriptEmpty());
+  }
 }
 
 TEST_F(HelpTest, FailedIndexEntrySwitchesHelpOffAndScanningGoesOn) {
@@ -148,6 +160,24 @@ TEST_F(HelpTest, FailedIndexEntrySwitchesHelpOffAndScanningGoesOn) {
   EXPECT_EQ(gSettings.helpCount, 19);
   records.erase(records.begin() + 2);
   EXPECT_EQ(IndexRecords(), records);
+}
+
+// The index keeps 16-bit record numbers and a 16-bit count: markers beyond
+// them are not indexed, instead of wrapping to wrong records.
+TEST_F(HelpTest, AnalysisStopsWhereTheIndexCannotHoldMore) {
+  std::string far = Records({T + "\ra", T});
+  far.resize(32768L * 128, '\n');
+  far += T + "\rzu weit" + T;
+  WriteBytes(kHelpFileName, far);
+  EXPECT_TRUE(Run([] { AnalyseHelpFile(); }));
+  EXPECT_EQ(gSettings.helpCount, 1);
+  EXPECT_EQ(IndexRecords(), (std::vector<int>{0, 1}));
+
+  WriteBytes(kHelpFileName, std::string(40000, T[0]));
+  EXPECT_TRUE(Run([] { AnalyseHelpFile(); }));
+  EXPECT_EQ(gSettings.helpCount, 32767);
+  EXPECT_EQ(IndexRecords().size(), 32768u);
+  EXPECT_TRUE(gSettings.helpOn);
 }
 
 TEST_F(HelpTest, CheckKeepsAMatchingIndexAndReanalysesAChangedFile) {
