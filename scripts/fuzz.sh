@@ -2,7 +2,7 @@
 # Builds every fuzz target with clang (libFuzzer, ASan, UBSan) and runs each
 # for FUZZ_SECONDS (default 60). Crashes land in fuzz/regressions/<target>/,
 # which `make test` replays; the corpus grows in fuzz/corpus/<target>/.
-set -eu
+set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 build=build-fuzz

@@ -8,6 +8,7 @@
 #include "help/help.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -29,8 +30,17 @@ using namespace helpfile;
 constexpr int kFrameColumn = 6, kFrameRow = 2, kWindowColumns = 68, kWindowRows = 20;
 constexpr int kCaptionRow = 20;
 
+// Opened without waiting, and no pipe or device: one in the help file's
+// place would hang the open or never end. A folder fails at reading.
 int OpenHelpFile() {
-  return open(kHelpFileName, O_RDONLY | O_CLOEXEC);
+  int fd = open(kHelpFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))) {
+    close(fd);
+    return -1;
+  }
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 // Closes the file on every way out, also when a test script ends while the

@@ -146,7 +146,8 @@ void PrintHelpTexts() {
     ClrScr();
     ProtocolOpen(kTargetPrinter);
     ByteReader reader;
-    reader.fd = ::open(kHelpFileName, O_RDONLY | O_CLOEXEC);
+    // Without waiting: a pipe in the help file's place must not hang the open.
+    reader.fd = ::open(kHelpFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (reader.fd >= 0 && (fstat(reader.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(reader.fd);

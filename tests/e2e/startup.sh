@@ -13,7 +13,7 @@ fail() {
   echo "e2e startup: FAILED: $*" >&2
   if [ -n "${socket:-}" ]; then
     echo "--- screen ---" >&2
-    tmux -L "$socket" capture-pane -p -t e2e 2>/dev/null >&2
+    tmux -L "$socket" capture-pane -p -t e2e >&2 2>/dev/null
   fi
   exit 1
 }
