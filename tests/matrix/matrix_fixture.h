@@ -16,18 +16,18 @@ struct TermSpec {
   bool vel = false, et = false;
 };
 
-inline void AddTerm(const TermSpec& spec) {
+inline void AddTerm(const TermSpec& term) {
   TermList& list = gModel.terms;
   TermNode* node = list.count == 0 ? list.first : NewRecord<TermNode>();
   ASSERT_NE(node, nullptr);
-  node->name.Set(spec.name);
-  node->kind[kVel] = spec.vel ? 1 : 0;
-  node->component[kVel][1].Set(spec.vel1);
-  node->component[kVel][2].Set(spec.vel2);
-  node->kind[kEt] = spec.et ? 1 : 0;
-  node->component[kEt][1].Set(spec.et1);
-  node->component[kEt][2].Set(spec.et2);
-  for (int s = 1; s <= 4; ++s) node->status[s] = (spec.statuses >> (s - 1)) & 1;
+  node->name.Set(term.name);
+  node->kind[kVel] = term.vel ? 1 : 0;
+  node->component[kVel][1].Set(term.vel1);
+  node->component[kVel][2].Set(term.vel2);
+  node->kind[kEt] = term.et ? 1 : 0;
+  node->component[kEt][1].Set(term.et1);
+  node->component[kEt][2].Set(term.et2);
+  for (int s = 1; s <= 4; ++s) node->status[s] = (term.statuses >> (s - 1)) & 1;
   if (node == list.first)
     list.count = 1;
   else
