@@ -99,7 +99,8 @@ void RunCase(const char* name, int n, bool mixed) {
 
 }  // namespace
 
-// With an argument N only the chain of N terms runs, in this process (for profilers).
+// With an argument N only the chain of N terms runs, in this process (for
+// profilers); "N mixed" runs the mixed situation of N terms instead.
 int main(int argc, char** argv) {
   std::string dir = (std::filesystem::temp_directory_path() / "korvante-bench-XXXXXX").string();
   if (!mkdtemp(dir.data()) || chdir(dir.c_str()) != 0) return 1;
@@ -113,7 +114,8 @@ int main(int argc, char** argv) {
                {"chain", 999, false},
                {"mixed", 181, true}};
   if (argc > 1) {
-    if (chdir(dir.c_str()) == 0) RunCase("chain", std::atoi(argv[1]), false);
+    const bool mixed = argc > 2 && std::string(argv[2]) == "mixed";
+    if (chdir(dir.c_str()) == 0) RunCase(mixed ? "mixed" : "chain", std::atoi(argv[1]), mixed);
     std::filesystem::remove_all(dir);
     return 0;
   }

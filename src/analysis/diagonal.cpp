@@ -1,6 +1,8 @@
 // Particular judgements about a term put it on the diagonal as not empty.
 #include "analysis/engine.h"
 #include "analysis/layout.h"
+#include "analysis/sweep.h"
+#include "model/judgement.h"
 
 static void WriteDiagonalBlock(const DiagonalRule& rule, int32_t a, int32_t b) {
   ReserveProtocolLines(6);
@@ -45,4 +47,23 @@ void ApplyDiagonalRules(int32_t a, int32_t b) {
     WriteDiagonalBlock(rule, a, b);
     CheckTermPair(a, a, 1);
   }
+}
+
+// Only a cell holding the premise of a rule can act; the rows are read again
+// after every call, which may have entered relations.
+void ApplyDiagonalRulesToRow(int32_t a) {
+  RowPair premises[4];
+  for (int r = 1; r <= 4; ++r) {
+    const uint8_t premise = gRules.diagonal[r].premise;
+    if (!IsSingleForm(premise)) {
+      // Several forms, or none, have no row.
+      for (int32_t b = 1; b <= gAnalysis.n && Running(); ++b) ApplyDiagonalRules(a, b);
+      return;
+    }
+    const uint64_t* row = BitRow(premise, a);
+    premises[r - 1] = {row, row};
+  }
+  for (int32_t b = NextPairBit(premises, 4, 0); b >= 0 && Running();
+       b = NextPairBit(premises, 4, b + 1))
+    ApplyDiagonalRules(a, b + 1);
 }

@@ -5,6 +5,7 @@
 #include "analysis/engine.h"
 #include "analysis/layout.h"
 #include "analysis/rule_table.h"
+#include "analysis/sweep.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -27,18 +28,26 @@ bool KindComponents(int32_t t, int kind, int32_t& first, int32_t& second) {
     second = c[1];
   } else if (const TermNode* r = gAnalysis.results[t]; r && r->kind[kind]) {
     // Components a total identity gave: the result term list holds the
-    // names in term order.
-    first = FindTermPosition(r->component[kind][1].view(), gModel.results.first);
-    second = FindTermPosition(r->component[kind][2].view(), gModel.results.first);
-    if (first > gModel.results.count) first = 0;
-    if (second > gModel.results.count) second = 0;
+    // names in term order. A result node gets its kind and components
+    // once and the list keeps its names through the run, so the numbers
+    // are looked up once (kept plus one, 0 meaning not yet).
+    int32_t* known = gAnalysis.components + (static_cast<int64_t>(n) + 1) * 4 +
+                     (static_cast<int64_t>(t) * 2 + (kind - 1)) * 2;
+    if (!known[0]) {
+      int32_t a = FindTermPosition(r->component[kind][1].view(), gModel.results.first);
+      int32_t b = FindTermPosition(r->component[kind][2].view(), gModel.results.first);
+      known[0] = (a > gModel.results.count ? 0 : a) + 1;
+      known[1] = (b > gModel.results.count ? 0 : b) + 1;
+    }
+    first = known[0] - 1;
+    second = known[1] - 1;
   } else {
     return false;
   }
   return first >= 1 && first <= n && second >= 1 && second <= n;
 }
 
-static void CountAdded(int32_t i, uint8_t added) {
+static inline void CountAdded(int32_t i, uint8_t added) {
   const int32_t stride = gAnalysis.n + 1;
   for (; added; added = static_cast<uint8_t>(added & (added - 1))) {
     int32_t* row = gAnalysis.rowCounts + __builtin_ctz(added) * stride;
@@ -54,7 +63,7 @@ void AddCellBits(int32_t i, int32_t j, uint8_t bits) {
 
 void EnterDerivation(int32_t i, int32_t j, uint8_t relation) {
   CountAdded(i, static_cast<uint8_t>(relation & ~Cell(i, j)));
-  uint8_t converse = Converse(relation);
+  uint8_t converse = ConverseOf(relation);
   // On the diagonal the converse lands in the same cell.
   uint8_t before = i == j ? static_cast<uint8_t>(Cell(i, j) | relation) : Cell(j, i);
   CountAdded(j, static_cast<uint8_t>(converse & ~before));
@@ -63,7 +72,9 @@ void EnterDerivation(int32_t i, int32_t j, uint8_t relation) {
 }
 
 void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase) {
-  if (relation == 2 || relation == 4) TotalIdentityCheck(x, y);
+  // The identity needs both forms 2 and 4 in the cell; the quick test here
+  // spares the call after nearly every derivation.
+  if ((relation == 2 || relation == 4) && (Cell(x, y) & 6) == 6) TotalIdentityCheck(x, y);
   CheckTermPair(x, y, phase);
 }
 
@@ -122,7 +133,8 @@ static bool PrepareRun() {
   gAnalysis.n = n;
   gAnalysis.terms = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
   gAnalysis.results = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
-  gAnalysis.components = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 4 * slots));
+  // The components of the term list, then those of result nodes as found.
+  gAnalysis.components = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 8 * slots));
   gAnalysis.selfPremises = static_cast<uint8_t*>(AllocateRecord(slots));
   gAnalysis.rowCounts = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 8 * slots));
   if (!gAnalysis.terms || !gAnalysis.results || !gAnalysis.components || !gAnalysis.selfPremises ||
@@ -176,8 +188,7 @@ static void FinishRun() {
   gAnalysis.terms = gAnalysis.results = nullptr;
   gAnalysis.components = nullptr;
   gAnalysis.selfPremises = nullptr;
-  gAnalysis.text.clear();
-  gAnalysis.text.shrink_to_fit();
+  EndProtocolText();
 }
 
 static void InitialPhase() {
@@ -185,8 +196,14 @@ static void InitialPhase() {
   if (gRules.totalIdentitySwitch) {
     WriteSectionHeading("Untersuchung auf Totalidentitäten:"_cp437, kCondensedOn, kCondensedOff,
                         true);
-    for (int32_t i = 1; i <= n && Running(); ++i)
-      for (int32_t j = i + 1; j <= n && Running(); ++j) TotalIdentityCheck(i, j);
+    // Only pairs with both forms 2 and 4 are identical; the check changes
+    // no cell, so the rows can be scanned for them.
+    for (int32_t i = 1; i <= n && Running(); ++i) {
+      const RowPair identity[1] = {{BitRow(2, i), BitRow(4, i)}};
+      for (int32_t j = NextPairBit(identity, 1, i); j >= 0 && Running();
+           j = NextPairBit(identity, 1, j + 1))
+        TotalIdentityCheck(i, j + 1);
+    }
   }
   const RuleTable& r = gRules;
   bool emptiness = r.emptinessConsequence[1].on || r.emptinessConsequence[2].on ||
@@ -194,14 +211,12 @@ static void InitialPhase() {
   if (emptiness && Running()) {
     WriteSectionHeading("Untersuchung auf widersprüchliche und inhaltsleere Begriffe:"_cp437,
                         kCondensedOn, kCondensedOff, true);
-    for (int32_t i = 1; i <= n && Running(); ++i)
-      for (int32_t j = i; j <= n && Running(); ++j) CheckTermPair(i, j, 1);
+    CheckAllTermPairs();
   }
   if (r.diagonalSwitch && Running()) {
     WriteSectionHeading("Auswertung partikulärer Prämissen für die Diagonale:"_cp437, kCondensedOn,
                         kCondensedOff, true);
-    for (int32_t i = 1; i <= n && Running(); ++i)
-      for (int32_t j = 1; j <= n && Running(); ++j) ApplyDiagonalRules(i, j);
+    for (int32_t i = 1; i <= n && Running(); ++i) ApplyDiagonalRulesToRow(i);
   }
 }
 
@@ -269,11 +284,10 @@ void DeductiveAnalysis() {
   if (!gAnalysis.syllogisticSweep) gAnalysis.syllogisticSweep = SweepSyllogisticRule;
   if (!gAnalysis.extensionSweep) gAnalysis.extensionSweep = SweepExtensionRule;
   gAnalysis.depth = gAnalysis.maxDepth = 0;
-  gAnalysis.text.clear();
-  gAnalysis.text.reserve(1 << 17);
   gAnalysis.changed = 0;
 
   ProtocolRunBegin();
+  BeginProtocolText();
   gAnalysis.level = 0;
   gAnalysis.initialPhase = 1;
   WriteSectionHeading("Deduktive Analyse:", kBoldOn, kBoldOff, true);

@@ -2,6 +2,7 @@
 // and the consequences for every term and for the components of a compound.
 #include "analysis/engine.h"
 #include "analysis/layout.h"
+#include "analysis/sweep.h"
 #include "model/judgement.h"
 
 static void WriteDetectionBlock(const EmptinessDetectionRule& rule, int32_t a, int32_t b, int e) {
@@ -54,11 +55,52 @@ static void WriteConsequenceBlock(const char* label, int32_t x, int32_t y, uint8
   PollRun();
 }
 
+// Whether a cell holds both premises of an enabled detection rule: almost
+// never, and then the detection need not be called.
+static inline bool MayDetect(uint8_t v) {
+  const EmptinessDetectionRule* r = gRules.emptinessDetection;
+  return (r[1].on && (v & r[1].premise1) && (v & r[1].premise2)) ||
+         (r[2].on && (v & r[2].premise1) && (v & r[2].premise2));
+}
+
 void CheckTermPair(int32_t a, int32_t b, uint8_t phase) {
   if (++gAnalysis.depth > gAnalysis.maxDepth) gAnalysis.maxDepth = gAnalysis.depth;
-  DetectEmptiness(a, b, phase);
-  if (a != b) DetectEmptiness(b, a, phase);
+  if (MayDetect(Cell(a, b))) DetectEmptiness(a, b, phase);
+  // After the first detection, which may have entered (b, a).
+  if (a != b && MayDetect(Cell(b, a))) DetectEmptiness(b, a, phase);
   --gAnalysis.depth;
+}
+
+// A pair (a, b) can act only where cell (a, b) or cell (b, a) holds both
+// premises of an enabled detection rule. The matrix keeps the converse of
+// every cell in its mirror cell, so row a shows both: (b, a) holds a form
+// where (a, b) holds its converse form. The rows are read again after every
+// check, which may have entered relations.
+void CheckAllTermPairs() {
+  const int32_t n = gAnalysis.n;
+  for (int32_t a = 1; a <= n && Running(); ++a) {
+    RowPair premises[4];
+    int count = 0;
+    bool rows = true;  // premises of several forms have no row
+    for (int e = 1; e <= 2; ++e) {
+      const EmptinessDetectionRule& rule = gRules.emptinessDetection[e];
+      if (!rule.on) continue;
+      if (!IsSingleForm(rule.premise1) || !IsSingleForm(rule.premise2)) {
+        rows = false;
+        continue;
+      }
+      premises[count++] = {BitRow(rule.premise1, a), BitRow(rule.premise2, a)};
+      premises[count++] = {BitRow(ConverseForm(rule.premise1), a),
+                           BitRow(ConverseForm(rule.premise2), a)};
+    }
+    if (!rows) {
+      for (int32_t b = a; b <= n && Running(); ++b) CheckTermPair(a, b, 1);
+      continue;
+    }
+    for (int32_t b = NextPairBit(premises, count, a - 1); b >= 0 && Running();
+         b = NextPairBit(premises, count, b + 1))
+      CheckTermPair(a, b + 1, 1);
+  }
 }
 
 // The user stated the emptiness as a premise of the term with itself.

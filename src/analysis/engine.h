@@ -3,6 +3,7 @@
 // statuses, components) and the checks that follow every derivation.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -11,11 +12,21 @@
 #include "model/lists.h"
 #include "protocol/channel.h"
 
+// Protocol text gathered for the channel: room holds capacity bytes and a
+// tail, so that short pieces can be copied in whole 16-byte steps.
+struct PendingText {
+  std::unique_ptr<char[]> room;
+  char* data;
+  size_t size;
+  size_t capacity;
+};
+
 struct AnalysisState {
   int32_t n;              // term count of the run
   TermNode** terms;       // term list nodes by position [1..n]
   TermNode** results;     // result term list nodes at the same position, or nullptr
-  int32_t* components;    // term list components by term, kind and slot; 0 = not a term
+  int32_t* components;    // term list components by term, kind and slot; 0 = not a term;
+                          // behind them those of the result nodes, looked up once
   uint8_t* selfPremises;  // per term: the forms of its premises with itself
   int32_t* rowCounts;     // cells of row i holding a form: [form index * (n + 1) + i]
   uint8_t changed;        // the change flag of the pass
@@ -23,7 +34,7 @@ struct AnalysisState {
   uint8_t initialPhase;
   int pass;
   int depth, maxDepth;  // nesting of the term checks, measured
-  std::string text;     // protocol text not yet handed to the channel
+  PendingText text;     // protocol text not yet handed to the channel
   // The sweeps that find the next candidate with word operations; tests
   // put straightforward loops here to compare the protocols.
   void (*syllogisticSweep)(const SyllogisticRule& rule);
@@ -74,6 +85,10 @@ void CheckTermPair(int32_t a, int32_t b, uint8_t phase);
 void DetectEmptiness(int32_t a, int32_t b, uint8_t phase);
 void ApplyEmptinessConsequences(int32_t a, int e, uint8_t phase);
 void ApplyDiagonalRules(int32_t a, int32_t b);
+// The initial phase's term checks on every pair i <= j, and its diagonal
+// rules on every cell of row a, in that order.
+void CheckAllTermPairs();
+void ApplyDiagonalRulesToRow(int32_t a);
 
 void ApplySyllogisticRules();
 void SweepSyllogisticRule(const SyllogisticRule& rule);

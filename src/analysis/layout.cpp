@@ -1,21 +1,208 @@
 // Protocol layouts of the analysis and the buffered writer under them.
 #include "analysis/layout.h"
 
-#include "analysis/engine.h"
+#include <cstddef>
+#include <memory>
+#include <string>
+
 #include "model/judgement.h"
 #include "protocol/channel.h"
 #include "shell/screen.h"
 
-constexpr size_t kProtocolPiece = 1 << 16;
+namespace {
 
-void Put(std::string_view text) {
-  gAnalysis.text.append(text);
+// The file gets the text in pieces of about this size, each with one write.
+constexpr size_t kProtocolPiece = 1 << 20;
+constexpr size_t kCapacity = 2 * kProtocolPiece;
+// Room behind the capacity: a copy in 16-byte steps may write past its end.
+constexpr size_t kTail = 64;
+constexpr size_t kStep = 16;
+
+// A text that stays the same for a run, followed by zeros so that it can be
+// read in whole 16-byte steps.
+struct Piece {
+  std::string bytes;
+  size_t length;
+};
+
+void SetPiece(Piece& p, std::string_view text) {
+  p.bytes.assign(text);
+  p.bytes.append(kStep, '\0');
+  p.length = text.size();
 }
-void PutLine() {
-  gAnalysis.text.append("\r\n");
+
+// The sentence of a form split at the subject, each part padded to one step.
+struct FormParts {
+  char prefix[kStep];
+  char middle[kStep];
+  uint8_t prefixLength, middleLength;
+  bool fits;  // both parts shorter than a step
+};
+
+struct LayoutState {
+  // No colours to switch (file and printer): a pass block is gathered in one go.
+  bool plain;
+  FormParts forms[8];
+  // The names of the run's terms, one step each, the length in the last
+  // byte; slot 0 holds the name of a term outside the run.
+  std::unique_ptr<char[]> names;
+  // Behind the label: margin, bold on and the indentation of the conclusion.
+  const char* label;
+  Piece ruleLine;
+  Piece ruleHead;        // margin, 7 blanks, underline on, "Nach Regel "
+  Piece ruleTail;        // ":", underline off, two line ends
+  Piece conclusionHead;  // margin, bold on, 13 blanks
+  Piece firstGround;     // bold off, two line ends, margin, "       weil: "
+  Piece furtherGround;   // line end, margin, "        und: "
+};
+LayoutState gLayout;
+
+// The judgement texts split once at their subject: the sentence of a one-letter
+// subject and an empty predicate shows where the name goes.
+void SplitForms() {
+  for (int f = 0; f < 8; ++f) {
+    FormParts& parts = gLayout.forms[f];
+    parts = FormParts{};
+    std::string s = JudgementSentence("\x01", "", static_cast<uint8_t>(1u << f));
+    size_t at = s.find('\x01');
+    if (at == std::string::npos || at >= kStep || s.size() - at - 1 >= kStep) continue;
+    parts.prefixLength = static_cast<uint8_t>(at);
+    parts.middleLength = static_cast<uint8_t>(s.size() - at - 1);
+    std::memcpy(parts.prefix, s.data(), at);
+    std::memcpy(parts.middle, s.data() + at + 1, parts.middleLength);
+    parts.fits = true;
+  }
 }
+
+void CollectNames() {
+  const int32_t n = gAnalysis.n;
+  gLayout.names.reset(new char[(static_cast<size_t>(n) + 1) * kStep]());
+  char* slot = gLayout.names.get();
+  static_assert(kMissingName.size() < kStep && kNameLength < kStep);
+  std::memcpy(slot, kMissingName.data(), kMissingName.size());
+  slot[kStep - 1] = static_cast<char>(kMissingName.size());
+  for (int32_t t = 1; t <= n; ++t) {
+    slot += kStep;
+    const TermName& name = gAnalysis.terms[t]->name;
+    std::memcpy(slot, name.text, name.length);
+    slot[kStep - 1] = static_cast<char>(name.length);
+  }
+}
+
+// Copies one step; the source must be readable for a whole step and the
+// destination has the tail behind it.
+inline char* CopyStep(char* d, const char* s, size_t length) {
+  std::memcpy(d, s, kStep);
+  return d + length;
+}
+inline char* CopyPiece(char* d, const Piece& p) {
+  const char* s = p.bytes.data();
+  for (size_t i = 0; i < p.length; i += kStep) std::memcpy(d + i, s + i, kStep);
+  return d + p.length;
+}
+inline char* CopyText(char* d, std::string_view text) {
+  if (!text.empty()) std::memcpy(d, text.data(), text.size());
+  return d + text.size();
+}
+
+inline char* CopyName(char* d, int32_t t) {
+  const char* slot = gLayout.names.get() + (t >= 1 && t <= gAnalysis.n ? t : 0) * kStep;
+  return CopyStep(d, slot, static_cast<uint8_t>(slot[kStep - 1]));
+}
+
+inline bool SingleForm(uint8_t relation) {
+  return relation && !(relation & (relation - 1));
+}
+
+// Room for at most bound bytes (a step beyond what is written included), or
+// nullptr when even an empty buffer is too small.
+char* Room(size_t bound) {
+  PendingText& t = gAnalysis.text;
+  if (bound > t.capacity - t.size) {
+    FlushProtocolText();
+    if (bound > t.capacity) return nullptr;
+  }
+  return t.data + t.size;
+}
+
+void Commit(char* end) {
+  gAnalysis.text.size = static_cast<size_t>(end - gAnalysis.text.data);
+}
+
+constexpr size_t kSentenceBound = 4 * kStep;
+
+// A single form as the judgement texts give it; nothing for any other value.
+inline char* CopySentence(char* d, int32_t x, int32_t y, uint8_t relation) {
+  if (!SingleForm(relation)) return d;
+  const FormParts& f = gLayout.forms[FormIndex(relation)];
+  d = CopyStep(d, f.prefix, f.prefixLength);
+  d = CopyName(d, x);
+  d = CopyStep(d, f.middle, f.middleLength);
+  return CopyName(d, y);
+}
+
+bool FormsFit(uint8_t relation) {
+  return !SingleForm(relation) || gLayout.forms[FormIndex(relation)].fits;
+}
+
+void PrepareRuleLine(const char* label) {
+  std::string s(gLayout.ruleHead.bytes.data(), gLayout.ruleHead.length);
+  s += label;
+  s.append(gLayout.ruleTail.bytes.data(), gLayout.ruleTail.length);
+  s.append(gLayout.conclusionHead.bytes.data(), gLayout.conclusionHead.length);
+  SetPiece(gLayout.ruleLine, s);
+  gLayout.label = label;
+}
+
+}  // namespace
+
+void BeginProtocolText() {
+  PendingText& t = gAnalysis.text;
+  // Left unwritten: a short run touches only the pages it fills.
+  t.room.reset(new char[kCapacity + kTail]);
+  t.data = t.room.get();
+  t.size = 0;
+  t.capacity = kCapacity;
+  SplitForms();
+  CollectNames();
+  gLayout.plain = !ProtocolToScreen();
+  gLayout.label = nullptr;
+  const std::string margin(static_cast<size_t>(gSettings.leftMargin > 0 ? gSettings.leftMargin : 0),
+                           ' ');
+  SetPiece(gLayout.ruleHead, margin + "       " + Ctl(kUnderlineOn) + "Nach Regel ");
+  SetPiece(gLayout.ruleTail, ":" + Ctl(kUnderlineOff) + "\r\n\r\n");
+  SetPiece(gLayout.conclusionHead, margin + Ctl(kBoldOn) + std::string(13, ' '));
+  SetPiece(gLayout.firstGround, Ctl(kBoldOff) + "\r\n\r\n" + margin + "       weil: ");
+  SetPiece(gLayout.furtherGround, "\r\n" + margin + "        und: ");
+}
+
+void EndProtocolText() {
+  PendingText& t = gAnalysis.text;
+  t.room.reset();
+  t.data = nullptr;
+  t.size = t.capacity = 0;
+  gLayout.label = nullptr;
+  gLayout.names.reset();
+}
+
+void PutLarge(std::string_view text) {
+  FlushProtocolText();
+  PendingText& t = gAnalysis.text;
+  if (text.size() > t.capacity) {
+    ProtocolWrite(text);
+    return;
+  }
+  std::memcpy(t.data, text.data(), text.size());
+  t.size = text.size();
+}
+
 void PutBlanks(int n) {
-  if (n > 0) gAnalysis.text.append(static_cast<size_t>(n), ' ');
+  static constexpr char kBlanks[64] = {
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  for (; n > 0; n -= 64) Put(std::string_view(kBlanks, n < 64 ? static_cast<size_t>(n) : 64));
 }
 
 void PutInt(long value, int width) {
@@ -30,17 +217,24 @@ void PutInt(long value, int width) {
   } while (v);
   if (negative) digits[k++] = '-';
   PutBlanks(width - k);
-  while (k) gAnalysis.text.push_back(digits[--k]);
+  char text[24];
+  for (int i = 0; i < k; ++i) text[i] = digits[k - 1 - i];
+  Put(std::string_view(text, static_cast<size_t>(k)));
 }
 
-void PutName(int32_t t) {
-  Put(NameOf(t));
-}
 void PutSentence(int32_t x, int32_t y, uint8_t relation) {
-  AppendJudgementSentence(gAnalysis.text, NameOf(x), NameOf(y), relation);
-}
-void PutControl(ControlString slot) {
-  Put(Ctl(slot));
+  if (!IsSingleForm(relation)) return;
+  const FormParts& f = gLayout.forms[FormIndex(relation)];
+  if (!f.fits) {
+    std::string s;
+    AppendJudgementSentence(s, NameOf(x), NameOf(y), relation);
+    Put(s);
+    return;
+  }
+  Put(std::string_view(f.prefix, f.prefixLength));
+  Put(NameOf(x));
+  Put(std::string_view(f.middle, f.middleLength));
+  Put(NameOf(y));
 }
 void PutMargin() {
   PutBlanks(gSettings.leftMargin);
@@ -51,9 +245,10 @@ void PutIndent() {
 }
 
 void FlushProtocolText() {
-  if (gAnalysis.text.empty()) return;
-  ProtocolWrite(gAnalysis.text);
-  gAnalysis.text.clear();
+  PendingText& t = gAnalysis.text;
+  if (!t.size) return;
+  ProtocolWrite(std::string_view(t.data, t.size));
+  t.size = 0;
 }
 
 // Colours only matter in the protocol window; text written so far keeps
@@ -89,7 +284,7 @@ void ReserveProtocolLines(int n) {
 // The window and the printer get every step as it is made; the file gets
 // the text in large pieces.
 void PollRun() {
-  if (gProtocol.channelDevice != kTargetFile || gAnalysis.text.size() >= kProtocolPiece)
+  if (gProtocol.channelDevice != kTargetFile || gAnalysis.text.size >= kProtocolPiece)
     FlushProtocolText();
   PollProtocolKeys(gAnalysis.n);
 }
@@ -126,9 +321,47 @@ void WritePassGrounds(const Ground* grounds, int count) {
   PollRun();
 }
 
+// The pass block without colours, copied piece by piece into the buffer.
+static bool GatherPassBlock(const char* label, int32_t x, int32_t y, uint8_t relation,
+                            const Ground* grounds, int count) {
+  if (!FormsFit(relation)) return false;
+  if (label != gLayout.label) PrepareRuleLine(label);
+  size_t bound = gLayout.ruleLine.length + kSentenceBound + gLayout.firstGround.length +
+                 static_cast<size_t>(count) * (gLayout.furtherGround.length + kStep) + 2 * kStep;
+  for (int i = 0; i < count; ++i) {
+    const Ground& g = grounds[i];
+    if (g.relation ? !FormsFit(g.relation) : g.status < 1 || g.status > 6) return false;
+    bound += g.relation ? kSentenceBound : kStep + gModel.statusNames[g.status].size() + 16;
+  }
+  char* d = Room(bound);
+  if (!d) return false;
+  d = CopyPiece(d, gLayout.ruleLine);
+  d = CopySentence(d, x, y, relation);
+  d = CopyPiece(d, gLayout.firstGround);
+  for (int i = 0; i < count; ++i) {
+    const Ground& g = grounds[i];
+    if (i) d = CopyPiece(d, gLayout.furtherGround);
+    if (g.relation) {
+      d = CopySentence(d, g.x, g.y, g.relation);
+    } else {
+      d = CopyName(d, g.x);
+      d = CopyText(d, " ein ");
+      d = CopyText(d, gModel.statusNames[g.status]);
+      d = CopyText(d, " ist");
+    }
+  }
+  d = CopyText(d, "\r\n\r\n");
+  Commit(d);
+  return true;
+}
+
 void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_t relation,
                     const Ground* grounds, int count) {
   ReserveProtocolLines(reserve);
+  if (gLayout.plain && GatherPassBlock(label, x, y, relation, grounds, count)) {
+    PollRun();
+    return;
+  }
   WritePassRuleLine(label, true);
   PutMargin();
   PutControl(kBoldOn);

@@ -4,17 +4,36 @@
 // the section heading.
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
+#include "analysis/engine.h"
 #include "files/settings.h"
 
-void Put(std::string_view text);
-void PutLine();  // end of line
+// The buffer of a run and the texts that stay the same for it (margin,
+// control strings); after the channel is open, before the first text.
+void BeginProtocolText();
+void EndProtocolText();  // gives the buffer back
+
+void PutLarge(std::string_view text);  // a text with no room left for it
+inline void Put(std::string_view text) {
+  PendingText& t = gAnalysis.text;
+  if (text.size() > t.capacity - t.size) return PutLarge(text);
+  if (!text.empty()) std::memcpy(t.data + t.size, text.data(), text.size());
+  t.size += text.size();
+}
+inline void PutLine() {  // end of line
+  Put("\r\n");
+}
 void PutBlanks(int n);
 void PutInt(long value, int width = 0);
-void PutName(int32_t t);
+inline void PutName(int32_t t) {
+  Put(NameOf(t));
+}
 void PutSentence(int32_t x, int32_t y, uint8_t relation);
-void PutControl(ControlString slot);
+inline void PutControl(ControlString slot) {
+  Put(Ctl(slot));
+}
 void PutMargin();
 void PutIndent();  // margin and level: the indentation of the check blocks
 // Colours of the protocol window; nothing for the file and the printer.

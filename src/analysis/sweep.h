@@ -46,3 +46,23 @@ inline bool AnySetClearBit(const uint64_t* has, const uint64_t* lacks) {
   for (; w < words; ++w) a |= has[w] & ~lacks[w];
   return (a | b | c | d) != 0;
 }
+
+// Two bit rows whose common bits are wanted.
+struct RowPair {
+  const uint64_t* first;
+  const uint64_t* second;
+};
+
+// The next bit from a given one on that is set in both rows of any of the
+// pairs; -1 when there is none.
+inline int32_t NextPairBit(const RowPair* pairs, int count, int32_t from) {
+  const int32_t words = gMatrix.words;
+  uint64_t keep = ~0ULL << (from & 63);
+  for (int32_t w = from >> 6; w < words; ++w, keep = ~0ULL) {
+    uint64_t m = 0;
+    for (int p = 0; p < count; ++p) m |= pairs[p].first[w] & pairs[p].second[w];
+    m &= keep;
+    if (m) return (w << 6) + __builtin_ctzll(m);
+  }
+  return -1;
+}

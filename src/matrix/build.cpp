@@ -11,6 +11,7 @@
 #include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/heap.h"
 #include "protocol/channel.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
@@ -18,6 +19,97 @@
 namespace {
 
 constexpr int kIndent = 15;
+
+// The term nodes by position and a table of the first position of every
+// name, made once per build: each lookup would otherwise walk the list.
+// Without memory for it the build walks the list as before.
+struct BuildIndex {
+  void* block;
+  const TermNode** nodes;  // [1..n]
+  int32_t* table;          // open addressing on the name; a position, 0 free
+  uint8_t* inResults;      // by first position: the name is in the result term list
+  uint32_t mask;
+  int32_t n;
+};
+BuildIndex gIndex;
+
+uint32_t NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h ^ (h >> 15);
+}
+
+void FreeIndex() {
+  FreeRecord(gIndex.block);
+  gIndex = BuildIndex{};
+}
+
+void MakeIndex(int32_t n) {
+  FreeIndex();  // what a build stopped from outside (a test script) left behind
+  if (n < 1) return;
+  uint32_t size = 2;
+  while (size < 2u * static_cast<uint32_t>(n)) size *= 2;
+  const size_t slots = static_cast<size_t>(n) + 1;
+  const size_t bytes = sizeof(TermNode*) * slots + sizeof(int32_t) * size + slots;
+  gIndex.block = AllocateRecord(bytes);
+  if (!gIndex.block) return;
+  auto* p = static_cast<char*>(gIndex.block);
+  gIndex.nodes = reinterpret_cast<const TermNode**>(p);
+  gIndex.table = reinterpret_cast<int32_t*>(p + sizeof(TermNode*) * slots);
+  gIndex.inResults =
+      reinterpret_cast<uint8_t*>(p + sizeof(TermNode*) * slots + sizeof(int32_t) * size);
+  gIndex.mask = size - 1;
+  const TermNode* t = gModel.terms.first;
+  int32_t i = 1;
+  for (; i <= n && t; ++i, t = t->next) {
+    gIndex.nodes[i] = t;
+    uint32_t h = NameHash(t->name.view()) & gIndex.mask;
+    while (gIndex.table[h] && !(gIndex.nodes[gIndex.table[h]]->name == t->name))
+      h = (h + 1) & gIndex.mask;
+    if (!gIndex.table[h]) gIndex.table[h] = i;
+  }
+  // Positions beyond the chain would not be found by a walk either.
+  if (i <= n || t) {
+    FreeIndex();
+    return;
+  }
+  gIndex.n = n;
+}
+
+// Position of the first term of that name, or N + 1.
+int32_t TermPosition(std::string_view name) {
+  if (!gIndex.n) return FindTermPosition(name, gModel.terms.first);
+  uint32_t h = NameHash(name) & gIndex.mask;
+  for (; gIndex.table[h]; h = (h + 1) & gIndex.mask)
+    if (gIndex.nodes[gIndex.table[h]]->name.view() == name) return gIndex.table[h];
+  return gIndex.n + 1;
+}
+
+std::string_view NameAt(int32_t i) {
+  if (gIndex.n && i >= 1 && i <= gIndex.n) return gIndex.nodes[i]->name.view();
+  return TermNameAt(gModel.terms.first, i);
+}
+
+void Enter(int32_t i, int32_t j, uint8_t relation, int32_t n) {
+  if (gIndex.n)
+    EnterRelationNamed(i, j, relation, kIndent, n, NameAt(i), NameAt(j));
+  else
+    EnterRelation(i, j, relation, kIndent, n, gModel.terms.first);
+}
+
+// The result term list fills up from empty in term order, so a name is in
+// it when an earlier term of that name made it in.
+void AddResultTerm(const TermNode* t, bool tracked) {
+  if (!tracked) {
+    AppendResultTerm(t->name.view());
+    return;
+  }
+  const int32_t first = TermPosition(t->name.view());
+  if (gIndex.inResults[first]) return;
+  const int32_t before = gModel.results.count;
+  AppendNewResultTerm(t->name.view());
+  if (gModel.results.count > before) gIndex.inResults[first] = 1;
+}
 
 void Margin() {
   WriteMargin(gSettings.leftMargin);
@@ -60,10 +152,11 @@ void WriteTermList(int32_t n) {
   ProtocolWrite(Ctl(kUnderlineOff));
   ProtocolWriteLn();
   ProtocolWriteLn();
+  const bool tracked = gIndex.n && gModel.results.count == 0;
   const TermNode* t = gModel.terms.first;
   for (int32_t i = 1; i <= n && t; ++i, t = t->next) {
     ReserveLines(1);
-    AppendResultTerm(t->name.view());
+    AddResultTerm(t, tracked);
     Margin();
     ProtocolWriteInt(i, 3);
     ProtocolWrite(". Begriff: ");
@@ -92,7 +185,7 @@ void EnterDiagonal(int32_t n) {
     Margin();
     ProtocolWrite(Ctl(kBoldOn));
     WhiteText();
-    EnterRelation(i, i, 4, kIndent, n, gModel.terms.first);
+    Enter(i, i, 4, n);
     CyanText();
     ProtocolWrite(Ctl(kBoldOff));
     ProtocolWriteLn();
@@ -112,8 +205,8 @@ void EnterComposites(int32_t n, int kind) {
       gMatrix.hasVel = 1;
     else
       gMatrix.hasEt = 1;
-    int32_t a = FindTermPosition(t->component[kind][1].view(), gModel.terms.first);
-    int32_t b = FindTermPosition(t->component[kind][2].view(), gModel.terms.first);
+    int32_t a = TermPosition(t->component[kind][1].view());
+    int32_t b = TermPosition(t->component[kind][2].view());
     ReserveLines(5);
     Margin();
     ProtocolWrite(vel ? "VEL-Begriff: " : "ET-Begriff: ");
@@ -128,9 +221,9 @@ void EnterComposites(int32_t n, int kind) {
       ProtocolWriteLn();
       Margin();
       WhiteText();
-      EnterRelation(i, a, form, kIndent, n, gModel.terms.first);
+      Enter(i, a, form, n);
       Margin();
-      EnterRelation(i, b, form, kIndent, n, gModel.terms.first);
+      Enter(i, b, form, n);
       CyanText();
     } else {
       ProtocolWriteLn();
@@ -167,7 +260,7 @@ void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view labe
     ProtocolWriteLn();
     Margin();
     WhiteText();
-    EnterRelation(i, i, form, kIndent, n, gModel.terms.first);
+    Enter(i, i, form, n);
     CyanText();
     ProtocolWrite(Ctl(kBoldOff));
     ProtocolWriteLn();
@@ -199,8 +292,8 @@ void EnterPremises(int32_t n) {
   const JudgementNode* p = gModel.premises.first;
   for (int32_t k = 1; k <= gModel.premises.count && p && gProtocol.continueRun; ++k, p = p->next) {
     if (p->relation == 0) continue;
-    int32_t s = FindTermPosition(p->subject.view(), gModel.terms.first);
-    int32_t o = FindTermPosition(p->predicate.view(), gModel.terms.first);
+    int32_t s = TermPosition(p->subject.view());
+    int32_t o = TermPosition(p->predicate.view());
     if (s > n || o > n) {
       // A premise may still name a term that was deleted since: it is
       // reported like a bad component and left out of the matrix.
@@ -218,7 +311,7 @@ void EnterPremises(int32_t n) {
       ProtocolWrite(Ctl(kBoldOn));
       Margin();
       WhiteText();
-      EnterRelation(s, o, p->relation, kIndent, n, gModel.terms.first);
+      Enter(s, o, p->relation, n);
       CyanText();
       ProtocolWrite(Ctl(kBoldOff));
       ProtocolWriteLn();
@@ -274,6 +367,7 @@ void BuildInitialMatrix() {
   }
   gMatrix.valid = 1;
   int32_t n = gModel.terms.count;
+  MakeIndex(n);
   ProtocolRunBegin();
   if (gProtocol.target == kTargetFile) {
     Margin();
@@ -308,6 +402,7 @@ void BuildInitialMatrix() {
   if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = 1;
   if (gProtocol.target == kTargetPrinter) PrintMatrixTiles(n);
   ProtocolRunEnd();
+  FreeIndex();
   gShell.lastKey = ' ';
   ShowMatrixMenu();
 }

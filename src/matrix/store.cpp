@@ -13,6 +13,13 @@
 
 MatrixState gMatrix;
 
+static ConverseTable MakeConverseTable() {
+  ConverseTable t{};
+  for (int v = 0; v < 256; ++v) t.of[v] = Converse(static_cast<uint8_t>(v));
+  return t;
+}
+const ConverseTable kConverse = MakeConverseTable();
+
 bool AllocateMatrixHead() {
   gMatrix.cells = static_cast<uint8_t*>(AllocateRecord(1));
   if (!gMatrix.cells) return false;
@@ -133,6 +140,21 @@ void InvalidateMatrix() {
   gMatrix.valid = 0;
 }
 
+static void AppendConclusionNamed(std::string_view subject, std::string_view predicate,
+                                  uint8_t relation);
+
+void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
+                        std::string_view subject, std::string_view predicate) {
+  uint8_t old = CellValue(i, j, n);
+  if ((old | relation) == old) return;
+  CellOr(i, j, n, relation);
+  CellOr(j, i, n, Converse(relation));
+  ProtocolBlanks(indent - 1);
+  WriteProtocolJudgement(subject, predicate, relation);
+  ProtocolWriteLn();
+  AppendConclusionNamed(subject, predicate, relation);
+}
+
 void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n, const TermNode* names) {
   uint8_t old = CellValue(i, j, n);
   if ((old | relation) == old) return;
@@ -145,8 +167,19 @@ void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n
 }
 
 void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n) {
-  CellOr(i, j, n, relation);
-  CellOr(j, i, n, Converse(relation));
+  if (n == gMatrix.dimension && gMatrix.rows && i >= 1 && j >= 1 && i <= n && j <= n) {
+    // The analysis: both cells inside the block built for n.
+    uint8_t& c = gMatrix.cells[static_cast<int64_t>(i - 1) * n + (j - 1)];
+    AddBits(i, j, static_cast<uint8_t>(relation & ~c));
+    c |= relation;
+    const uint8_t converse = ConverseOf(relation);
+    uint8_t& m = gMatrix.cells[static_cast<int64_t>(j - 1) * n + (i - 1)];
+    AddBits(j, i, static_cast<uint8_t>(converse & ~m));
+    m |= converse;
+  } else {
+    CellOr(i, j, n, relation);
+    CellOr(j, i, n, ConverseOf(relation));
+  }
   AppendConclusion(i, j, relation);
 }
 
@@ -171,6 +204,11 @@ static std::string_view ConclusionName(int32_t i) {
 }
 
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
+  AppendConclusionNamed(ConclusionName(i), ConclusionName(j), relation);
+}
+
+static void AppendConclusionNamed(std::string_view subject, std::string_view predicate,
+                                  uint8_t relation) {
   JudgementList& list = gModel.conclusions;
   JudgementNode* node;
   if (list.count == 0) {
@@ -183,8 +221,8 @@ void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
     }
   }
   node->relation = relation;
-  node->subject.Set(ConclusionName(i));
-  node->predicate.Set(ConclusionName(j));
+  node->subject.Set(subject);
+  node->predicate.Set(predicate);
   if (node == list.first) {
     ++list.count;
   } else {
@@ -193,9 +231,13 @@ void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
 }
 
 void AppendResultTerm(std::string_view name) {
+  if (FindTermPosition(MakeName(name).view(), gModel.results.first) <= gModel.results.count) return;
+  AppendNewResultTerm(name);
+}
+
+void AppendNewResultTerm(std::string_view name) {
   TermList& list = gModel.results;
   TermName cut = MakeName(name);
-  if (FindTermPosition(cut.view(), list.first) <= list.count) return;
   if (list.count == 0) {
     ClearTermNode(list.first);
     list.first->name = cut;

@@ -42,6 +42,14 @@ inline uint8_t Cell(int32_t i, int32_t j) {
   return gMatrix.cells[static_cast<int64_t>(i - 1) * gMatrix.dimension + (j - 1)];
 }
 inline bool CellHas(int32_t i, int32_t j, uint8_t form) { return (Cell(i, j) & form) != 0; }
+// Converse of every RelationSet, worked out once for the hot paths.
+struct ConverseTable {
+  uint8_t of[256];
+};
+extern const ConverseTable kConverse;
+inline uint8_t ConverseOf(uint8_t set) {
+  return kConverse.of[set];
+}
 inline int FormIndex(uint8_t form) { return __builtin_ctz(form); }
 inline const uint64_t* BitRow(uint8_t form, int32_t i) {
   return gMatrix.rows + (static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1)) * gMatrix.words;
@@ -52,9 +60,14 @@ void AllocateMatrix();
 void FreeMatrix();
 
 void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n, const TermNode* names);
+// The same with the names of terms i and j given (the build looks them up once).
+void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
+                        std::string_view subject, std::string_view predicate);
 void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n);
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation);
 void AppendResultTerm(std::string_view name);
+// For a name the caller knows is not in the result term list yet.
+void AppendNewResultTerm(std::string_view name);
 void ClearConsequenceLists();
 // Marks the matrix unusable (absent 1, valid 0), as the term editor and a load do.
 void InvalidateMatrix();

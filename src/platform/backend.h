@@ -12,6 +12,11 @@ int BackendRead(uint8_t* buffer, int max, int timeoutMs);
 // headless script): the next one, or -1 when the next input is none.
 int BackendTakeDosCode();
 bool BackendDosCodeWaiting();
+// Whether a test for waiting input should ask the input now: the terminal
+// asks at most once per tick of its coarse clock (a millisecond or a few),
+// so that a protocol run polling after every step does not make a system
+// call each time. Keys already decoded are seen at once all the same.
+bool BackendInputPollDue();
 // Milliseconds of the backend's clock (virtual in tests).
 long long BackendNowMs();
 void BackendSleep(int milliseconds);

@@ -221,7 +221,12 @@ uint8_t ReadKey() {
   }
 }
 
-bool KeyPressed() { return GatherKeys(false); }
+bool KeyPressed() {
+  if (!BackendInputPollDue() && !KeyDecoderHasCode(gDecoder) && !KeyDecoderWaiting(gDecoder) &&
+      !BackendDosCodeWaiting())
+    return false;
+  return GatherKeys(false);
+}
 
 void Delay(int milliseconds) {
   Present();

@@ -67,18 +67,22 @@ bool DosFileExists(const std::string& path) {
 bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, bool* tooLarge) {
   if (tooLarge) *tooLarge = false;
   out.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a pipe would hang the open until someone writes to it.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     Fail(errno, path);
     return false;
   }
+  // Only plain files: a pipe or a device may never end.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int e = errno;
+    bool opened = ::fstat(fd, &st) == 0;
     ::close(fd);
-    Fail(e, path);
+    Fail(opened ? EISDIR : e, path);
     return false;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
     ::close(fd);
     if (tooLarge) *tooLarge = true;
@@ -240,11 +244,13 @@ bool AppendOpen(AppendFile& f, const std::string& path) {
   f.buffer.clear();
   f.error = 0;
   f.ownsFd = true;
-  f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // A pipe without a reader is not ready; the open must not wait for one.
+  f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (f.fd < 0) {
     f.error = Fail(errno, path);
     return false;
   }
+  ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) & ~O_NONBLOCK);
   gDos.lastError = 0;
   return true;
 }
@@ -256,6 +262,8 @@ void AppendAttach(AppendFile& f, int fd) {
   f.ownsFd = false;
 }
 
+constexpr size_t kAppendBuffer = 1u << 16;
+
 void AppendPut(AppendFile& f, std::string_view bytes) {
   if (f.fd < 0) return;
   if (f.utf8) {
@@ -264,10 +272,16 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
       if (b < 0x80) f.buffer += c;  // line ends and control strings stay bytes
       else cp437::AppendUtf8(f.buffer, b);
     }
+  } else if (bytes.size() >= kAppendBuffer) {
+    // A large piece goes out as it is, behind what is buffered.
+    AppendFlush(f);
+    int e = 0;
+    if (!WriteAll(f.fd, bytes.data(), bytes.size(), e) && !f.error) f.error = e;
+    return;
   } else {
     f.buffer.append(bytes);
   }
-  if (f.buffer.size() >= (1u << 16)) AppendFlush(f);
+  if (f.buffer.size() >= kAppendBuffer) AppendFlush(f);
 }
 
 void AppendFlush(AppendFile& f) {

@@ -65,6 +65,10 @@ int BackendTakeDosCode() {
 
 bool BackendDosCodeWaiting() { return !gScript.empty() && gScript.front().dos && !gScript.front().pause; }
 
+// The script is always asked: the virtual clock stands still.
+bool BackendInputPollDue() {
+  return true;
+}
 long long BackendNowMs() { return gClock; }
 void BackendSleep(int milliseconds) { gClock += milliseconds; }
 void BackendBell() {}

@@ -7,22 +7,25 @@
 #include <new>
 
 struct HeapState {
-  long allocations;   // allocations attempted since the last reset
-  long failAt;        // this allocation (1-based) fails; 0: none
-  bool failOnward;    // every allocation from failAt on fails
-  long failures;      // allocations that failed
+  long allocations;  // allocations attempted since the last reset
+  long failAt;       // this allocation (1-based) fails; 0: none
+  bool failOnward;   // every allocation from failAt on fails
+  long failures;     // allocations that failed
   long bytesInUse;
   long recordsInUse;
 };
 extern HeapState gHeap;
 
 void ResetHeapCounters();
-void* AllocateRecord(size_t bytes);  // zero-filled, or nullptr
+// Zero-filled, or nullptr. Small records that need no more than 8-byte
+// alignment come from pools of equal slots, so the many list nodes of an
+// analysis cost neither a malloc each nor its overhead.
+void* AllocateRecord(size_t bytes, size_t alignment = alignof(std::max_align_t));
 void FreeRecord(void* record);
 
 template <class T>
 T* NewRecord() {
-  void* p = AllocateRecord(sizeof(T));
+  void* p = AllocateRecord(sizeof(T), alignof(T));
   return p ? new (p) T{} : nullptr;
 }
 

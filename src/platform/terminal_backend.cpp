@@ -311,6 +311,16 @@ bool BackendDosCodeWaiting() {
   return false;
 }
 
+bool BackendInputPollDue() {
+  // The coarse clock costs next to nothing to read.
+  static timespec last{};
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  if (now.tv_sec == last.tv_sec && now.tv_nsec - last.tv_nsec < 1000000) return false;
+  last = now;
+  return true;
+}
+
 long long BackendNowMs() {
   return MonotonicMs();
 }
