@@ -12,6 +12,8 @@
 #include "shell/screen.h"
 #include "shell/shell.h"
 
+FreeMemoryOverride gFreeMemoryOverride;
+
 static void BannerRow(int row, std::string_view left, std::string_view fill, std::string_view right) {
   GotoXY(1, row);
   std::string s = " ";
@@ -40,6 +42,10 @@ void ShowMainMenu() {
   PutText(3, 4, "   Version 1.3");
   long long total, largest;
   MeasureFreeMemory(total, largest);
+  if (gFreeMemoryOverride.total > 0) {
+    total = gFreeMemoryOverride.total;
+    largest = gFreeMemoryOverride.largest > 0 ? gFreeMemoryOverride.largest : total;
+  }
   std::string memory;
   int column;
   if (largest == total) {

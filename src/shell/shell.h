@@ -8,6 +8,12 @@ struct ShellState {
 };
 extern ShellState gShell;
 
+// Tests fix the free-memory figures of the main menu here (0: measure).
+struct FreeMemoryOverride {
+  long long total, largest;
+};
+extern FreeMemoryOverride gFreeMemoryOverride;
+
 // Clears everything and runs the start-up sequence; leaves gShell.startupOk.
 void InitialiseProgram();
 // The same, optionally keeping KORVANTE.PRO (the command-line analyser

@@ -43,10 +43,21 @@ TEST_F(MainMenuTest, LayoutRowByRow) {
   EXPECT_EQ(Background(2, 7), 7);
   EXPECT_EQ(Foreground(4, 7), 3);
   EXPECT_EQ(Background(18, 16), 7);
-  // The free memory stays inside the frame.
+  EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 24), "562144 Bytes frei ! ║ ");
+  EXPECT_EQ(ScreenGlyph(59, 4), '5');
+  // A long figure stays inside the frame.
+  gFreeMemoryOverride = {24272187392, 0};
+  ShowMainMenu();
   EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 4), "║ ");
   EXPECT_EQ(ScreenGlyph(79, 4), 0xBA);
   EXPECT_NE(ScreenRow(4).find(" Bytes frei !"), std::string::npos);
+}
+
+TEST_F(MainMenuTest, FragmentedMemoryShowsTwoFigures) {
+  gFreeMemoryOverride = {562144, 65520};
+  ShowMainMenu();
+  EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 35), "  65520 - 562144 Bytes frei !  ║ ");
+  EXPECT_EQ(ScreenGlyph(50, 4), '6');
 }
 
 TEST_F(MainMenuTest, HelpCaptionOnlyWithHelpSwitch) {

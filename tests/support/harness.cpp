@@ -51,6 +51,7 @@ void ProgramTest::SetUp() {
   gFixedTime = 763290420;  // 1994-03-10 09:07 UTC
   setenv("TZ", "UTC", 1);
   tzset();
+  gFreeMemoryOverride = {562144, 0};  // the measured figure changes from one menu to the next
   InitialiseProgram();
   ApplyDefaults();
   gSettings.helpOn = false;
