@@ -93,6 +93,9 @@ void RunCase(const char* name, int n, bool mixed) {
       name, n, build, analysis, bytes, copy, copy > 0 ? (build + analysis) / copy : 0.0,
       static_cast<double>(usage.ru_maxrss) / 1024.0);
   std::fflush(stdout);
+  // KORVANTE_BENCH_KEEP names a file that gets the protocol, to compare runs.
+  if (const char* keep = std::getenv("KORVANTE_BENCH_KEEP"))
+    std::filesystem::copy_file("COPY.PRO", keep, std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove("COPY.PRO");
   std::filesystem::remove(kProtocolFileName);
 }

@@ -283,6 +283,7 @@ void DeductiveAnalysis() {
   }
   if (!gAnalysis.syllogisticSweep) gAnalysis.syllogisticSweep = SweepSyllogisticRule;
   if (!gAnalysis.extensionSweep) gAnalysis.extensionSweep = SweepExtensionRule;
+  if (!gAnalysis.compoundSweep) gAnalysis.compoundSweep = SweepCompoundRule;
   gAnalysis.depth = gAnalysis.maxDepth = 0;
   gAnalysis.changed = 0;
 

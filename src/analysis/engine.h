@@ -39,6 +39,7 @@ struct AnalysisState {
   // put straightforward loops here to compare the protocols.
   void (*syllogisticSweep)(const SyllogisticRule& rule);
   void (*extensionSweep)(const IndividualExtensionRule& rule);
+  void (*compoundSweep)(const CompoundRule& rule, int kind);
 };
 extern AnalysisState gAnalysis;
 
@@ -96,6 +97,9 @@ void SweepSyllogisticRule(const SyllogisticRule& rule);
 void DeriveSyllogistic(const SyllogisticRule& rule, int32_t j, int32_t k, int32_t l);
 
 void ApplyCompoundRules(int kind);
+void SweepCompoundRule(const CompoundRule& rule, int kind);
+// One try of a VEL or ET rule at m, roles 1 to 3 in v; derives when it applies.
+void TryCompoundRule(const CompoundRule& rule, const int32_t* v, int32_t m);
 void ApplyCutRules();
 
 void ApplyIndividualRules();

@@ -62,9 +62,10 @@ void SweepExtensionRule(const IndividualExtensionRule& rule) {
   for (int32_t j = 1; j <= n && Running(); ++j) {
     if (!HasStatus(j, rule.status)) continue;
     const uint64_t* has = BitRow(rule.premise, j);
+    const int32_t* span = RowSpan(rule.premise, j);
     const uint64_t* lacks = BitRow(rule.conclusion, j);
-    for (int32_t k = NextSetClearBit(has, lacks, 0); k >= 0 && Running();
-         k = NextSetClearBit(has, lacks, k + 1))
+    for (int32_t k = NextSetClearBit(has, lacks, span, 0); k >= 0 && Running();
+         k = NextSetClearBit(has, lacks, span, k + 1))
       DeriveExtension(rule, j, k + 1);
   }
 }

@@ -39,10 +39,17 @@ struct FormParts {
   bool fits;  // both parts shorter than a step
 };
 
+// By relation: the form index of a single form whose parts fit, kNoSentence
+// for any other value but a single form, kLongSentence for a single form
+// that does not fit.
+constexpr int8_t kNoSentence = -1;
+constexpr int8_t kLongSentence = -2;
+
 struct LayoutState {
   // No colours to switch (file and printer): a pass block is gathered in one go.
   bool plain;
   FormParts forms[8];
+  int8_t sentenceForm[256];
   // The names of the run's terms, one step each, the length in the last
   // byte; slot 0 holds the name of a term outside the run.
   std::unique_ptr<char[]> names;
@@ -72,6 +79,14 @@ void SplitForms() {
     std::memcpy(parts.middle, s.data() + at + 1, parts.middleLength);
     parts.fits = true;
   }
+  for (int r = 0; r < 256; ++r) {
+    const uint8_t relation = static_cast<uint8_t>(r);
+    const bool single = relation && !(relation & (relation - 1));
+    gLayout.sentenceForm[r] = !single ? kNoSentence
+                              : gLayout.forms[FormIndex(relation)].fits
+                                  ? static_cast<int8_t>(FormIndex(relation))
+                                  : kLongSentence;
+  }
 }
 
 void CollectNames() {
@@ -91,11 +106,11 @@ void CollectNames() {
 
 // Copies one step; the source must be readable for a whole step and the
 // destination has the tail behind it.
-inline char* CopyStep(char* d, const char* s, size_t length) {
+__attribute__((always_inline)) inline char* CopyStep(char* d, const char* s, size_t length) {
   std::memcpy(d, s, kStep);
   return d + length;
 }
-inline char* CopyPiece(char* d, const Piece& p) {
+__attribute__((always_inline)) inline char* CopyPiece(char* d, const Piece& p) {
   const char* s = p.bytes.data();
   for (size_t i = 0; i < p.length; i += kStep) std::memcpy(d + i, s + i, kStep);
   return d + p.length;
@@ -109,9 +124,10 @@ inline char* CopyName(char* d, int32_t t) {
   const char* slot = gLayout.names.get() + (t >= 1 && t <= gAnalysis.n ? t : 0) * kStep;
   return CopyStep(d, slot, static_cast<uint8_t>(slot[kStep - 1]));
 }
-
-inline bool SingleForm(uint8_t relation) {
-  return relation && !(relation & (relation - 1));
+// The same for a term known to be one of the run.
+__attribute__((always_inline)) inline char* CopyRunName(char* d, int32_t t) {
+  const char* slot = gLayout.names.get() + static_cast<size_t>(t) * kStep;
+  return CopyStep(d, slot, static_cast<uint8_t>(slot[kStep - 1]));
 }
 
 // Room for at most bound bytes (a step beyond what is written included), or
@@ -132,17 +148,34 @@ void Commit(char* end) {
 constexpr size_t kSentenceBound = 4 * kStep;
 
 // A single form as the judgement texts give it; nothing for any other value.
+// The form must fit (FormsFit).
 inline char* CopySentence(char* d, int32_t x, int32_t y, uint8_t relation) {
-  if (!SingleForm(relation)) return d;
-  const FormParts& f = gLayout.forms[FormIndex(relation)];
+  const int8_t form = gLayout.sentenceForm[relation];
+  if (form < 0) return d;
+  const FormParts& f = gLayout.forms[form];
   d = CopyStep(d, f.prefix, f.prefixLength);
   d = CopyName(d, x);
   d = CopyStep(d, f.middle, f.middleLength);
   return CopyName(d, y);
 }
+// The same for two terms of the run.
+__attribute__((always_inline)) inline char* CopyRunSentence(char* d, int32_t x, int32_t y,
+                                                            uint8_t relation) {
+  const int8_t form = gLayout.sentenceForm[relation];
+  if (form < 0) return d;
+  const FormParts& f = gLayout.forms[form];
+  d = CopyStep(d, f.prefix, f.prefixLength);
+  d = CopyRunName(d, x);
+  d = CopyStep(d, f.middle, f.middleLength);
+  return CopyRunName(d, y);
+}
 
-bool FormsFit(uint8_t relation) {
-  return !SingleForm(relation) || gLayout.forms[FormIndex(relation)].fits;
+inline bool FormsFit(uint8_t relation) {
+  return gLayout.sentenceForm[relation] != kLongSentence;
+}
+
+inline bool RunTerm(int32_t t) {  // 1 <= t <= n in one comparison
+  return static_cast<uint32_t>(t) - 1u < static_cast<uint32_t>(gAnalysis.n);
 }
 
 void PrepareRuleLine(const char* label) {
@@ -321,11 +354,35 @@ void WritePassGrounds(const Ground* grounds, int count) {
   PollRun();
 }
 
+// The common block of the rules on two relations: two sentences as grounds,
+// every term one of the run.
+static bool GatherTwoSentenceBlock(int32_t x, int32_t y, uint8_t relation, const Ground* grounds) {
+  const Ground& a = grounds[0];
+  const Ground& b = grounds[1];
+  if (!a.relation || !b.relation || !FormsFit(a.relation) || !FormsFit(b.relation) || !RunTerm(x) ||
+      !RunTerm(y) || !RunTerm(a.x) || !RunTerm(a.y) || !RunTerm(b.x) || !RunTerm(b.y))
+    return false;
+  const size_t bound = gLayout.ruleLine.length + gLayout.firstGround.length +
+                       gLayout.furtherGround.length + 3 * kSentenceBound + 2 * kStep;
+  char* d = Room(bound);
+  if (!d) return false;
+  d = CopyPiece(d, gLayout.ruleLine);
+  d = CopyRunSentence(d, x, y, relation);
+  d = CopyPiece(d, gLayout.firstGround);
+  d = CopyRunSentence(d, a.x, a.y, a.relation);
+  d = CopyPiece(d, gLayout.furtherGround);
+  d = CopyRunSentence(d, b.x, b.y, b.relation);
+  std::memcpy(d, "\r\n\r\n", 4);
+  Commit(d + 4);
+  return true;
+}
+
 // The pass block without colours, copied piece by piece into the buffer.
 static bool GatherPassBlock(const char* label, int32_t x, int32_t y, uint8_t relation,
                             const Ground* grounds, int count) {
   if (!FormsFit(relation)) return false;
   if (label != gLayout.label) PrepareRuleLine(label);
+  if (count == 2 && GatherTwoSentenceBlock(x, y, relation, grounds)) return true;
   size_t bound = gLayout.ruleLine.length + kSentenceBound + gLayout.firstGround.length +
                  static_cast<size_t>(count) * (gLayout.furtherGround.length + kStep) + 2 * kStep;
   for (int i = 0; i < count; ++i) {

@@ -6,45 +6,32 @@
 
 #include "matrix/store.h"
 
-// Bit numbers count from 0 (term 1); -1 when there is none.
-inline int32_t NextSetBit(const uint64_t* has, int32_t from) {
-  const int32_t words = gMatrix.words;
+// Bit numbers count from 0 (term 1); -1 when there is none. A scan reads
+// only the span of has, the only words where it can have bits; the span is
+// read at every call, as derivations widen it.
+inline int32_t NextSetBit(const uint64_t* has, const int32_t* span, int32_t from) {
   int32_t w = from >> 6;
-  if (w >= words) return -1;
-  uint64_t m = has[w] & (~0ULL << (from & 63));
-  while (!m) {
-    if (++w >= words) return -1;
-    m = has[w];
+  uint64_t keep = ~0ULL << (from & 63);
+  if (w < span[0]) {
+    w = span[0];
+    keep = ~0ULL;
   }
-  return (w << 6) + __builtin_ctzll(m);
+  for (const int32_t end = span[1]; w < end; ++w, keep = ~0ULL)
+    if (const uint64_t m = has[w] & keep) return (w << 6) + __builtin_ctzll(m);
+  return -1;
 }
 
-inline int32_t NextSetClearBit(const uint64_t* has, const uint64_t* lacks, int32_t from) {
-  const int32_t words = gMatrix.words;
+inline int32_t NextSetClearBit(const uint64_t* has, const uint64_t* lacks, const int32_t* span,
+                               int32_t from) {
   int32_t w = from >> 6;
-  if (w >= words) return -1;
-  uint64_t m = has[w] & ~lacks[w] & (~0ULL << (from & 63));
-  while (!m) {
-    if (++w >= words) return -1;
-    m = has[w] & ~lacks[w];
+  uint64_t keep = ~0ULL << (from & 63);
+  if (w < span[0]) {
+    w = span[0];
+    keep = ~0ULL;
   }
-  return (w << 6) + __builtin_ctzll(m);
-}
-
-// Whether any bit is set in has and clear in lacks: one pass without
-// branches, the common answer of a saturated matrix being no.
-inline bool AnySetClearBit(const uint64_t* has, const uint64_t* lacks) {
-  const int32_t words = gMatrix.words;
-  uint64_t a = 0, b = 0, c = 0, d = 0;
-  int32_t w = 0;
-  for (; w + 4 <= words; w += 4) {
-    a |= has[w] & ~lacks[w];
-    b |= has[w + 1] & ~lacks[w + 1];
-    c |= has[w + 2] & ~lacks[w + 2];
-    d |= has[w + 3] & ~lacks[w + 3];
-  }
-  for (; w < words; ++w) a |= has[w] & ~lacks[w];
-  return (a | b | c | d) != 0;
+  for (const int32_t end = span[1]; w < end; ++w, keep = ~0ULL)
+    if (const uint64_t m = has[w] & ~lacks[w] & keep) return (w << 6) + __builtin_ctzll(m);
+  return -1;
 }
 
 // Two bit rows whose common bits are wanted.

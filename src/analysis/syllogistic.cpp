@@ -21,13 +21,15 @@ void SweepSyllogisticRule(const SyllogisticRule& rule) {
   if (!MatrixHasForm(rule.p1) || !MatrixHasForm(rule.p2)) return;
   for (int32_t j = 1; j <= n && Running(); ++j) {
     const uint64_t* first = BitRow(rule.p1, j);
+    const int32_t* firstSpan = RowSpan(rule.p1, j);
     const uint64_t* lacks = BitRow(rule.p3, j);
-    for (int32_t k = NextSetBit(first, 0); k >= 0 && Running(); k = NextSetBit(first, k + 1)) {
+    for (int32_t k = NextSetBit(first, firstSpan, 0); k >= 0 && Running();
+         k = NextSetBit(first, firstSpan, k + 1)) {
       if (!RowHasForm(rule.p2, k + 1)) continue;
       const uint64_t* second = BitRow(rule.p2, k + 1);
-      if (!AnySetClearBit(second, lacks)) continue;
-      for (int32_t l = NextSetClearBit(second, lacks, 0); l >= 0 && Running();
-           l = NextSetClearBit(second, lacks, l + 1))
+      const int32_t* secondSpan = RowSpan(rule.p2, k + 1);
+      for (int32_t l = NextSetClearBit(second, lacks, secondSpan, 0); l >= 0 && Running();
+           l = NextSetClearBit(second, lacks, secondSpan, l + 1))
         DeriveSyllogistic(rule, j, k + 1, l + 1);
     }
   }

@@ -26,6 +26,7 @@ bool AllocateMatrixHead() {
   gMatrix.cellCount = 1;
   gMatrix.dimension = 0;
   gMatrix.rows = nullptr;
+  gMatrix.spans = nullptr;
   gMatrix.words = 0;
   return true;
 }
@@ -35,12 +36,15 @@ static void FreeBlock() {
   FreeRecord(gMatrix.rows);
   gMatrix.cells = nullptr;
   gMatrix.rows = nullptr;
+  gMatrix.spans = nullptr;
   gMatrix.cellCount = 0;
   gMatrix.dimension = 0;
   gMatrix.words = 0;
 }
 
-void ReleaseMatrix() { FreeBlock(); }
+void ReleaseMatrix() {
+  FreeBlock();
+}
 
 uint8_t MatrixCellAt(int64_t k) {
   if (k < 1 || k > gMatrix.cellCount || !gMatrix.cells) return 0;
@@ -52,7 +56,14 @@ static int64_t CellNumber(int32_t i, int32_t j, int32_t n) {
   return static_cast<int64_t>(j) + static_cast<int64_t>(n) * (i - 1);
 }
 
-uint8_t CellValue(int32_t i, int32_t j, int32_t n) { return MatrixCellAt(CellNumber(i, j, n)); }
+uint8_t CellValue(int32_t i, int32_t j, int32_t n) {
+  return MatrixCellAt(CellNumber(i, j, n));
+}
+
+static inline void WidenSpan(int32_t* span, int32_t w) {
+  if (w < span[0]) span[0] = w;
+  if (w >= span[1]) span[1] = w + 1;
+}
 
 // The bit rows mirror the bytes only for a block built for its own N.
 static void SyncBits(int64_t k) {
@@ -63,19 +74,31 @@ static void SyncBits(int64_t k) {
   uint64_t bit = 1ULL << ((j - 1) & 63);
   int32_t w = (j - 1) >> 6;
   for (int f = 0; f < 8; ++f) {
-    uint64_t& word = gMatrix.rows[(static_cast<int64_t>(f) * gMatrix.dimension + (i - 1)) * gMatrix.words + w];
-    if (v & (1u << f)) word |= bit;
-    else word &= ~bit;
+    uint64_t& word =
+        gMatrix.rows[(static_cast<int64_t>(f) * gMatrix.dimension + (i - 1)) * gMatrix.words + w];
+    if (v & (1u << f)) {
+      word |= bit;
+      WidenSpan(gMatrix.spans + 2 * (static_cast<int64_t>(f) * gMatrix.dimension + (i - 1)), w);
+    } else {
+      word &= ~bit;
+    }
   }
 }
 
 // Only the bits just added: the hot path of the analysis.
-static void AddBits(int32_t i, int32_t j, uint8_t added) {
-  if (!gMatrix.rows || gMatrix.dimension <= 0) return;
+static inline __attribute__((always_inline)) void AddBits(int32_t i, int32_t j, uint8_t added) {
+  if (!added || !gMatrix.rows || gMatrix.dimension <= 0) return;
   const int64_t stride = static_cast<int64_t>(gMatrix.dimension) * gMatrix.words;
-  uint64_t* word = gMatrix.rows + static_cast<int64_t>(i - 1) * gMatrix.words + ((j - 1) >> 6);
+  const int32_t w = (j - 1) >> 6;
+  uint64_t* word = gMatrix.rows + static_cast<int64_t>(i - 1) * gMatrix.words + w;
+  int32_t* span = gMatrix.spans + 2 * static_cast<int64_t>(i - 1);
+  const int64_t spanStride = 2 * static_cast<int64_t>(gMatrix.dimension);
   const uint64_t bit = 1ULL << ((j - 1) & 63);
-  for (; added; added = static_cast<uint8_t>(added & (added - 1))) word[__builtin_ctz(added) * stride] |= bit;
+  for (; added; added = static_cast<uint8_t>(added & (added - 1))) {
+    const int f = __builtin_ctz(added);
+    word[f * stride] |= bit;
+    WidenSpan(span + f * spanStride, w);
+  }
 }
 
 void CellOr(int32_t i, int32_t j, int32_t n, uint8_t bits) {
@@ -85,8 +108,10 @@ void CellOr(int32_t i, int32_t j, int32_t n, uint8_t bits) {
   if ((c | bits) == c) return;
   uint8_t added = static_cast<uint8_t>(bits & ~c);
   c |= bits;
-  if (n == gMatrix.dimension && j <= n) AddBits(i, j, added);
-  else SyncBits(k);
+  if (n == gMatrix.dimension && j <= n)
+    AddBits(i, j, added);
+  else
+    SyncBits(k);
 }
 
 void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value) {
@@ -102,7 +127,11 @@ void AllocateMatrix() {
   int64_t count = static_cast<int64_t>(n) * n;
   int32_t words = (n + 63) / 64;
   auto* cells = static_cast<uint8_t*>(AllocateRecord(static_cast<size_t>(count)));
-  auto* rows = cells ? static_cast<uint64_t*>(AllocateRecord(sizeof(uint64_t) * 8 * static_cast<size_t>(n) * words))
+  // The spans of the rows live behind them in the same block.
+  const size_t rowWords = 8 * static_cast<size_t>(n) * words;
+  const size_t spanCount = 2 * 8 * static_cast<size_t>(n);
+  auto* rows = cells ? static_cast<uint64_t*>(AllocateRecord(sizeof(uint64_t) * rowWords +
+                                                             sizeof(int32_t) * spanCount))
                      : nullptr;
   if (!cells || !rows) {
     FreeRecord(cells);
@@ -115,6 +144,11 @@ void AllocateMatrix() {
   FreeBlock();
   gMatrix.cells = cells;
   gMatrix.rows = rows;
+  gMatrix.spans = reinterpret_cast<int32_t*>(rows + rowWords);
+  for (size_t s = 0; s < spanCount; s += 2) {
+    gMatrix.spans[s] = words;
+    gMatrix.spans[s + 1] = 0;
+  }
   gMatrix.cellCount = static_cast<int32_t>(count);
   gMatrix.dimension = n;
   gMatrix.words = words;
@@ -155,7 +189,8 @@ void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int3
   AppendConclusionNamed(subject, predicate, relation);
 }
 
-void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n, const TermNode* names) {
+void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
+                   const TermNode* names) {
   uint8_t old = CellValue(i, j, n);
   if ((old | relation) == old) return;
   CellOr(i, j, n, relation);
@@ -199,7 +234,8 @@ static void ShowConsequenceListMessage() {
 }
 
 static std::string_view ConclusionName(int32_t i) {
-  if (gMatrix.termIndex && i >= 1 && i <= gMatrix.termIndexCount) return gMatrix.termIndex[i]->name.view();
+  if (gMatrix.termIndex && i >= 1 && i <= gMatrix.termIndexCount)
+    return gMatrix.termIndex[i]->name.view();
   return TermNameAt(gModel.terms.first, i);
 }
 

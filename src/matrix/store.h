@@ -10,13 +10,17 @@
 #include "model/lists.h"
 
 struct MatrixState {
-  uint8_t* cells;       // cell k (1-based) is cells[k - 1]
-  int32_t cellCount;    // 1 while only the head cell exists
-  int32_t dimension;    // the N the block was allocated for (0: head only)
-  int32_t words;        // 64-bit words per bit row
-  uint64_t* rows;       // rows[(form * dimension + i - 1) * words + w], form = bit number
-  uint8_t absent;       // 1: no usable matrix
-  uint8_t valid;        // 1: the last build resolved every name
+  uint8_t* cells;     // cell k (1-based) is cells[k - 1]
+  int32_t cellCount;  // 1 while only the head cell exists
+  int32_t dimension;  // the N the block was allocated for (0: head only)
+  int32_t words;      // 64-bit words per bit row
+  uint64_t* rows;     // rows[(form * dimension + i - 1) * words + w], form = bit number
+  // Per bit row, in the same order: the lowest word that may hold a bit and
+  // one past the highest (lowest = words, end = 0 while the row is empty).
+  // Bits only widen the span, so it always covers every set bit.
+  int32_t* spans;
+  uint8_t absent;  // 1: no usable matrix
+  uint8_t valid;   // 1: the last build resolved every name
   // Term-kind flags of the build.
   uint8_t hasVel, hasEt, hasVelAndEt;
   uint8_t hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
@@ -41,7 +45,9 @@ void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value);
 inline uint8_t Cell(int32_t i, int32_t j) {
   return gMatrix.cells[static_cast<int64_t>(i - 1) * gMatrix.dimension + (j - 1)];
 }
-inline bool CellHas(int32_t i, int32_t j, uint8_t form) { return (Cell(i, j) & form) != 0; }
+inline bool CellHas(int32_t i, int32_t j, uint8_t form) {
+  return (Cell(i, j) & form) != 0;
+}
 // Converse of every RelationSet, worked out once for the hot paths.
 struct ConverseTable {
   uint8_t of[256];
@@ -50,16 +56,24 @@ extern const ConverseTable kConverse;
 inline uint8_t ConverseOf(uint8_t set) {
   return kConverse.of[set];
 }
-inline int FormIndex(uint8_t form) { return __builtin_ctz(form); }
+inline int FormIndex(uint8_t form) {
+  return __builtin_ctz(form);
+}
 inline const uint64_t* BitRow(uint8_t form, int32_t i) {
-  return gMatrix.rows + (static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1)) * gMatrix.words;
+  return gMatrix.rows +
+         (static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1)) * gMatrix.words;
+}
+
+inline const int32_t* RowSpan(uint8_t form, int32_t i) {
+  return gMatrix.spans + 2 * (static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1));
 }
 
 // Extends the head cell to N x N cells for the current term count.
 void AllocateMatrix();
 void FreeMatrix();
 
-void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n, const TermNode* names);
+void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
+                   const TermNode* names);
 // The same with the names of terms i and j given (the build looks them up once).
 void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
                         std::string_view subject, std::string_view predicate);

@@ -65,9 +65,10 @@ int BackendTakeDosCode() {
 
 bool BackendDosCodeWaiting() { return !gScript.empty() && gScript.front().dos && !gScript.front().pause; }
 
-// The script is always asked: the virtual clock stands still.
+// The script is asked whenever it holds anything: the virtual clock stands
+// still. An empty script has nothing to give, so the poll can be skipped.
 bool BackendInputPollDue() {
-  return true;
+  return !gScript.empty();
 }
 long long BackendNowMs() { return gClock; }
 void BackendSleep(int milliseconds) { gClock += milliseconds; }

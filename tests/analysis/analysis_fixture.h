@@ -64,10 +64,12 @@ class AnalysisTest : public ProgramTest {
     gProtocol.target = kTargetFile;
     gAnalysis.syllogisticSweep = nullptr;
     gAnalysis.extensionSweep = nullptr;
+    gAnalysis.compoundSweep = nullptr;
   }
   void TearDown() override {
     gAnalysis.syllogisticSweep = nullptr;
     gAnalysis.extensionSweep = nullptr;
+    gAnalysis.compoundSweep = nullptr;
     ProgramTest::TearDown();
   }
   // Rules chosen by hand: these labels on, every other rule off.

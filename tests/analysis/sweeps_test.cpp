@@ -32,10 +32,26 @@ void PlainExtensionSweep(const IndividualExtensionRule& rule) {
           DeriveExtension(rule, j, k);
 }
 
-void RandomSituation(unsigned seed) {
+// The exchange of the components stays from one m to the next.
+void PlainCompoundSweep(const CompoundRule& rule, int kind) {
+  const int32_t n = gAnalysis.n;
+  for (int32_t t = 1; t <= n; ++t) {
+    int32_t v[4];
+    if (!KindComponents(t, kind, v[1], v[2])) continue;
+    v[3] = t;
+    for (int32_t m = 1; m <= n; ++m) {
+      TryCompoundRule(rule, v, m);
+      std::swap(v[1], v[2]);
+      TryCompoundRule(rule, v, m);
+    }
+  }
+}
+
+// Between fewest and fewest + spread - 1 terms.
+void RandomSituation(unsigned seed, int fewest, int spread) {
   std::mt19937 random(seed);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const int n = 3 + below(9);
+  const int n = fewest + below(spread);
   for (int t = 1; t <= n; ++t) Term("T" + std::to_string(t));
   for (int t = 1; t <= n; ++t) {
     if (below(4) == 0) Compound(t, kVel, 1 + below(n), 1 + below(n));
@@ -53,7 +69,7 @@ struct Outcome {
   std::string protocol, cells, results;
 };
 
-Outcome AnalyseRandom(unsigned seed, bool plain) {
+Outcome AnalyseRandom(unsigned seed, bool plain, int fewest = 3, int spread = 9) {
   InitialiseProgram();
   ApplyDefaults();
   gSettings.helpOn = false;
@@ -62,7 +78,8 @@ Outcome AnalyseRandom(unsigned seed, bool plain) {
   gProtocol.target = kTargetFile;
   gAnalysis.syllogisticSweep = plain ? PlainSyllogisticSweep : nullptr;
   gAnalysis.extensionSweep = plain ? PlainExtensionSweep : nullptr;
-  RandomSituation(seed);
+  gAnalysis.compoundSweep = plain ? PlainCompoundSweep : nullptr;
+  RandomSituation(seed, fewest, spread);
   DeductiveAnalysis();
   Outcome o;
   o.protocol = ReadBytes(kProtocolFileName);
@@ -84,6 +101,15 @@ TEST_F(SweepsTest, FastSweepsWriteWhatThePlainLoopsWrite) {
     ASSERT_EQ(fast.protocol, plain.protocol) << "seed " << seed;
     ASSERT_EQ(fast.cells, plain.cells) << "seed " << seed;
     ASSERT_EQ(fast.results, plain.results) << "seed " << seed;
+  }
+  // Rows of several words, whose spans the scans rely on.
+  for (unsigned seed = 151; seed <= 156; ++seed) {
+    Outcome fast = AnalyseRandom(seed, false, 65, 80);
+    Outcome plain = AnalyseRandom(seed, true, 65, 80);
+    // Compared without a printed difference, which would be megabytes.
+    ASSERT_TRUE(fast.protocol == plain.protocol) << "seed " << seed;
+    ASSERT_TRUE(fast.cells == plain.cells) << "seed " << seed;
+    ASSERT_TRUE(fast.results == plain.results) << "seed " << seed;
   }
 }
 
