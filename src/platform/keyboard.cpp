@@ -381,6 +381,13 @@ void FeedPasteByte(KeyDecoder& d, uint8_t b) {
 
 }  // namespace
 
+bool IsAltKeyCode(uint8_t second) {
+  if (second == 0) return false;
+  for (int b = 0; b < 128; ++b)
+    if (AltCode(static_cast<uint8_t>(b)) == second) return true;
+  return false;
+}
+
 void ResetKeyDecoder(KeyDecoder& d) {
   d = KeyDecoder{};
   d.loneEscAt = -1;

@@ -37,6 +37,10 @@ struct KeyDecoder {
   int outHead, outCount;
 };
 
+// Whether the second code of an extended key is one of the Alt codes the
+// decoder makes (never a cursor or function key).
+bool IsAltKeyCode(uint8_t second);
+
 void ResetKeyDecoder(KeyDecoder& d);
 // Feeds one input byte that arrived at nowMs; complete keys land in the
 // output queue.
