@@ -1,4 +1,5 @@
-// The line editor for every typed text, and the term list pop-up.
+// The line editor for every typed text (a field that scrolls sideways
+// within the screen, typed or pasted), and the term list pop-up.
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "model/lists.h"
