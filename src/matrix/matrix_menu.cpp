@@ -73,16 +73,15 @@ void MatrixMenu() {
   ShowMainMenu();
 }
 
-// A confirmation: ESC cancels, any other key confirms; the second code of an
-// extended key is taken along so that it cannot act in the menu afterwards.
+// A confirmation: ESC cancels, any other key but Alt and a key confirms; the
+// second code of an extended key is taken along so that it cannot act in
+// the menu afterwards.
 bool ConfirmMatrixFunction(std::string_view action) {
   ClrScr();
   WriteCaption(" ESC ", "> Abbruch der Funktion:  ");
   WriteLn(action);
   WriteLn();
-  uint8_t k = ReadKey();
-  if (k == 0 && KeyPressed()) ReadKey();
-  return k != key::Esc;
+  return WaitForAnyKey() != key::Esc;
 }
 
 void DeleteMatrix() {

@@ -184,7 +184,8 @@ void Present() {
 }
 
 static void Feed(const uint8_t* buf, int n) {
-  for (int i = 0; i < n; ++i) FeedKeyByte(gDecoder, buf[i]);
+  long long now = BackendNowMs();
+  for (int i = 0; i < n; ++i) FeedKeyByte(gDecoder, buf[i], now);
 }
 
 // Collects input until a key is decoded; with wait false it returns as soon
@@ -194,9 +195,9 @@ static bool GatherKeys(bool wait) {
   for (;;) {
     if (KeyDecoderHasCode(gDecoder) || BackendDosCodeWaiting()) return true;
     if (KeyDecoderWaiting(gDecoder)) {
-      int n = BackendRead(buf, sizeof buf, 25);
+      int n = BackendRead(buf, sizeof buf, KeyDecoderWaitMs(gDecoder));
       if (n <= 0) {
-        FlushKeyDecoder(gDecoder);
+        FlushKeyDecoder(gDecoder, BackendNowMs());
       } else {
         Feed(buf, n);
       }
@@ -211,21 +212,44 @@ static bool GatherKeys(bool wait) {
   }
 }
 
-uint8_t ReadKey() {
+KeyEvent ReadKeyEvent() {
   for (;;) {
-    if (KeyDecoderHasCode(gDecoder)) return KeyDecoderTakeCode(gDecoder);
+    if (KeyDecoderHasCode(gDecoder)) {
+      uint8_t flags = KeyDecoderNextFlags(gDecoder);
+      return {KeyDecoderTakeCode(gDecoder), (flags & kKeyPasted) != 0,
+              (flags & kKeyRemainder) != 0};
+    }
     int c = BackendTakeDosCode();
-    if (c >= 0) return static_cast<uint8_t>(c);
+    if (c >= 0) return {static_cast<uint8_t>(c), false, false};
     Present();
     GatherKeys(true);
   }
 }
 
+// Pasted text is for the line editor only: anywhere else it is dropped
+// before it could act as keys.
+static void DropPastedKeys() {
+  while (KeyDecoderHasCode(gDecoder) && (KeyDecoderNextFlags(gDecoder) & kKeyPasted))
+    KeyDecoderTakeCode(gDecoder);
+}
+
+uint8_t ReadKey() {
+  for (;;) {
+    KeyEvent e = ReadKeyEvent();
+    if (!e.pasted) return e.code;
+  }
+}
+
 bool KeyPressed() {
+  DropPastedKeys();
   if (!BackendInputPollDue() && !KeyDecoderHasCode(gDecoder) && !KeyDecoderWaiting(gDecoder) &&
       !BackendDosCodeWaiting())
     return false;
-  return GatherKeys(false);
+  for (;;) {
+    if (!GatherKeys(false)) return false;
+    DropPastedKeys();
+    if (KeyDecoderHasCode(gDecoder) || BackendDosCodeWaiting()) return true;
+  }
 }
 
 void Delay(int milliseconds) {

@@ -57,9 +57,17 @@ void WriteInt(long value, int width = 0);
 // honouring the window (used for captions on row 25 and for highlights).
 void PutText(int x, int y, std::string_view bytes);
 
-// Keyboard, as DOS codes: a byte, or 0 followed by a second code.
+// Keyboard, as DOS codes: a byte, or 0 followed by a second code. Pasted
+// text never reaches ReadKey and KeyPressed, so that it cannot act as menu
+// keys; the line editor takes it with ReadKeyEvent.
 uint8_t ReadKey();     // presents the screen, then blocks
 bool KeyPressed();     // never blocks
+struct KeyEvent {
+  uint8_t code;
+  bool pasted;     // part of a bracketed paste
+  bool remainder;  // the rest of a key whose ESC came alone, late over a slow link
+};
+KeyEvent ReadKeyEvent();  // as ReadKey, pasted text included
 void Delay(int milliseconds);
 void Present();        // brings the terminal up to date now
 

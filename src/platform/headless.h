@@ -14,6 +14,9 @@ void HeadlessReset();
 void HeadlessKeys(std::string_view dosCodes);
 // Appends raw terminal bytes, which go through the key decoder.
 void HeadlessTerminalBytes(std::string_view bytes);
+// The terminal bytes queued after this arrive milliseconds (virtual time)
+// after those before it, as over a slow link.
+void HeadlessTerminalGap(int milliseconds);
 // The keys queued after this wait until the program blocks for a key, as a
 // user waits for a protocol run to finish: no key is waiting before that.
 void HeadlessWaitForBlockingRead();

@@ -11,6 +11,8 @@ struct ScriptItem {
   bool dos;
   uint8_t byte;
   bool pause = false;  // nothing is waiting until a blocking read
+  int gapMs = 0;       // the bytes after it arrive this long after those before it
+  long long due = -1;  // when the gap ends, fixed once the bytes before it were read
 };
 std::deque<ScriptItem> gScript;
 long long gClock = 0;
@@ -33,6 +35,10 @@ void HeadlessTerminalBytes(std::string_view bytes) {
 
 void HeadlessWaitForBlockingRead() { gScript.push_back({false, 0, true}); }
 
+void HeadlessTerminalGap(int milliseconds) {
+  if (milliseconds > 0) gScript.push_back({false, 0, false, milliseconds});
+}
+
 bool HeadlessScriptEmpty() { return gScript.empty(); }
 long long HeadlessClockMs() { return gClock; }
 
@@ -44,14 +50,33 @@ void BackendPresent() {
 
 int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
   int n = 0;
+  bool waited = false;
   if (timeoutMs < 0)
     while (!gScript.empty() && gScript.front().pause) gScript.pop_front();
-  while (n < max && !gScript.empty() && !gScript.front().dos && !gScript.front().pause) {
-    buffer[n++] = gScript.front().byte;
+  while (!gScript.empty()) {
+    ScriptItem& front = gScript.front();
+    if (front.gapMs > 0) {
+      if (front.due < 0) front.due = gClock + front.gapMs;
+      if (n > 0) break;  // the bytes before a gap are one read
+      if (gClock < front.due) {
+        // The wait for input ends when the bytes arrive, or runs out first.
+        if (timeoutMs == 0) break;
+        if (timeoutMs > 0 && gClock + timeoutMs < front.due) {
+          gClock += timeoutMs;
+          return 0;
+        }
+        gClock = front.due;
+        waited = true;
+      }
+      gScript.pop_front();
+      continue;
+    }
+    if (n >= max || front.dos || front.pause) break;
+    buffer[n++] = front.byte;
     gScript.pop_front();
   }
   if (n == 0 && timeoutMs < 0 && gScript.empty()) throw HeadlessScriptEnd{};
-  if (n == 0 && timeoutMs > 0) gClock += timeoutMs;
+  if (n == 0 && timeoutMs > 0 && !waited) gClock += timeoutMs;
   return n;
 }
 

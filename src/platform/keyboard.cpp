@@ -1,7 +1,10 @@
 // The key decoder: terminal input bytes to the old machine's key codes.
 // Keys of the xterm, VT220, rxvt and Linux console families arrive as CSI
 // or SS3 sequences (7-bit ESC [ / ESC O or 8-bit 0x9B / 0x8F); typed
-// characters arrive as UTF-8 and leave as code page 437 bytes.
+// characters arrive as UTF-8 and leave as code page 437 bytes. A terminal
+// sends Alt+key as ESC and the key: that becomes the old keyboard's Alt code
+// (0 and the key's scan code), so that no menu takes the key itself. Pasted
+// text arrives between ESC [ 200 ~ and ESC [ 201 ~ and is marked as such.
 #include "platform/keyboard.h"
 
 #include "platform/cp437.h"
@@ -14,6 +17,8 @@ constexpr uint8_t kCsi8 = 0x9B, kSs38 = 0x8F;
 constexpr int kPendingMax = static_cast<int>(sizeof(KeyDecoder::pending));
 constexpr int kOutMax = static_cast<int>(sizeof(KeyDecoder::out));
 constexpr uint8_t kF11 = 133, kF12 = 134;
+constexpr char kPasteEnd[] = "\x1b[201~";
+constexpr int kPasteEndLength = static_cast<int>(sizeof kPasteEnd - 1);
 
 enum class Form { None, AfterEsc, Csi, Ss3, Utf8 };
 
@@ -37,6 +42,8 @@ int BodyStart(const KeyDecoder& d) {
 void Clear(KeyDecoder& d) {
   d.pendingCount = 0;
   d.discarding = false;
+  d.alt = false;
+  d.late = false;
 }
 
 void Append(KeyDecoder& d, uint8_t b) {
@@ -48,7 +55,11 @@ void Append(KeyDecoder& d, uint8_t b) {
 }
 
 void Emit(KeyDecoder& d, uint8_t c) {
-  if (d.outCount < kOutMax) d.out[(d.outHead + d.outCount++) % kOutMax] = c;
+  if (d.outCount >= kOutMax) return;
+  int at = (d.outHead + d.outCount++) % kOutMax;
+  d.out[at] = c;
+  d.outFlags[at] =
+      static_cast<uint8_t>((d.pasting ? kKeyPasted : 0) | (d.late ? kKeyRemainder : 0));
 }
 
 // Both codes or none: a lone 0 in the queue would swallow the next key.
@@ -56,6 +67,105 @@ void EmitExtended(KeyDecoder& d, uint8_t code) {
   if (d.outCount + 2 > kOutMax) return;
   Emit(d, 0);
   Emit(d, code);
+}
+
+// The Alt code of the old keyboard for the key that sends byte b: the
+// key's scan code (US layout, as the original PC keyboard; shifted signs
+// share their key's code); 0 when that key has none.
+uint8_t AltCode(uint8_t b) {
+  // A to Z along the alphabet.
+  static constexpr uint8_t kLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (b >= 'a' && b <= 'z') return kLetters[b - 'a'];
+  if (b >= 'A' && b <= 'Z') return kLetters[b - 'A'];
+  if (b >= '1' && b <= '9') return static_cast<uint8_t>(120 + b - '1');
+  switch (b) {
+    case '0':
+    case ')':
+      return 129;
+    case '!':
+      return 120;
+    case '@':
+      return 121;
+    case '#':
+      return 122;
+    case '$':
+      return 123;
+    case '%':
+      return 124;
+    case '^':
+      return 125;
+    case '&':
+      return 126;
+    case '*':
+      return 127;
+    case '(':
+      return 128;
+    case '-':
+    case '_':
+      return 130;
+    case '=':
+    case '+':
+      return 131;
+    case '[':
+    case '{':
+      return 26;
+    case ']':
+    case '}':
+      return 27;
+    case ';':
+    case ':':
+      return 39;
+    case '\'':
+    case '"':
+      return 40;
+    case '`':
+    case '~':
+      return 41;
+    case '\\':
+    case '|':
+      return 43;
+    case ',':
+    case '<':
+      return 51;
+    case '.':
+    case '>':
+      return 52;
+    case '/':
+    case '?':
+      return 53;
+    case ' ':
+      return 57;
+    case 13:
+    case 10:
+      return 28;  // Alt+Enter
+    case 8:
+    case 127:
+      return 14;  // Alt+Backspace
+    case 9:
+      return 165;  // Alt+Tab
+    default:
+      return 0;  // Alt with a Ctrl key: no key of the old keyboard
+  }
+}
+
+// Alt with a German letter key: the scan code of its place on the keyboard.
+uint8_t AltUmlautCode(uint8_t cp437Byte) {
+  switch (cp437Byte) {
+    case 129:  // ü
+    case 154:  // Ü
+      return 26;
+    case 148:  // ö
+    case 153:  // Ö
+      return 39;
+    case 132:  // ä
+    case 142:  // Ä
+      return 40;
+    case 225:  // ß
+      return 130;
+    default:
+      return 0;
+  }
 }
 
 // Letter finals shared by CSI and SS3 (modifier parameters do not matter).
@@ -145,6 +255,12 @@ void DecodeCsi(KeyDecoder& d, uint8_t final) {
       return;  // private markers (? < = >) and intermediates: replies and mouse, not keys
     }
   }
+  if (final == '~' && number == 200 && firstParameter) {
+    d.pasting = true;
+    d.pasteCr = false;
+    d.pasteEndMatched = 0;
+    return;
+  }
   uint8_t code = 0;
   if (final == '~' || final == '$' || final == '^' || final == '@') {
     code = NumberedKey(number);
@@ -179,6 +295,11 @@ void DecodeUtf8(KeyDecoder& d) {
   int b = cp437::FromUnicode(c);
   // The pictures of the control bytes would arrive as control keys.
   if (b < 32 || b == 127) return;
+  if (d.alt) {
+    uint8_t code = AltUmlautCode(static_cast<uint8_t>(b));
+    if (code) EmitExtended(d, code);
+    return;
+  }
   Emit(d, static_cast<uint8_t>(b));
 }
 
@@ -194,15 +315,101 @@ void StartByte(KeyDecoder& d, uint8_t b) {
   Emit(d, b);
 }
 
+// The byte after ESC that starts no sequence: Alt and that key. Only ESC
+// again and the 8-bit sequence starts leave the first ESC as ESC.
+void AfterEscape(KeyDecoder& d, uint8_t b) {
+  if (b == kEsc || b == kCsi8 || b == kSs38) {
+    Emit(d, kEsc);
+    StartByte(d, b);
+    return;
+  }
+  if (Utf8Length(b) > 0) {
+    StartByte(d, b);
+    d.alt = true;
+    return;
+  }
+  uint8_t code = b < 0x80 ? AltCode(b) : 0;
+  if (code) EmitExtended(d, code);
+}
+
+// Inside a paste: text only. Line breaks (CR, LF or CR LF) become Enter,
+// other control bytes cannot go into a field and are dropped, and the
+// paste ends with its end marker.
+void FeedPasteByte(KeyDecoder& d, uint8_t b) {
+  bool afterCr = d.pasteCr;
+  d.pasteCr = false;
+  if (d.pasteEndMatched > 0) {
+    if (b == static_cast<uint8_t>(kPasteEnd[d.pasteEndMatched])) {
+      if (++d.pasteEndMatched == kPasteEndLength) {
+        d.pasting = false;
+        d.pasteEndMatched = 0;
+        Clear(d);
+      }
+      return;
+    }
+    d.pasteEndMatched = 0;  // an ESC in the text, and what came with it: no text
+  }
+  if (b == kEsc) {
+    d.pasteEndMatched = 1;
+    d.pendingCount = 0;
+    return;
+  }
+  if (d.pendingCount > 0) {  // within a UTF-8 character
+    if (b >= 0x80 && b <= 0xBF) {
+      Append(d, b);
+      if (d.pendingCount == Utf8Length(d.pending[0])) {
+        DecodeUtf8(d);
+        Clear(d);
+      }
+      return;
+    }
+    Clear(d);
+  }
+  if (b == '\r' || b == '\n') {
+    if (b == '\r' || !afterCr) Emit(d, key::Enter);
+    d.pasteCr = b == '\r';
+    return;
+  }
+  if (Utf8Length(b) > 0) {
+    d.pending[0] = b;
+    d.pendingCount = 1;
+    return;
+  }
+  if (b < 32 || b >= 127) return;
+  Emit(d, b);
+}
+
 }  // namespace
+
+bool IsAltKeyCode(uint8_t second) {
+  if (second == 0) return false;
+  for (int b = 0; b < 128; ++b)
+    if (AltCode(static_cast<uint8_t>(b)) == second) return true;
+  return false;
+}
 
 void ResetKeyDecoder(KeyDecoder& d) {
   d = KeyDecoder{};
+  d.loneEscAt = -1;
 }
 
-void FeedKeyByte(KeyDecoder& d, uint8_t b) {
+void FeedKeyByte(KeyDecoder& d, uint8_t b, long long nowMs) {
+  bool soonAfterLoneEsc = d.loneEscAt >= 0 && nowMs - d.loneEscAt <= kLateRestMs;
+  d.loneEscAt = -1;
+  if (d.pasting) {
+    FeedPasteByte(d, b);
+    return;
+  }
   switch (FormOf(d)) {
     case Form::None:
+      if (soonAfterLoneEsc && (b == '[' || b == 'O')) {
+        // The ESC of this key went out alone over a slow link.
+        d.pending[0] = kEsc;
+        d.pending[1] = b;
+        d.pendingCount = 2;
+        d.late = true;
+        return;
+      }
       StartByte(d, b);
       return;
     case Form::AfterEsc:
@@ -211,8 +418,7 @@ void FeedKeyByte(KeyDecoder& d, uint8_t b) {
         return;
       }
       Clear(d);
-      Emit(d, kEsc);
-      StartByte(d, b);
+      AfterEscape(d, b);
       return;
     case Form::Csi: {
       int bodyLength = d.pendingCount - BodyStart(d);
@@ -274,16 +480,45 @@ void FeedKeyByte(KeyDecoder& d, uint8_t b) {
 }
 
 bool KeyDecoderWaiting(const KeyDecoder& d) {
-  return d.pendingCount > 0;
+  return d.pendingCount > 0 || d.pasting;
 }
 
-void FlushKeyDecoder(KeyDecoder& d) {
-  if (FormOf(d) == Form::AfterEsc) Emit(d, kEsc);
+int KeyDecoderWaitMs(const KeyDecoder& d) {
+  if (d.pasting) return kPasteWaitMs;
+  return FormOf(d) == Form::AfterEsc ? kEscWaitMs : kSequenceWaitMs;
+}
+
+void FlushKeyDecoder(KeyDecoder& d, long long nowMs) {
+  if (d.pasting) {
+    d.pasting = false;
+    d.pasteEndMatched = 0;
+    Clear(d);
+    return;
+  }
+  Form form = FormOf(d);
+  if (form == Form::AfterEsc) {
+    Emit(d, kEsc);
+    Clear(d);
+    d.loneEscAt = nowMs;
+    return;
+  }
+  if ((form == Form::Csi || form == Form::Ss3) && d.pendingCount == 2 && d.pending[0] == kEsc) {
+    // ESC [ or ESC O with nothing after it: Alt+[ or Alt+O; after a lone
+    // ESC it was the typed sign itself.
+    if (d.late)
+      Emit(d, d.pending[1]);
+    else
+      EmitExtended(d, AltCode(d.pending[1]));
+  }
   Clear(d);
 }
 
 bool KeyDecoderHasCode(const KeyDecoder& d) {
   return d.outCount > 0;
+}
+
+uint8_t KeyDecoderNextFlags(const KeyDecoder& d) {
+  return d.outCount > 0 ? d.outFlags[d.outHead] : 0;
 }
 
 uint8_t KeyDecoderTakeCode(KeyDecoder& d) {

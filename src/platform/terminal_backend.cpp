@@ -20,14 +20,17 @@
 namespace {
 
 // Alternate screen, no auto-wrap (the last cell of row 25 must not
-// scroll), steady block cursor.
-constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[2 q\x1b[0m\x1b[2J";
+// scroll), steady block cursor, bracketed paste (pasted text comes marked,
+// so that it can never act as menu keys).
+constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[2 q\x1b[?2004h\x1b[0m\x1b[2J";
 // CAN first: it ends any sequence a signal may have cut in half.
-constexpr char kLeaveBytes[] = "\x18\x1b[0m\x1b[0 q\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kLeaveBytes[] =
+    "\x18\x1b[0m\x1b[0 q\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 // The Linux console knows no cursor-shape sequence and would print its
-// last letter, so there the shape is left alone.
-constexpr char kEnterBytesConsole[] = "\x1b[?1049h\x1b[?7l\x1b[0m\x1b[2J";
-constexpr char kLeaveBytesConsole[] = "\x18\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// last letter, so there the shape is left alone (unknown private modes
+// such as bracketed paste it ignores).
+constexpr char kEnterBytesConsole[] = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[0m\x1b[2J";
+constexpr char kLeaveBytesConsole[] = "\x18\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 struct TerminalState {
   volatile sig_atomic_t open;

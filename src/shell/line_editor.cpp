@@ -1,4 +1,5 @@
-// The line editor for every typed text, and the term list pop-up.
+// The line editor for every typed text (a field that scrolls sideways
+// within the screen, typed or pasted), and the term list pop-up.
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "model/lists.h"
@@ -10,50 +11,59 @@ EditorState gEditor;
 namespace {
 constexpr size_t kEditMax = 255;
 
+// The field runs from where the cursor stood to the window's right edge on
+// that row and never writes anywhere else: a text longer than the field
+// scrolls sideways, so that the cursor stays in it.
 struct Field {
   std::string buffer;
   int x0, y0;  // absolute start of the field
+  int width;   // columns from x0 to the window's right edge
   int pos;
+  int scroll;  // index of the character shown in column x0
+  int drawn;   // columns from x0 the field has written (text or fill)
   bool insert;
   char fill;
 };
 
-void Place(const Field& f) {
-  gCrt.cursorX = f.x0 + f.pos;
-  gCrt.cursorY = f.y0;
-  if (gCrt.cursorX > gCrt.windowRight) gCrt.cursorX = gCrt.windowRight;
+// Bytes below 32 and 127 are control keys, never text.
+bool IsTextByte(uint8_t b) {
+  return b >= 32 && b != 127;
 }
 
-void RedrawFrom(const Field& f, int from) {
-  gCrt.cursorX = f.x0 + from;
+// Redraws the visible part after every change and puts the cursor there.
+void Show(Field& f) {
+  int length = static_cast<int>(f.buffer.size());
+  if (f.pos < f.scroll) f.scroll = f.pos;
+  if (f.pos - f.scroll > f.width - 1) f.scroll = f.pos - (f.width - 1);
+  // When the text shrinks, show as much of it as fits.
+  if (length - f.scroll < f.width - 1)
+    f.scroll = length - (f.width - 1) > 0 ? length - (f.width - 1) : 0;
+  int visible = length - f.scroll < f.width ? length - f.scroll : f.width;
+  int columns = f.drawn > visible ? f.drawn : visible;
+  std::string row(static_cast<size_t>(columns), f.fill);
+  for (int i = 0; i < visible; ++i)
+    row[static_cast<size_t>(i)] = f.buffer[static_cast<size_t>(f.scroll + i)];
+  PutText(f.x0, f.y0, row);
+  f.drawn = columns;
+  gCrt.cursorX = f.x0 + f.pos - f.scroll;
   gCrt.cursorY = f.y0;
-  Write(std::string_view(f.buffer).substr(static_cast<size_t>(from)));
 }
 
 void TypeChar(Field& f, char c) {
   if (f.buffer.size() >= kEditMax) return;  // the fields are far shorter anyway
-  if (f.insert) {
+  if (f.insert || f.pos >= static_cast<int>(f.buffer.size()))
     f.buffer.insert(f.buffer.begin() + f.pos, c);
-    RedrawFrom(f, f.pos);
-    ++f.pos;
-  } else {
-    if (f.pos < static_cast<int>(f.buffer.size())) f.buffer[f.pos] = c;
-    else f.buffer += c;
-    gCrt.cursorX = f.x0 + f.pos;
-    gCrt.cursorY = f.y0;
-    WriteByte(static_cast<uint8_t>(c));
-    ++f.pos;
-  }
-  Place(f);
+  else
+    f.buffer[static_cast<size_t>(f.pos)] = c;
+  ++f.pos;
+  Show(f);
 }
 
 void Backspace(Field& f) {
   if (f.pos > 0) {
     f.buffer.erase(static_cast<size_t>(f.pos - 1), 1);
     --f.pos;
-    RedrawFrom(f, f.pos);
-    WriteByte(static_cast<uint8_t>(f.fill));
-    Place(f);
+    Show(f);
   }
   f.insert = false;
 }
@@ -69,11 +79,7 @@ void Extended(Field& f) {
     case key::Down: f.pos = length; f.insert = false; break;
     case key::Ins: f.insert = true; break;
     case key::Del:
-      if (f.pos >= 0 && f.pos < length) {
-        f.buffer.erase(static_cast<size_t>(f.pos), 1);
-        RedrawFrom(f, f.pos);
-        WriteByte(static_cast<uint8_t>(f.fill));
-      }
+      if (f.pos >= 0 && f.pos < length) f.buffer.erase(static_cast<size_t>(f.pos), 1);
       f.insert = false;
       break;
     case key::F2:
@@ -84,19 +90,26 @@ void Extended(Field& f) {
   length = static_cast<int>(f.buffer.size());
   if (f.pos < 0) f.pos = 0;
   if (f.pos > length) f.pos = length;
-  Place(f);
+  Show(f);
 }
 }  // namespace
 
 void EditLine(std::string& text, char fill) {
-  Field f{text, gCrt.cursorX, gCrt.cursorY, 0, false, fill};
-  gEditor.cancel = false;
-  Write(text);
+  Field f{};
+  for (char c : text)
+    if (IsTextByte(static_cast<uint8_t>(c))) f.buffer += c;
+  f.x0 = gCrt.cursorX;
+  f.y0 = gCrt.cursorY;
+  f.width = gCrt.windowRight - f.x0 + 1;
+  if (f.width < 1) f.width = 1;
+  f.fill = fill;
   f.pos = static_cast<int>(f.buffer.size());
-  Place(f);
+  gEditor.cancel = false;
+  Show(f);
   bool first = true;
   for (;;) {
-    uint8_t k = ReadKey();
+    // Pasted text is typed like keys; its line breaks arrive as Enter.
+    uint8_t k = ReadKeyEvent().code;
     if (k == 0) {
       Extended(f);
     } else if (k == key::Backspace) {
@@ -107,15 +120,13 @@ void EditLine(std::string& text, char fill) {
     } else if (k == key::Esc) {
       gEditor.cancel = true;
       break;
+    } else if (!IsTextByte(k)) {
+      continue;  // Ctrl keys and Tab would hide in names and sentences
     } else {
       if (first) {
         // A typed character as the first key starts a new text.
-        gCrt.cursorX = f.x0;
-        gCrt.cursorY = f.y0;
-        Write(std::string(f.buffer.size(), fill));
         f.buffer.clear();
         f.pos = 0;
-        Place(f);
       }
       TypeChar(f, static_cast<char>(k));
     }

@@ -1,4 +1,5 @@
-// The main menu screen, the out-of-memory message and the guard of key A.
+// The main menu screen, the exit confirmation, the out-of-memory message
+// and the guard of key A.
 #include <string>
 
 #include "analysis/analysis.h"
@@ -99,6 +100,25 @@ void ShowMainMenu() {
   }
   WriteLn();
   WriteLn();
+}
+
+bool ConfirmProgramEnd() {
+  ClrScr();
+  WriteCaption(" ESC ", "> Abbruch der Funktion:  Programmabbruch");
+  WriteLn();
+  WriteLn();
+  // Only a key typed as such ends the program: an extended key (Alt+letter
+  // among them), pasted text or the late rest of a split key sequence could
+  // end it unasked and lose the term situation.
+  for (;;) {
+    KeyEvent e = ReadKeyEvent();
+    if (e.code == 0) {
+      if (KeyPressed()) ReadKey();
+      continue;
+    }
+    if (e.pasted || e.remainder) continue;
+    return e.code != key::Esc;
+  }
 }
 
 void ShowOutOfMemory() {

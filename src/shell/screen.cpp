@@ -4,6 +4,7 @@
 #include "files/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/keyboard.h"
 
 void InverseColours() {
   SetForeground(8);
@@ -64,9 +65,14 @@ void WriteLeftRightArrows() {
 }
 
 uint8_t WaitForAnyKey() {
-  uint8_t k = ReadKey();
-  if (k == 0 && KeyPressed()) ReadKey();
-  return k;
+  for (;;) {
+    uint8_t k = ReadKey();
+    if (k != 0) return k;
+    uint8_t second = KeyPressed() ? ReadKey() : 0;
+    // Alt and a key answers nothing: terminals used to deliver it as ESC
+    // and the key, so at a confirmation it cancelled.
+    if (!IsAltKeyCode(second)) return 0;
+  }
 }
 
 void MessageScreen(std::string_view text) {

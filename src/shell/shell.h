@@ -26,6 +26,9 @@ void RunProgram();
 void ShowStartupFailure();
 void MainLoop();
 void ShowMainMenu();
+// The exit confirmation after ESC in the main menu: true when the program
+// is to end.
+bool ConfirmProgramEnd();
 void ShowOutOfMemory();
 void RunAnalysis();
 // Frees all program state (tests reset the program between cases).

@@ -114,11 +114,7 @@ void MainLoop() {
       if (IsKey(gShell.lastKey, 'T')) DeleteProtocolFile();
       if (IsKey(gShell.lastKey, 'K')) ConfigurationMenu();
     }
-    ClrScr();
-    WriteCaption(" ESC ", "> Abbruch der Funktion:  Programmabbruch");
-    WriteLn();
-    WriteLn();
-    if (ReadKey() != key::Esc) break;
+    if (ConfirmProgramEnd()) break;
   }
   ClrScr();
   Present();

@@ -40,7 +40,10 @@ keys Escape
 wait_for_main_menu || fail "ESC ESC did not return to the main menu"
 screen | grep -qF "Programmabbruch" && fail "the main menu was not redrawn after ESC ESC"
 
-keys Escape x
+# ESC and x in one write would be Alt+X: the x comes once the question is shown.
+keys Escape
+wait_for "Programmabbruch" 50 || fail "ESC did not ask for the exit confirmation again"
+keys x
 expect_restored 0 "ESC x"
 
 echo "e2e startup: ok"

@@ -1,5 +1,6 @@
 // The key decoder: terminal byte strings of every key family to DOS codes.
 #include <string>
+#include <vector>
 
 #include "platform/crt.h"
 #include "platform/keyboard.h"
@@ -11,8 +12,8 @@ namespace {
 std::string Decode(std::string_view bytes) {
   KeyDecoder d;
   ResetKeyDecoder(d);
-  for (char c : bytes) FeedKeyByte(d, static_cast<uint8_t>(c));
-  FlushKeyDecoder(d);
+  for (char c : bytes) FeedKeyByte(d, static_cast<uint8_t>(c), 0);
+  FlushKeyDecoder(d, 0);
   std::string codes;
   while (KeyDecoderHasCode(d)) codes += static_cast<char>(KeyDecoderTakeCode(d));
   return codes;
@@ -29,6 +30,8 @@ struct KeyCase {
   std::string bytes;
   std::string codes;
 };
+
+const std::string kEsc = "\x1b";
 
 std::string E(uint8_t code) {
   return Ext(code);
@@ -111,12 +114,36 @@ TEST(KeyDecoder, EveryKeyInEveryForm) {
       {"ctrl v", "\x16", B(22)},
       {"ctrl z", "\x1a", B(26)},
       {"letters", "aZ9 ", "aZ9 "},
-      // ESC on its own, and ESC before a byte that starts no sequence.
+      // ESC on its own; ESC before another ESC or an 8-bit sequence.
       {"lone esc", "\x1b", B(27)},
       {"esc esc", "\x1b\x1b", B(27) + B(27)},
-      {"esc letter", "\x1bx", B(27) + "x"},
-      {"esc enter", "\x1b\r", B(27) + B(13)},
       {"esc then key", "\x1b\x1b[A", B(27) + E(72)},
+      {"esc then 8-bit key",
+       "\x1b\x9b"
+       "B",
+       B(27) + E(80)},
+      // Alt: ESC before a key is the old keyboard's Alt code of that key.
+      {"alt b", kEsc + "b", E(48)},
+      {"alt shift b", kEsc + "B", E(48)},
+      {"alt x then x", "\x1bxx", E(45) + "x"},
+      {"alt q", "\x1bq", E(16)},
+      {"alt z", "\x1bz", E(44)},
+      {"alt m", "\x1bm", E(50)},
+      {"alt 1", kEsc + "1", E(120)},
+      {"alt 0", kEsc + "0", E(129)},
+      {"alt shift 2", "\x1b@", E(121)},
+      {"alt minus", "\x1b-", E(130)},
+      {"alt slash", "\x1b/", E(53)},
+      {"alt space", "\x1b ", E(57)},
+      {"alt enter", "\x1b\r", E(28)},
+      {"alt backspace", "\x1b\x7f", E(14)},
+      {"alt tab", "\x1b\t", E(165)},
+      {"alt ctrl key", "\x1b\x01", ""},
+      {"alt bracket alone", "\x1b[", E(26)},
+      {"alt o alone", "\x1bO", E(24)},
+      {"alt umlaut", "\x1bä", E(40)},
+      {"alt sharp s", "\x1bß", E(130)},
+      {"alt outside code page", "\x1b€x", "x"},
       // Sequences that are no key of the program are dropped whole.
       {"unknown number", "\x1b[99~a", "a"},
       {"device reply", "\x1b[?1;2cb", "b"},
@@ -153,24 +180,77 @@ TEST(KeyDecoder, WaitsOnlyWhileASequenceIsOpen) {
   const struct {
     std::string bytes;
     bool waiting;
+    int waitAtLeast, waitAtMost;  // milliseconds, while waiting
   } cases[] = {
-      {"\x1b", true},     {"\x1b[", true},   {"\x1b[1;5", true}, {"\x1bO", true},  {"\xc3", true},
-      {"\xe2\x95", true}, {"\x1b[A", false}, {"a", false},       {"\x1bx", false},
+      // A lone ESC waits through a 40 ms gap; the rest of ESC [ / ESC O at least 100 ms.
+      {"\x1b", true, 41, 100},
+      {"\x1b[", true, 100, 1000},
+      {"\x1b[1;5", true, 100, 1000},
+      {"\x1bO", true, 100, 1000},
+      {"\xc3", true, 1, 1000},
+      {"\xe2\x95", true, 1, 1000},
+      // An open paste, also between its bytes.
+      {"\x1b[200~", true, 100, 5000},
+      {"\x1b[200~ab", true, 100, 5000},
+      {"\x1b[200~ab\x1b[201~", false, 0, 0},
+      {"\x1b[A", false, 0, 0},
+      {"a", false, 0, 0},
+      {"\x1bx", false, 0, 0},
   };
   for (const auto& c : cases) {
     KeyDecoder d;
     ResetKeyDecoder(d);
-    for (char ch : c.bytes) FeedKeyByte(d, static_cast<uint8_t>(ch));
+    for (char ch : c.bytes) FeedKeyByte(d, static_cast<uint8_t>(ch), 0);
     EXPECT_EQ(KeyDecoderWaiting(d), c.waiting) << Printable(c.bytes);
+    if (!c.waiting) continue;
+    EXPECT_GE(KeyDecoderWaitMs(d), c.waitAtLeast) << Printable(c.bytes);
+    EXPECT_LE(KeyDecoderWaitMs(d), c.waitAtMost) << Printable(c.bytes);
+  }
+}
+
+// Codes with their marks: "97p" pasted, "80r" the late rest of a split key.
+std::string Marked(KeyDecoder& d) {
+  std::string s;
+  while (KeyDecoderHasCode(d)) {
+    uint8_t flags = KeyDecoderNextFlags(d);
+    s += std::to_string(KeyDecoderTakeCode(d));
+    if (flags & kKeyPasted) s += "p";
+    if (flags & kKeyRemainder) s += "r";
+    s += " ";
+  }
+  return s;
+}
+
+TEST(KeyDecoder, PastedTextIsMarkedTextOnly) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* codes;
+  } cases[] = {
+      {"text, then a typed key", "\x1b[200~ab\x1b[201~c", "97p 98p 99 "},
+      {"every line break is one enter", "\x1b[200~a\r\nb\rc\nd\n\ne\x1b[201~",
+       "97p 13p 98p 13p 99p 13p 100p 13p 13p 101p "},
+      {"umlauts", "\x1b[200~\xc3\xa4\xc3\x9f\x1b[201~", "132p 225p "},
+      {"control bytes and sequences are no text", "\x1b[200~\tx\x07\x1b[Ay\x7f\x1b[201~",
+       "120p 65p 121p "},
+      {"keys after the paste are keys", "\x1b[200~a\x1b[201~\x1b[B\r", "97p 0 80 13 "},
+      {"end marker alone", "\x1b[201~x", "120 "},
+  };
+  for (const auto& c : cases) {
+    KeyDecoder d;
+    ResetKeyDecoder(d);
+    for (char ch : c.bytes) FeedKeyByte(d, static_cast<uint8_t>(ch), 0);
+    EXPECT_EQ(Marked(d), c.codes) << c.name;
+    EXPECT_FALSE(KeyDecoderWaiting(d)) << c.name;
   }
 }
 
 TEST(KeyDecoder, FullQueueNeverSplitsAnExtendedKey) {
   KeyDecoder d;
   ResetKeyDecoder(d);
-  FeedKeyByte(d, 'x');  // odd fill level: a pair could end half in, half out
-  for (int i = 0; i < 40; ++i)
-    for (char c : std::string("\x1b[A")) FeedKeyByte(d, static_cast<uint8_t>(c));
+  FeedKeyByte(d, 'x', 0);  // odd fill level: a pair could end half in, half out
+  for (int i = 0; i < 80; ++i)
+    for (char c : std::string("\x1b[A")) FeedKeyByte(d, static_cast<uint8_t>(c), 0);
   ASSERT_TRUE(KeyDecoderHasCode(d));
   EXPECT_EQ(KeyDecoderTakeCode(d), 'x');
   while (KeyDecoderHasCode(d)) {
@@ -201,6 +281,62 @@ TEST_F(KeyReadTest, TerminalBytesThroughReadKey) {
   }));
   EXPECT_TRUE(waiting);
   EXPECT_EQ(k, 27);
+}
+
+// Keys split over reads with gaps of virtual time, as a slow link delivers
+// them: what ReadKeyEvent gives, with marks as in Marked.
+TEST_F(KeyReadTest, SplitKeysWithGaps) {
+  struct Piece {
+    std::string bytes;
+    int gapAfter;  // milliseconds
+  };
+  const struct {
+    const char* name;
+    std::vector<Piece> pieces;
+    const char* codes;
+  } cases[] = {
+      {"esc, 40 ms, [B", {{"\x1b", 40}, {"[B", 0}}, "0 80 "},
+      {"esc [, 120 ms, B", {{"\x1b[", 120}, {"B", 0}}, "0 80 "},
+      {"esc, 40 ms, [, 120 ms, 1;5A", {{"\x1b", 40}, {"[", 120}, {"1;5A", 0}}, "0 72 "},
+      {"esc, 40 ms, O, 120 ms, P", {{"\x1b", 40}, {"O", 120}, {"P", 0}}, "0 59 "},
+      {"esc, 40 ms, b is alt", {{"\x1b", 40}, {"b", 0}}, "0 48 "},
+      {"lone esc, then a letter", {{"\x1b", 200}, {"b", 0}}, "27 98 "},
+      {"lone esc, then the late rest", {{"\x1b", 300}, {"[B", 0}}, "27 0r 80r "},
+      {"lone esc, then O alone", {{"\x1b", 300}, {"O", 500}, {"x", 0}}, "27 79r 120 "},
+      {"lone esc, long before [B", {{"\x1b", 2000}, {"[B", 0}}, "27 91 66 "},
+      {"paste end split over reads", {{"\x1b[200~ab\x1b[20", 50}, {"1~c", 0}}, "97p 98p 99 "},
+      {"paste without end ends in silence", {{"\x1b[200~ab", 3000}, {"c", 0}}, "97p 98p 99 "},
+  };
+  for (const auto& c : cases) {
+    HeadlessReset();
+    ResetCrt();
+    for (const Piece& p : c.pieces) {
+      HeadlessTerminalBytes(p.bytes);
+      HeadlessTerminalGap(p.gapAfter);
+    }
+    std::string got;
+    EXPECT_FALSE(Run([&] {
+      for (;;) {
+        KeyEvent e = ReadKeyEvent();
+        got += std::to_string(e.code) + (e.pasted ? "p" : "") + (e.remainder ? "r" : "") + " ";
+      }
+    }));
+    EXPECT_EQ(got, c.codes) << c.name;
+  }
+}
+
+// Pasted text never reaches ReadKey or KeyPressed: no menu can take it.
+TEST_F(KeyReadTest, PastedTextIsNoKey) {
+  HeadlessTerminalBytes("\x1b[200~ab\r\x1b[201~x");
+  uint8_t k = 0;
+  EXPECT_TRUE(Run([&] { k = ReadKey(); }));
+  EXPECT_EQ(k, 'x');
+
+  HeadlessTerminalBytes("\x1b[200~ab\r\x1b[201~");
+  bool waiting = true;
+  EXPECT_TRUE(Run([&] { waiting = KeyPressed(); }));
+  EXPECT_FALSE(waiting);
+  EXPECT_TRUE(HeadlessScriptEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The line editor's edge cases, and the term list pop-up it opens with F2.
 #include <string>
 
+#include "entry/entry.h"
 #include "model/lists.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -130,6 +131,179 @@ TEST_F(LineEditorTest, F2OpensTheTermListWhenTheFlagIsOn) {
   EXPECT_FALSE(gCrt.cursorHidden);
   EXPECT_EQ(RowText(9), "");
   EXPECT_EQ(RowText(3), "    Hall.");
+}
+
+// The direct-edit prompt of the matrix: a field from column 33 of row 25 to
+// the screen's edge. 140 digits fit the buffer; the screen shows the last
+// ones and changes nowhere else.
+TEST_F(LineEditorTest, FieldAtTheLastRowNeverWritesOutsideIt) {
+  FullWindow();
+  for (int y = 0; y < kScreenRows; ++y)
+    for (int x = 0; x < kScreenColumns; ++x)
+      gCrt.video.cell[y][x] = {static_cast<uint8_t>('A' + (x + y) % 26),
+                               static_cast<uint8_t>((x * 7 + y) % 128)};
+  GotoXY(1, 25);
+  NormalColours();
+  Write("Einzuschreibende Beziehung(en): ");
+  ASSERT_EQ(WhereX(), 33);
+  const VideoMemory before = gCrt.video;
+  std::string digits;
+  for (int i = 0; i < 140; ++i) digits += static_cast<char>('0' + i % 10);
+  Keys(digits);
+  std::string text;
+  EXPECT_FALSE(Run([&] { EditLine(text, ' '); }));
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x) {
+      if (y == 25 && x >= 33) continue;
+      const VideoCell& was = before.cell[y - 1][x - 1];
+      const VideoCell& is = gCrt.video.cell[y - 1][x - 1];
+      EXPECT_TRUE(was.glyph == is.glyph && was.attribute == is.attribute)
+          << "column " << x << ", row " << y;
+    }
+  // 47 digits before the cursor, which stands in column 80.
+  EXPECT_EQ(ScreenRow(25).substr(32, 47), digits.substr(140 - 47));
+  EXPECT_EQ(gCrt.cursorX, 80);
+  EXPECT_EQ(gCrt.cursorY, 25);
+  EXPECT_EQ(gCrt.windowTop, 1);
+
+  // The whole buffer is kept.
+  Keys(digits + "\r");
+  EXPECT_TRUE(Run([&] { EditLine(text, ' '); }));
+  EXPECT_EQ(text, digits);
+}
+
+TEST_F(LineEditorTest, LongTextScrollsSideways) {
+  const std::string kHome = kUp, kEnd = kDown;
+  const struct {
+    const char* name;
+    const char* text;
+    std::string keys;   // the script runs out while the editor waits
+    const char* field;  // columns 71 to 80 of row 3
+    int cursor;
+  } cases[] = {
+      {"typed past the edge", "", "abcdefghijklmno", "ghijklmno ", 80},
+      {"home shows the start", "", "abcdefghijklmno" + kHome, "abcdefghij", 71},
+      {"right inside the field", "", "abcdefghijklmno" + kHome + kRight + kRight, "abcdefghij", 73},
+      {"end shows the end again", "", "abcdefghijklmno" + kHome + kEnd, "ghijklmno.", 80},
+      {"left past the start of the view", "",
+       "abcdefghijklmno" + std::string(kLeft) + kLeft + kLeft + kLeft + kLeft + kLeft + kLeft +
+           kLeft + kLeft + kLeft,
+       "fghijklmno", 71},
+      {"backspace brings the start back", "", "abcdefghijklmno" + std::string(10, '\b'),
+       "abcde.... ", 76},
+      {"insert at the start of a long text", "", "abcdefghijklmno" + kHome + kIns + "XY",
+       "XYabcdefgh", 73},
+      {"old long text shows its end", "0123456789ABCDEFGHIJ", "", "BCDEFGHIJ ", 80},
+      {"exactly the field's width", "", "abcdefghij", "bcdefghij ", 80},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FullWindow();
+    NormalColours();
+    ClrScr();
+    PutText(1, 2, std::string(80, '-'));
+    PutText(1, 4, std::string(80, '-'));
+    GotoXY(71, 3);
+    Keys(c.keys);
+    std::string text = c.text;
+    EXPECT_FALSE(Run([&] { EditLine(text, '.'); }));
+    EXPECT_EQ(ScreenRow(3).substr(70), c.field);
+    EXPECT_EQ(RowText(3).substr(0, 70), std::string(70, ' '));
+    EXPECT_EQ(RowText(2), std::string(80, '-'));
+    EXPECT_EQ(RowText(4), std::string(80, '-'));
+    EXPECT_EQ(gCrt.cursorX, c.cursor);
+    EXPECT_EQ(gCrt.cursorY, 3);
+  }
+  // Enter keeps the text up to the cursor, seen or not.
+  std::string text;
+  GotoXY(71, 3);
+  Keys("abcdefghijklmno" + std::string(kLeft) + "\r");
+  EXPECT_TRUE(Run([&] { EditLine(text, '.'); }));
+  EXPECT_EQ(text, "abcdefghijklmn");
+}
+
+// A field inside a narrower window ends at the window's edge.
+TEST_F(LineEditorTest, FieldEndsAtTheWindowEdge) {
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  PutText(61, 5, "|frame");
+  Window(11, 3, 60, 10);
+  GotoXY(41, 3);  // column 51, row 5 of the screen
+  Keys("abcdefghijklmnopqrstuvwxyz");
+  std::string text;
+  EXPECT_FALSE(Run([&] { EditLine(text, '.'); }));
+  EXPECT_EQ(RowText(5), std::string(50, ' ') + "rstuvwxyz |frame");
+  EXPECT_EQ(gCrt.cursorX, 60);
+  EXPECT_EQ(RowText(6), "");
+}
+
+// Ctrl keys, Tab and DEL never enter the text, typed or given.
+TEST_F(LineEditorTest, ControlBytesNeverEnterTheText) {
+  const struct {
+    const char* name;
+    std::string text;
+    std::string keys;  // DOS codes; none: terminal bytes "Br", Ctrl-G, "a", Ctrl-V, ...
+    const char* result;
+  } cases[] = {
+      {"between letters", "", "Br\aav\x01o\t\x1c\x1f\x7f\r", "Bravo"},
+      {"a control key first keeps the text", "Hallo", "\a\r", "Hallo"},
+      {"a control key first, then a letter replaces", "Hallo", "\x01X\r", "X"},
+      {"control bytes in the given text", "Br\aavo\t", "\r", "Bravo"},
+      {"ctrl keys from the terminal", "", "", "Bravo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = c.text;
+    if (c.keys.empty()) HeadlessTerminalBytes("Br\aa\x16v\x01o\t\r");
+    ASSERT_TRUE(Edit(text, c.keys));
+    EXPECT_EQ(text, c.result);
+  }
+  // Nothing of them shows in the field either.
+  std::string text = "Br\aavo";
+  EXPECT_FALSE(Edit(text, "\a"));
+  EXPECT_EQ(RowText(3), "    Bravo");
+}
+
+// Pasted text goes into the open field; a line break in it is Enter, and
+// what follows it goes into the next field, or nowhere: never into a menu.
+TEST_F(LineEditorTest, PastedText) {
+  std::string a = "alt", b = "alt";
+  HeadlessTerminalBytes("\x1b[200~Alle Griechen \xc3\xa4\x1b[201~x\r");
+  EXPECT_TRUE(Edit(a, ""));
+  EXPECT_EQ(a, Cp("Alle Griechen äx"));
+
+  // The line break ends the field; the rest goes on in the next field.
+  HeadlessTerminalBytes("\x1b[200~eins\r\nzwei\x1b[201~\r");
+  EXPECT_TRUE(Edit(a, "") && Run([&] { EditLine(b, '.'); }));
+  EXPECT_EQ(a, "eins");
+  EXPECT_EQ(b, "zwei");
+
+  // A key read between the fields skips the rest of the paste.
+  HeadlessTerminalBytes("\x1b[200~eins\nzwei\x1b[201~x");
+  uint8_t k = 0;
+  EXPECT_TRUE(Edit(a, "") && Run([&] { k = ReadKey(); }));
+  EXPECT_EQ(a, "eins");
+  EXPECT_EQ(k, 'x');
+  EXPECT_TRUE(HeadlessScriptEmpty());
+}
+
+// Two lines pasted into the premise editor: the first is entered, and the
+// second (which begins with "A", the key for inserting at the start) acts
+// as no key of the list.
+TEST_F(LineEditorTest, TwoLinesPastedIntoThePremiseEditor) {
+  AddTerms(3);
+  Keys("\r");  // the empty list's first line
+  HeadlessTerminalBytes(
+      "\x1b[200~Alle Begriff1 sind Begriff2\r\nAlle Begriff2 sind Begriff3\r\n\x1b[201~");
+  EXPECT_FALSE(Run([] {
+    EditJudgementList(gModel.premises, Cp("Prämisse"), 0, gModel.terms.count, gModel.terms, true);
+  }));
+  EXPECT_EQ(gModel.premises.count, 1);
+  EXPECT_EQ(gModel.premises.first->subject.view(), "Begriff1");
+  EXPECT_EQ(gModel.premises.first->predicate.view(), "Begriff2");
+  EXPECT_EQ(RowText(1), "   1. Prämisse: Alle Begriff1 sind Begriff2");
+  EXPECT_EQ(RowText(21).substr(0, 7), "< ESC >");  // the list's legend, no open field
 }
 
 class TermListPopupTest : public LineEditorTest {};

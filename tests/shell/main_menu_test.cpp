@@ -1,4 +1,7 @@
 // Main menu, exit confirmation and the guard of key A.
+#include <string>
+#include <vector>
+
 #include "files/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -75,8 +78,51 @@ TEST_F(MainMenuTest, EscEscRedrawsAndEscOtherKeyEnds) {
   EXPECT_EQ(RowText(1), "< ESC > Abbruch der Funktion:  Programmabbruch");
   Keys("\x1bx");
   EXPECT_TRUE(Run([] { MainLoop(); }));
+}
+
+// Alt+letter, an extended key, pasted text or the late rest of a split key
+// never end the program: only a plain key confirms.
+TEST_F(MainMenuTest, OnlyAPlainKeyConfirmsTheEnd) {
+  struct Piece {
+    std::string bytes;  // terminal bytes
+    int gapAfter;       // milliseconds
+  };
+  const std::string kMenu = " B egriffslage eingeben / ändern";
+  const std::string kAsked = "< ESC > Abbruch der Funktion:  Programmabbruch";
+  const struct {
+    const char* name;
+    std::vector<Piece> pieces;
+    bool ended;
+    int row;  // where the screen shows ...
+    const std::string& text;
+  } cases[] = {
+      {"alt+b in one read", {{"\x1b" + std::string("b"), 0}}, false, 7, kMenu},
+      {"alt+b at the question", {{"\x1b", 200}, {"\x1b" + std::string("b"), 0}}, false, 1, kAsked},
+      {"alt+enter at the question", {{"\x1b", 200}, {"\x1b\r", 0}}, false, 1, kAsked},
+      {"arrow key at the question", {{"\x1b", 200}, {"\x1b[B", 0}}, false, 1, kAsked},
+      {"late rest of a split arrow key", {{"\x1b", 300}, {"[B", 0}}, false, 1, kAsked},
+      {"arrow key split by 40 ms", {{"\x1b", 40}, {"[B", 0}}, false, 7, kMenu},
+      {"pasted text", {{"\x1b", 200}, {"\x1b[200~x\r\x1b[201~", 0}}, false, 1, kAsked},
+      {"a typed letter ends", {{"\x1b", 200}, {"x", 0}}, true, 0, kMenu},
+      {"enter ends", {{"\x1b", 200}, {"\r", 0}}, true, 0, kMenu},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessReset();
+    ResetCrt();
+    for (const Piece& p : c.pieces) {
+      HeadlessTerminalBytes(p.bytes);
+      HeadlessTerminalGap(p.gapAfter);
+    }
+    EXPECT_EQ(Run([] { MainLoop(); }), c.ended);
+    if (!c.ended) {
+      EXPECT_EQ(RowText(c.row), c.text);
+    }
+  }
+  // The same for an extended key given as DOS codes.
   Keys(std::string("\x1b") + Ext(72));
-  EXPECT_TRUE(Run([] { MainLoop(); }));
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  EXPECT_EQ(RowText(1), kAsked);
 }
 
 TEST_F(MainMenuTest, IgnoredKeysLeaveTheScreen) {

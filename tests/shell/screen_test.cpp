@@ -130,4 +130,30 @@ TEST_F(FramedWindowTest, CaptionsAndMessageScreen) {
   EXPECT_EQ(WhereY(), 5);
 }
 
+// Confirmations and messages wait for one key; Alt and a key (ESC and the
+// key in one read) answers nothing, so it can neither confirm a deletion
+// nor cancel it.
+TEST_F(FramedWindowTest, WaitForAnyKeyPassesOverAltKeys) {
+  const struct {
+    const char* name;
+    std::string bytes;  // terminal bytes
+    int key;
+  } cases[] = {
+      {"alt+b, then esc", "\x1b" + std::string("b") + "\x1b", 27},
+      {"alt+enter, then a letter", "\x1b\rj", 'j'},
+      {"an arrow key answers", "\x1b[B", 0},
+      {"alt+b alone", "\x1b" + std::string("b"), -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HeadlessReset();
+    ResetCrt();
+    HeadlessTerminalBytes(c.bytes);
+    int k = -1;
+    Run([&] { k = WaitForAnyKey(); });
+    EXPECT_EQ(k, c.key);
+    EXPECT_TRUE(HeadlessScriptEmpty());
+  }
+}
+
 }  // namespace
