@@ -211,10 +211,11 @@ void WaitForKey() {
   if (ReadKey() == 0 && KeyPressed()) ReadKey();
 }
 
-void ShowFileError() {
+// A failed load over the term limit also names the limit.
+void ShowFileError(bool afterLoad = false) {
   GotoXY(10, 8);
   ShowDosErrorMessage();
-  if (gTermFiles.overTermLimit) {
+  if (afterLoad && gTermFiles.overTermLimit) {
     GotoXY(10, 10);
     WriteInverse(kTermLimitMessage);
   }
@@ -226,6 +227,7 @@ void ShowFileError() {
 void ResetTermFiles() {
   gTermFiles.saveName.clear();
   gTermFiles.loadName = "*.KOR";
+  gTermFiles.overTermLimit = false;
 }
 
 std::string TermSituationBytes() {
@@ -343,7 +345,7 @@ void LoadTermSituation() {
     } else if (outOfMemory) {
       ShowOutOfMemory();
     } else {
-      ShowFileError();
+      ShowFileError(true);
     }
   }
   gShell.lastKey = ' ';

@@ -404,6 +404,13 @@ TEST_F(TermFilesTest, MoreThan999TermsNameTheLimit) {
     }
     EXPECT_EQ(gModel.terms.count, 0);
   }
+  // A failed save afterwards has nothing to do with the limit.
+  WriteBytes("VIELE.KOR", ManyTerms(1000));
+  EXPECT_FALSE(Load("VIELE.KOR"));
+  std::filesystem::create_directory("ORDNER.KOR");
+  EXPECT_FALSE(Save("ORDNER.KOR"));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
+  EXPECT_EQ(RowText(10), "");
   // 999 terms are the largest situation.
   WriteBytes("VIELE.KOR", ManyTerms(999));
   EXPECT_TRUE(Load("VIELE.KOR"));
