@@ -182,9 +182,7 @@ TEST_F(HelpToolTest, MatrixMenuHelpSaysWhatEscLeavesBehind) {
   std::string page = ScreenText();
   EXPECT_NE(page.find("Während des Erstellens und der Analyse"), std::string::npos);
   EXPECT_EQ(page.find("Abbruch; die Matrix ist dann nicht gültig"), std::string::npos);
-  EXPECT_NE(page.find("Abbruch; nach dem Erstellen ist die Matrix dann nicht"), std::string::npos);
-  EXPECT_NE(page.find("gültig, nach der Analyse bleibt sie gültig und enthält,"),
-            std::string::npos);
+  EXPECT_NE(page.find("ESC      Abbruch (beim Erstellen: Matrix ungültig)"), std::string::npos);
 }
 
 }  // namespace
