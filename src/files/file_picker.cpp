@@ -253,7 +253,10 @@ static void DrawHighlight(bool inverse) {
   const DirectoryEntry* e = gPicker.cell[gPicker.row][gPicker.column];
   if (!e) return;
   if (inverse) InverseColours();
-  WriteInArea(16 * gPicker.column + 2, gPicker.row, " " + ShownEntryText(*e) + " ");
+  std::string text = " ";
+  text += ShownEntryText(*e);
+  text += ' ';
+  WriteInArea(16 * gPicker.column + 2, gPicker.row, text);
   NormalColours();
 }
 

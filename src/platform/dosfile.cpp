@@ -328,7 +328,9 @@ std::string TemporaryName(const std::string& base) {
                              static_cast<unsigned long long>(::getpid()) << 20;
     for (auto& b : random) b = static_cast<uint8_t>(mix >>= 7);
   }
-  std::string name = "." + base.substr(0, keep) + ".tmp";
+  std::string name = ".";
+  name.append(base, 0, keep);
+  name += ".tmp";
   for (uint8_t b : random) name += kLetters[b % (sizeof kLetters - 1)];
   return name;
 }
