@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     AnalyseHelpFile();
     if (!gSettings.helpOn) std::abort();  // the file was there and readable
-    if (gSettings.helpCount != 0) {
+    // An index without topics is faulty to the check, so only one with some.
+    if (gSettings.helpCount >= 1) {
       ClrScr();
       VideoMemory before = gCrt.video;
       CheckHelpFile();

@@ -4,6 +4,10 @@
 #include <string_view>
 
 #include "model/lists.h"
+#include "platform/cp437.h"
+
+// What the term editor and the load dialogue say at the largest term count.
+inline constexpr std::string_view kTermLimitMessage = " Höchstens 999 Begriffe ! "_cp437;
 
 void TermSituationMenu();
 void DeleteTermSituation();

@@ -22,8 +22,13 @@ struct JudgementEditorState {
 };
 JudgementEditorState gJudgementEditor;
 
-int FieldColumn() {
-  return 16 + gJudgementEditor.labelOffset;
+// The sentence field of entry i's row: behind the number (three columns,
+// more for the numbers from 1000 on, which premises and conclusions reach),
+// ". ", the label and ": ".
+int FieldColumn(int32_t i) {
+  int digits = 1;
+  for (int32_t v = i; v >= 10; v /= 10) ++digits;
+  return 16 + gJudgementEditor.labelOffset + (digits > 3 ? digits - 3 : 0);
 }
 
 void WriteJudgementLine(const JudgementNode& node, int32_t i) {
@@ -60,14 +65,14 @@ void WriteSentenceLegend() {
 // Edits text in the sentence field until it is a judgement on known terms
 // or the user gives up; the field's row 1 is drawn by drawLine.
 template <class DrawLine>
-ParsedJudgement AskJudgement(std::string& text, DrawLine drawLine) {
+ParsedJudgement AskJudgement(std::string& text, int32_t i, DrawLine drawLine) {
   for (;;) {
     FullWindow();
     NormalColours();
     ClrScr();
     drawLine();
     WriteSentenceLegend();
-    GotoXY(FieldColumn(), 1);
+    GotoXY(FieldColumn(i), 1);
     gEditor.termListKey = true;
     EditLine(text, '.');
     gEditor.termListKey = false;
@@ -86,7 +91,9 @@ void ChangeJudgement(int32_t k) {
   auto drawLine = [&] {
     GotoXY(1, 1);
     WriteJudgementLine(*entry, k);
-    int dots = 78 + gJudgementEditor.labelOffset - WhereX() + 1;
+    // The field's 63 columns, never past the row's end.
+    int last = FieldColumn(k) + 62 < 80 ? FieldColumn(k) + 62 : 80;
+    int dots = last - WhereX() + 1;
     if (dots > 0) Write(std::string(static_cast<size_t>(dots), '.'));
     // Every attempt starts again from the stored entry.
     text.clear();
@@ -95,7 +102,7 @@ void ChangeJudgement(int32_t k) {
     if (s <= gJudgementEditor.termCount && p <= gJudgementEditor.termCount)
       text = FormatJudgement(names.first, s, p, entry->relation);
   };
-  ParsedJudgement parsed = AskJudgement(text, drawLine);
+  ParsedJudgement parsed = AskJudgement(text, k, drawLine);
   if (parsed.relation == 0) return;
   entry->relation = parsed.relation;
   entry->subject = parsed.subject;
@@ -113,7 +120,7 @@ JudgementNode* NewJudgement(int32_t n) {
     Write(": ");
     Write(std::string(63, '.'));
   };
-  ParsedJudgement parsed = AskJudgement(text, drawLine);
+  ParsedJudgement parsed = AskJudgement(text, n, drawLine);
   if (parsed.relation == 0) return nullptr;
   JudgementNode* node = NewRecord<JudgementNode>();
   if (!node) {

@@ -171,10 +171,20 @@ bool AskNewTermName(int32_t n, std::string& name) {
   return !gEditor.cancel;
 }
 
+// Term numbers have three digits, so the rows' columns never move.
+static_assert(kMaxTerms <= 999);
+
+// At the largest term count no name is asked for: the limit is named.
+bool RoomForAnotherTerm() {
+  if (gTermEditor.list->count < kMaxTerms) return true;
+  MessageScreen(kTermLimitMessage);
+  gShell.lastKey = ' ';
+  return false;
+}
+
 // A new cleared node named name, or null after the out-of-memory message.
-// The largest term count is refused like a shortage of memory.
 TermNode* NewTerm(std::string_view name) {
-  TermNode* node = gTermEditor.list->count >= kMaxTerms ? nullptr : NewRecord<TermNode>();
+  TermNode* node = NewRecord<TermNode>();
   if (!node) {
     ShowOutOfMemory();
     return nullptr;
@@ -186,7 +196,7 @@ TermNode* NewTerm(std::string_view name) {
 
 bool InsertTerm(int32_t k) {
   std::string name;
-  if (!AskNewTermName(k + 1, name)) return false;
+  if (!RoomForAnotherTerm() || !AskNewTermName(k + 1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
   TermList& list = *gTermEditor.list;
@@ -200,7 +210,7 @@ bool InsertTerm(int32_t k) {
 
 bool InsertTermFirst() {
   std::string name;
-  if (!AskNewTermName(1, name)) return false;
+  if (!RoomForAnotherTerm() || !AskNewTermName(1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
   InsertFirst(*gTermEditor.list, node);

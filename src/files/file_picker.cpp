@@ -2,6 +2,7 @@
 #include "files/file_picker.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +10,11 @@
 #include <ctime>
 #include <vector>
 
+#include "files/dos_errors.h"
 #include "model/names.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "shell/screen.h"
 #include "shell/shell.h"
@@ -183,7 +186,9 @@ bool BuildEntryList(const std::string& folder, std::string_view fileMask) {
   std::vector<DirectoryEntry*> files, folders;
   bool enough = true;
   std::string osFolder = OsFileName(folder);
-  if (DIR* d = ::opendir(osFolder.c_str())) {
+  DIR* d = ::opendir(osFolder.c_str());
+  gDos.lastError = d ? 0 : static_cast<int16_t>(DosErrorFromErrno(errno, osFolder));
+  if (d) {
     while (dirent* de = ::readdir(d)) {
       std::string_view osName = de->d_name;
       if (osName == ".") continue;
@@ -248,7 +253,10 @@ static void DrawHighlight(bool inverse) {
   const DirectoryEntry* e = gPicker.cell[gPicker.row][gPicker.column];
   if (!e) return;
   if (inverse) InverseColours();
-  WriteInArea(16 * gPicker.column + 2, gPicker.row, " " + ShownEntryText(*e) + " ");
+  std::string text = " ";
+  text += ShownEntryText(*e);
+  text += ' ';
+  WriteInArea(16 * gPicker.column + 2, gPicker.row, text);
   NormalColours();
 }
 
@@ -388,8 +396,16 @@ static void ActOnExtendedKey(uint8_t code) {
   }
 }
 
-// The grid window on the entry list; nullptr when left with ESC.
-static const DirectoryEntry* RunPickerWindow(const std::string& title) {
+// Where the highlight stood when a folder was chosen.
+struct PickerPlace {
+  int32_t top;
+  int row, column;
+};
+
+// The grid window on the entry list; nullptr when left with ESC. A place
+// puts the highlight back where it stood (as near as the list allows).
+static const DirectoryEntry* RunPickerWindow(const std::string& title,
+                                             const PickerPlace* place = nullptr) {
   if (!gPicker.first) return nullptr;
   CursorHidden();
   OpenFramedWindow(kFrameX, kFrameY, kAreaWidth, kAreaHeight, title);
@@ -397,7 +413,13 @@ static const DirectoryEntry* RunPickerWindow(const std::string& title) {
   gPicker.row = 1;
   gPicker.column = 0;
   gPicker.topMax = PickerTopMax(gPicker.count);
+  if (place) {
+    gPicker.top = std::clamp(place->top, 0, gPicker.topMax);
+    gPicker.row = std::clamp(place->row, 1, kPickerRows);
+    gPicker.column = std::clamp(place->column, 0, kPickerColumns - 1);
+  }
   DrawPage();
+  SettleOnEntry();
   const DirectoryEntry* chosen = nullptr;
   for (;;) {
     DrawHighlight(true);
@@ -418,6 +440,16 @@ static const DirectoryEntry* RunPickerWindow(const std::string& title) {
   return chosen;
 }
 
+// A folder that cannot be listed: the DOS error message where the load
+// dialogue shows its own, one key, and the row cleared again.
+static void ShowFolderError() {
+  GotoXY(10, 8);
+  ShowDosErrorMessage();
+  if (ReadKey() == 0 && KeyPressed()) ReadKey();
+  GotoXY(1, 8);
+  ClrEol();
+}
+
 void PickFile(std::string& mask) {
   std::string full = ExpandPath(mask);
   auto slash = full.rfind('/');
@@ -425,12 +457,32 @@ void PickFile(std::string& mask) {
   const std::string fileMask = full.substr(slash + 1);
   bool cancelled = true;
   std::string result;
+  // The folder the user came from and the place there, while a chosen
+  // folder is tried.
+  std::string previous;
+  PickerPlace place{};
+  bool back = false;
   for (;;) {
-    if (!BuildEntryList(folder, fileMask)) ShowOutOfMemory();
-    const DirectoryEntry* chosen = RunPickerWindow(folder + fileMask);
+    bool enough = BuildEntryList(folder, fileMask);
+    // A folder chosen in the window that cannot be listed: say so and go
+    // back. The folder typed in the dialogue is empty as before.
+    if (gDos.lastError != 0 && !previous.empty()) {
+      ShowFolderError();
+      FreeEntryList();
+      folder = previous;
+      previous.clear();
+      back = true;
+      continue;
+    }
+    if (!enough) ShowOutOfMemory();
+    const DirectoryEntry* chosen = RunPickerWindow(folder + fileMask, back ? &place : nullptr);
+    back = false;
+    previous.clear();
     if (!chosen) break;
     std::string name(chosen->view());
     if (chosen->attribute & kAttrDirectory) {
+      previous = folder;
+      place = {gPicker.top, gPicker.row, gPicker.column};
       if (name == "..") {
         // Up to the slash before the last folder.
         auto cut = folder.rfind('/', folder.size() >= 2 ? folder.size() - 2 : 0);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "entry/entry.h"
 #include "files/dos_errors.h"
 #include "files/file_picker.h"
 #include "matrix/store.h"
@@ -96,20 +97,25 @@ bool IsTrue(TextReader& r) {
   return ReadTextInt(r) == 1;
 }
 
+// A name line: its first 12 characters, the rest skipped.
+std::string ReadName(TextReader& r) {
+  return ReadTextLine(r, kNameLength);
+}
+
 void ReadTerm(TextReader& r, TermNode& t) {
-  t.name.Set(ReadTextLine(r));
+  t.name.Set(ReadName(r));
   t.kind[kVel] = IsTrue(r);
-  t.component[kVel][1].Set(ReadTextLine(r));
-  t.component[kVel][2].Set(ReadTextLine(r));
+  t.component[kVel][1].Set(ReadName(r));
+  t.component[kVel][2].Set(ReadName(r));
   t.kind[kEt] = IsTrue(r);
-  t.component[kEt][1].Set(ReadTextLine(r));
-  t.component[kEt][2].Set(ReadTextLine(r));
+  t.component[kEt][1].Set(ReadName(r));
+  t.component[kEt][2].Set(ReadName(r));
   for (int s = 1; s <= 4; ++s) t.status[s] = IsTrue(r);
 }
 
 void ReadJudgement(TextReader& r, JudgementNode& j) {
-  j.subject.Set(ReadTextLine(r));
-  j.predicate.Set(ReadTextLine(r));
+  j.subject.Set(ReadName(r));
+  j.predicate.Set(ReadName(r));
   long relation = ReadTextInt(r);
   // A relation is one byte; a larger number would silently mean other forms.
   if ((relation < 0 || relation > 255) && !r.error) r.error = kErrorBadNumber;
@@ -151,8 +157,8 @@ void FreeSituation(NewSituation& s) {
   s = NewSituation{};
 }
 
-Outcome ReadSituation(std::string_view bytes, NewSituation& s) {
-  TextReader r{bytes};
+// Reads a situation of `size` bytes, in memory or from a file in pieces.
+Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   long counts[4];
   for (long& c : counts) c = ReadTextInt(r);
   if (r.error) {
@@ -166,13 +172,16 @@ Outcome ReadSituation(std::string_view bytes, NewSituation& s) {
     long limit = i < 2 ? kMaxTerms : INT32_MAX;
     if (counts[i] < 0 || counts[i] > limit) {
       gDos.lastError = kErrorBadNumber;
+      // More terms than the program can hold is a number it refuses, but
+      // the user is told why.
+      gTermFiles.overTermLimit = i < 2 && counts[i] > limit;
       return Outcome::kFileError;
     }
   }
   auto records = [](long c) { return static_cast<long long>(c > 1 ? c : 1); };
   long long lines = kTermRecordLines * (records(counts[0]) + records(counts[1])) +
                     kJudgementRecordLines * (records(counts[2]) + records(counts[3]));
-  if (lines > static_cast<long long>(bytes.size() - r.pos)) {
+  if (lines > size - TextConsumed(r)) {
     gDos.lastError = kErrorReadPastEnd;
     return Outcome::kFileError;
   }
@@ -202,9 +211,14 @@ void WaitForKey() {
   if (ReadKey() == 0 && KeyPressed()) ReadKey();
 }
 
-void ShowFileError() {
+// A failed load over the term limit also names the limit.
+void ShowFileError(bool afterLoad = false) {
   GotoXY(10, 8);
   ShowDosErrorMessage();
+  if (afterLoad && gTermFiles.overTermLimit) {
+    GotoXY(10, 10);
+    WriteInverse(kTermLimitMessage);
+  }
   WaitForKey();
 }
 
@@ -213,6 +227,7 @@ void ShowFileError() {
 void ResetTermFiles() {
   gTermFiles.saveName.clear();
   gTermFiles.loadName = "*.KOR";
+  gTermFiles.overTermLimit = false;
 }
 
 std::string TermSituationBytes() {
@@ -237,10 +252,13 @@ bool SaveTermSituationFile(const std::string& path) {
   return SafeWriterCommit(w);
 }
 
-bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory) {
+namespace {
+
+bool LoadFrom(TextReader& r, long long size, bool* outOfMemory) {
   if (outOfMemory) *outOfMemory = false;
+  gTermFiles.overTermLimit = false;
   NewSituation s;
-  Outcome o = ReadSituation(bytes, s);
+  Outcome o = ReadSituation(r, size, s);
   if (o != Outcome::kRead) {
     FreeSituation(s);
     if (outOfMemory) *outOfMemory = o == Outcome::kNoMemory;
@@ -256,11 +274,23 @@ bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory) {
   return true;
 }
 
+}  // namespace
+
+bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory) {
+  TextReader r{bytes};
+  return LoadFrom(r, static_cast<long long>(bytes.size()), outOfMemory);
+}
+
+// The file is read in pieces: its size bounds the counts before any node
+// exists, and a huge file costs no more memory than its records.
 bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
   if (outOfMemory) *outOfMemory = false;
-  std::string bytes;
-  if (!DosReadFile(path, bytes)) return false;
-  return LoadTermSituationBytes(bytes, outOfMemory);
+  TextReader r;
+  long long size = 0;
+  if (!TextReaderOpen(r, path, size)) return false;
+  bool loaded = LoadFrom(r, size, outOfMemory);
+  TextReaderClose(r);
+  return loaded;
 }
 
 void ForgetMatrixAfterLoad() {
@@ -308,15 +338,16 @@ void LoadTermSituation() {
   }
   if (go) {
     bool outOfMemory = false;
+    // Only a load that replaces the term situation drops the matrix; a
+    // cancelled or failed one leaves it, hand edits included.
     if (LoadTermSituationFile(OsFileName(name), &outOfMemory)) {
       gTermFiles.saveName = name;
     } else if (outOfMemory) {
       ShowOutOfMemory();
     } else {
-      ShowFileError();
+      ShowFileError(true);
     }
   }
-  ForgetMatrixAfterLoad();
   gShell.lastKey = ' ';
   ShowMainMenu();
 }

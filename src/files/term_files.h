@@ -7,6 +7,7 @@
 struct TermFileState {
   std::string saveName;  // what the save dialogue offers
   std::string loadName;  // what the load dialogue offers
+  bool overTermLimit;    // the last load failed on more terms than the largest count
 };
 extern TermFileState gTermFiles;
 
@@ -20,9 +21,10 @@ std::string TermSituationBytes();
 // through a temporary file; false with gDos.lastError set, the old file kept.
 bool SaveTermSituationFile(const std::string& path);
 // Reads and checks a whole file before it replaces the term situation; on
-// any failure memory is left as it was and false comes back with
-// gDos.lastError set (8 and outOfMemory set when memory ran out).
+// any failure memory (matrix included) is left as it was and false comes
+// back with gDos.lastError set (8 and outOfMemory set when memory ran out;
+// 106 and gTermFiles.overTermLimit for more than 999 terms).
 bool LoadTermSituationFile(const std::string& path, bool* outOfMemory = nullptr);
 bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory = nullptr);
-// After every load dialogue: the matrix must be built again.
+// After a load that replaced the term situation: the matrix must be built again.
 void ForgetMatrixAfterLoad();

@@ -205,12 +205,15 @@ void AnalyseHelpFile() {
   }
   gSettings.helpOn = true;
   // Counted in 32 bits; the index keeps 16-bit numbers, so scanning stops at
-  // the first marker whose record or count could not be stored.
+  // the first marker whose record or count could not be stored, and at the
+  // first record beyond the last one a marker could be stored for (a huge
+  // file is not read to its end).
   long markers = 0;
   long long position = 0;
   bool readError = false, full = false;
   uint8_t buffer[4096];
-  while (!full) {
+  constexpr long long kIndexedBytes = (kMaxRecord + 1LL) * kRecordBytes;
+  while (!full && position < kIndexedBytes) {
     ssize_t n = read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -247,7 +250,9 @@ void CheckHelpFile() {
     gSettings.helpOn = false;
     return;
   }
-  bool fault = gSettings.helpCount == 0;
+  // No topic at all (count 0, or -1 from a file without markers) cannot
+  // serve F1 while help is on: such an index is faulty.
+  bool fault = gSettings.helpCount < 1;
   // Entry n is reached by following the links one by one, as LookUpTopic
   // would, without walking the list again for every n.
   HelpIndexEntry* entry = gSettings.helpFirst;

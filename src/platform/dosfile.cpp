@@ -2,9 +2,13 @@
 #include "platform/dosfile.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -24,7 +28,8 @@ int DosErrorFromErrno(int error, const std::string& path) {
     case 0: return 0;
     case ENOENT: return FolderExists(path) ? 2 : 3;
     case ENOTDIR: return 3;
-    case ENAMETOOLONG: return 3;
+    case ENAMETOOLONG:
+    case ELOOP: return 3;
     case EACCES:
     case EPERM:
     case EISDIR:
@@ -113,77 +118,306 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, boo
   return true;
 }
 
-std::string ReadTextLine(TextReader& r) {
-  if (r.pos >= r.data.size()) {
+bool TextReaderOpen(TextReader& r, const std::string& path, long long& size) {
+  TextReaderClose(r);
+  r = TextReader{};
+  size = 0;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    Fail(errno, path);
+    return false;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    gDos.lastError = 5;
+    return false;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  r.fd = fd;
+  size = st.st_size;
+  gDos.lastError = 0;
+  return true;
+}
+
+void TextReaderClose(TextReader& r) {
+  if (r.fd >= 0) ::close(r.fd);
+  r.fd = -1;
+}
+
+long long TextConsumed(const TextReader& r) {
+  return r.before + static_cast<long long>(r.pos);
+}
+
+namespace {
+
+constexpr size_t kPieceBytes = 1 << 16;
+
+// The next byte without consuming it, or -1 at the end (or after a read
+// error, which sets error 100).
+int PeekByte(TextReader& r) {
+  if (r.pos < r.data.size()) return static_cast<uint8_t>(r.data[r.pos]);
+  if (r.fd < 0) return -1;
+  r.before += static_cast<long long>(r.data.size());
+  r.piece.resize(kPieceBytes);
+  ssize_t n;
+  do n = ::read(r.fd, r.piece.data(), kPieceBytes);
+  while (n < 0 && errno == EINTR);
+  if (n <= 0) {
+    if (n < 0 && !r.error) r.error = 100;
+    r.data = {};
+    r.pos = 0;
+    TextReaderClose(r);
+    return -1;
+  }
+  r.data = std::string_view(r.piece.data(), static_cast<size_t>(n));
+  r.pos = 0;
+  return static_cast<uint8_t>(r.data[0]);
+}
+
+bool IsLineEnd(int c) {
+  return c == '\n' || c == '\r';
+}
+
+bool IsGap(int c) {
+  return c == ' ' || c == '\t' || IsLineEnd(c);
+}
+
+// The line end after the current position: CR, LF or CR LF.
+void SkipLineEnd(TextReader& r) {
+  if (PeekByte(r) == '\r') ++r.pos;
+  if (PeekByte(r) == '\n') ++r.pos;
+}
+
+void SkipRestOfLine(TextReader& r) {
+  for (int c; (c = PeekByte(r)) >= 0 && !IsLineEnd(c);) ++r.pos;
+  SkipLineEnd(r);
+}
+
+}  // namespace
+
+std::string ReadTextLine(TextReader& r, size_t keep) {
+  if (PeekByte(r) < 0) {
     if (!r.error) r.error = 100;
     return {};
   }
-  size_t end = r.pos;
-  while (end < r.data.size() && r.data[end] != '\n' && r.data[end] != '\r') ++end;
-  std::string line(r.data.substr(r.pos, end - r.pos));
-  if (end < r.data.size() && r.data[end] == '\r') ++end;
-  if (end < r.data.size() && r.data[end] == '\n') ++end;
-  r.pos = end;
+  std::string line;
+  // Piece by piece up to the line end; only what is kept is copied.
+  while (PeekByte(r) >= 0) {
+    const char* p = r.data.data() + r.pos;
+    size_t n = r.data.size() - r.pos, i = 0;
+    while (i < n && p[i] != '\n' && p[i] != '\r') ++i;
+    if (line.size() < keep) line.append(p, std::min(i, keep - line.size()));
+    r.pos += i;
+    if (i < n) break;
+  }
+  SkipLineEnd(r);
   return line;
 }
 
 long ReadTextInt(TextReader& r) {
-  auto isGap = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-  while (r.pos < r.data.size() && isGap(r.data[r.pos])) ++r.pos;
-  if (r.pos >= r.data.size()) {
+  if (r.error) return 0;
+  int c;
+  while ((c = PeekByte(r)) >= 0 && IsGap(c)) ++r.pos;
+  if (c < 0) {
     if (!r.error) r.error = 100;
     return 0;
   }
-  size_t start = r.pos;
-  while (r.pos < r.data.size() && !isGap(r.data[r.pos])) ++r.pos;
-  std::string_view word = r.data.substr(start, r.pos - start);
-  // The rest of the line is skipped.
-  while (r.pos < r.data.size() && r.data[r.pos] != '\n' && r.data[r.pos] != '\r') ++r.pos;
-  if (r.pos < r.data.size() && r.data[r.pos] == '\r') ++r.pos;
-  if (r.pos < r.data.size() && r.data[r.pos] == '\n') ++r.pos;
-  size_t i = 0;
+  // The word is taken digit by digit, never stored: a word without an end
+  // (a huge file of zero bytes) is refused at its first wrong byte.
   bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  if (i >= word.size()) {
-    if (!r.error) r.error = 106;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    ++r.pos;
+    c = PeekByte(r);
+  }
+  if (c < 0 || IsGap(c)) {
+    r.error = 106;
     return 0;
   }
   long long value = 0;
-  for (; i < word.size(); ++i) {
-    if (word[i] < '0' || word[i] > '9' || value > 1000000000LL) {
-      if (!r.error) r.error = 106;
+  for (; c >= 0 && !IsGap(c); c = PeekByte(r)) {
+    if (c < '0' || c > '9' || value > 1000000000LL) {
+      r.error = 106;
       return 0;
     }
-    value = value * 10 + (word[i] - '0');
+    value = value * 10 + (c - '0');
+    ++r.pos;
   }
+  SkipRestOfLine(r);
   return static_cast<long>(negative ? -value : value);
 }
 
-bool TextAtEnd(const TextReader& r) { return r.pos >= r.data.size(); }
+bool TextAtEnd(TextReader& r) {
+  return PeekByte(r) < 0;
+}
+
+// The temporary files of saves in progress, ready for the signal path: a
+// handler may only unlink, so each folder and name wait here prepared.
+namespace {
+
+constexpr int kSaveSlots = 4;
+constexpr size_t kNameMax = 255;  // bytes of one name in a folder
+
+struct SaveSlot {
+  volatile sig_atomic_t active;
+  int folder;
+  char name[kNameMax + 1];
+};
+SaveSlot gSaving[kSaveSlots];
+
+// The end signals wait while a temporary file comes or goes, so that none
+// exists without its slot.
+struct EndSignalsBlocked {
+  sigset_t old;
+  EndSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, sig);
+    ::sigprocmask(SIG_BLOCK, &set, &old);
+  }
+  ~EndSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+std::string FolderOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string BaseOf(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links to the file a save replaces; the errno of a
+// failure, else 0 with exists and st describing the target.
+int ResolveTarget(const std::string& path, std::string& target, bool& exists, struct stat& st) {
+  target = path;
+  for (int hops = 0;; ++hops) {
+    if (::lstat(target.c_str(), &st) != 0) {
+      exists = false;
+      return errno == ENOENT ? 0 : errno;
+    }
+    exists = true;
+    if (!S_ISLNK(st.st_mode)) return 0;
+    if (hops == 40) return ELOOP;
+    std::string link(4096, '\0');
+    ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+    if (n < 0) return errno;
+    if (static_cast<size_t>(n) >= link.size()) return ENAMETOOLONG;
+    link.resize(static_cast<size_t>(n));
+    target = link[0] == '/' ? link : FolderOf(target) + link;
+  }
+}
+
+// ".NAME.tmpXXXXXX", the name cut (at a character's start) when the whole
+// would not fit a folder entry.
+std::string TemporaryName(const std::string& base) {
+  constexpr size_t kFrame = 1 + 4 + 6;  // ".", ".tmp", six random characters
+  size_t keep = base.size();
+  if (keep + kFrame > kNameMax) {
+    keep = kNameMax - kFrame;
+    while (keep > 0 && (static_cast<uint8_t>(base[keep]) & 0xC0) == 0x80) --keep;
+  }
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  uint8_t random[6];
+  if (::getrandom(random, sizeof random, GRND_NONBLOCK) != sizeof random) {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    unsigned long long mix = static_cast<unsigned long long>(ts.tv_nsec) * 2654435761ULL ^
+                             static_cast<unsigned long long>(::getpid()) << 20;
+    for (auto& b : random) b = static_cast<uint8_t>(mix >>= 7);
+  }
+  std::string name = ".";
+  name.append(base, 0, keep);
+  name += ".tmp";
+  for (uint8_t b : random) name += kLetters[b % (sizeof kLetters - 1)];
+  return name;
+}
+
+int FreeSlot() {
+  for (int i = 0; i < kSaveSlots; ++i)
+    if (!gSaving[i].active) return i;
+  return -1;
+}
+
+void ReleaseSlot(SafeWriter& w) {
+  if (w.slot >= 0) gSaving[w.slot].active = 0;
+  w.slot = -1;
+}
+
+mode_t CurrentUmask() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+void SafeWriterRemoveOnSignal() {
+  for (SaveSlot& s : gSaving)
+    if (s.active) ::unlinkat(s.folder, s.name, 0);
+}
 
 bool SafeWriterBegin(SafeWriter& w, const std::string& path) {
   w = SafeWriter{};
-  w.path = path;
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    w.error = gDos.lastError = 5;
+  bool exists = false;
+  int e = ResolveTarget(path, w.path, exists, st);
+  std::string base = BaseOf(w.path);
+  if (!e && base.empty()) e = EISDIR;
+  // A device, pipe or folder in the target's place is never replaced, and
+  // a file without write permission stays as it is.
+  if (!e && exists && !S_ISREG(st.st_mode)) e = EISDIR;
+  if (!e && exists && (st.st_mode & 0222) == 0) e = EACCES;
+  if (!e && exists && ::faccessat(AT_FDCWD, w.path.c_str(), W_OK, AT_EACCESS) != 0) e = errno;
+  if (e) {
+    w.error = Fail(e, w.path);
     return false;
   }
-  auto slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  w.temporary = dir + "." + base + ".tmpXXXXXX";
-  std::string templ = w.temporary;
-  int fd = ::mkstemp(templ.data());
-  if (fd < 0) {
-    w.error = Fail(errno, path);
+  std::string folder = FolderOf(w.path);
+  w.folder = ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (w.folder < 0) {
+    w.error = Fail(errno, w.path);
     return false;
   }
-  w.temporary = templ;
-  w.fd = fd;
-  // Keep the permissions an existing file had.
-  if (::stat(path.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-  else ::fchmod(fd, 0644);
+  std::string name;
+  int openError = 0;
+  {
+    EndSignalsBlocked blocked;
+    for (int tries = 0; tries < 100; ++tries) {
+      name = TemporaryName(base);
+      w.fd = ::openat(w.folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      openError = errno;
+      if (w.fd >= 0 || errno != EEXIST) break;
+    }
+    if (w.fd >= 0) {
+      w.slot = FreeSlot();
+      if (w.slot >= 0) {
+        SaveSlot& s = gSaving[w.slot];
+        s.folder = w.folder;
+        std::memcpy(s.name, name.c_str(), name.size() + 1);
+        s.active = 1;
+      }
+    }
+  }
+  if (w.fd < 0) {
+    w.error = Fail(openError, w.path);
+    ::close(w.folder);
+    w.folder = -1;
+    return false;
+  }
+  w.temporary = folder + name;
+  if (exists) {
+    // The replaced file's owner where that is allowed, then its mode.
+    if (::fchown(w.fd, st.st_uid, st.st_gid) != 0) {
+      int ignored = ::fchown(w.fd, static_cast<uid_t>(-1), st.st_gid);
+      (void)ignored;
+    }
+    ::fchmod(w.fd, st.st_mode & 07777);
+  } else {
+    ::fchmod(w.fd, 0666 & ~CurrentUmask());
+  }
   gDos.lastError = 0;
   return true;
 }
@@ -206,7 +440,8 @@ void SafeWriterPut(SafeWriter& w, std::string_view bytes) {
   w.buffer.append(bytes);
   if (w.buffer.size() >= 65536 && w.fd >= 0 && !w.error) {
     int e = 0;
-    if (!WriteAll(w.fd, w.buffer.data(), w.buffer.size(), e)) w.error = DosErrorFromErrno(e, w.path);
+    if (!WriteAll(w.fd, w.buffer.data(), w.buffer.size(), e))
+      w.error = DosErrorFromErrno(e, w.path);
     w.buffer.clear();
   }
 }
@@ -216,17 +451,35 @@ void SafeWriterLine(SafeWriter& w, std::string_view bytes) {
   SafeWriterPut(w, "\r\n");
 }
 
+// Removes the temporary file (if any) and lets go of the folder.
+static void Finish(SafeWriter& w, bool renamed) {
+  if (w.folder >= 0) {
+    EndSignalsBlocked blocked;
+    if (!renamed && !w.temporary.empty()) ::unlinkat(w.folder, BaseOf(w.temporary).c_str(), 0);
+    ReleaseSlot(w);
+    ::close(w.folder);
+  }
+  w.folder = -1;
+}
+
 bool SafeWriterCommit(SafeWriter& w) {
   if (w.fd < 0) return false;
   int e = 0;
-  if (!w.error && !WriteAll(w.fd, w.buffer.data(), w.buffer.size(), e)) w.error = DosErrorFromErrno(e, w.path);
+  if (!w.error && !WriteAll(w.fd, w.buffer.data(), w.buffer.size(), e))
+    w.error = DosErrorFromErrno(e, w.path);
   w.buffer.clear();
   if (!w.error && ::fsync(w.fd) != 0 && errno != EINVAL) w.error = DosErrorFromErrno(errno, w.path);
   if (::close(w.fd) != 0 && !w.error) w.error = DosErrorFromErrno(errno, w.path);
   w.fd = -1;
-  if (!w.error && ::rename(w.temporary.c_str(), w.path.c_str()) != 0) w.error = DosErrorFromErrno(errno, w.path);
+  bool renamed = false;
+  if (!w.error) {
+    EndSignalsBlocked blocked;
+    renamed =
+        ::renameat(w.folder, BaseOf(w.temporary).c_str(), w.folder, BaseOf(w.path).c_str()) == 0;
+    if (!renamed) w.error = DosErrorFromErrno(errno, w.path);
+  }
+  Finish(w, renamed);
   if (w.error) {
-    ::unlink(w.temporary.c_str());
     gDos.lastError = static_cast<int16_t>(w.error);
     return false;
   }
@@ -236,8 +489,8 @@ bool SafeWriterCommit(SafeWriter& w) {
 
 void SafeWriterAbandon(SafeWriter& w) {
   if (w.fd >= 0) ::close(w.fd);
-  if (!w.temporary.empty()) ::unlink(w.temporary.c_str());
   w.fd = -1;
+  Finish(w, false);
 }
 
 bool AppendOpen(AppendFile& f, const std::string& path) {

@@ -22,24 +22,44 @@ bool DosFileExists(const std::string& path);
 bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX,
                  bool* tooLarge = nullptr);
 
-// Reading rules of the program's text files: CR LF or LF line ends.
+// Reading rules of the program's text files: CR LF or LF line ends. The
+// bytes are either all in memory (data) or read from an open file in
+// pieces of a fixed size, so a huge file never has to fit in memory.
 struct TextReader {
-  std::string_view data;
+  std::string_view data;  // in memory: everything; from a file: the current piece
   size_t pos = 0;
-  int error = 0;  // first error: 100 read past the end, 106 bad number
+  int error = 0;         // first error: 100 read past the end or a read error, 106 bad number
+  int fd = -1;           // the file read in pieces, or -1
+  long long before = 0;  // bytes of the file before the current piece
+  std::string piece{};
 };
-// A line up to its end (CR LF or LF); the line end is consumed. At the end
+// Opens a plain file for reading in pieces; size is its length. False with
+// gDos.lastError set (a pipe, device or folder gives 5).
+bool TextReaderOpen(TextReader& r, const std::string& path, long long& size);
+void TextReaderClose(TextReader& r);
+// Bytes consumed so far.
+long long TextConsumed(const TextReader& r);
+// A line up to its end (CR LF or LF); the line end is consumed. At most
+// `keep` characters are kept, the rest of the line is skipped. At the end
 // of the data: error 100 and an empty line.
-std::string ReadTextLine(TextReader& r);
+std::string ReadTextLine(TextReader& r, size_t keep = SIZE_MAX);
 // An integer after blanks, tabs and line ends, up to the next blank, tab or
 // line end; the rest of its line is skipped. Error 106 when it is no number.
+// Once an error is set, nothing more is consumed: the first one counts.
 long ReadTextInt(TextReader& r);
-bool TextAtEnd(const TextReader& r);
+bool TextAtEnd(TextReader& r);
 
 // Writes a file through a temporary file in the same folder and a rename.
+// The target is the file a symbolic link names; an existing target must be
+// a plain file that may be written (all write bits off counts as read-only
+// for every user, as the read-only attribute did), else error 5. A new file
+// gets 0666 less the umask, a replaced one keeps its mode and owner.
 struct SafeWriter {
-  std::string path, temporary;
+  std::string path;       // the file replaced, links followed
+  std::string temporary;  // the temporary file beside it
   int fd = -1;
+  int folder = -1;  // the folder of both, for the rename
+  int slot = -1;    // where the signal path finds the temporary name
   std::string buffer;
   int error = 0;
 };
@@ -48,6 +68,9 @@ void SafeWriterPut(SafeWriter& w, std::string_view bytes);
 void SafeWriterLine(SafeWriter& w, std::string_view bytes);  // bytes + CR LF
 bool SafeWriterCommit(SafeWriter& w);  // renames over the target; false: old file kept
 void SafeWriterAbandon(SafeWriter& w);
+// For signal handlers that end the program: removes the temporary files of
+// saves in progress. Async-signal-safe.
+void SafeWriterRemoveOnSignal();
 
 // A file opened for appending with buffered writes (protocol file, PRN).
 struct AppendFile {

@@ -15,6 +15,7 @@
 
 #include "platform/backend.h"
 #include "platform/crt.h"
+#include "platform/dosfile.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -81,6 +82,7 @@ void RestoreTerminalEmergency() {
 }
 
 void OnEndSignal(int) {
+  SafeWriterRemoveOnSignal();  // a save cut short leaves no temporary file
   RestoreTerminalEmergency();
   ::_exit(0);
 }
@@ -88,6 +90,7 @@ void OnEndSignal(int) {
 // A crash is not a normal end: restore, then die of the same signal.
 void OnFatalSignal(int sig) {
   int saved = errno;
+  SafeWriterRemoveOnSignal();
   RestoreTerminalEmergency();
   ::signal(sig, SIG_DFL);
   ::raise(sig);

@@ -206,4 +206,39 @@ TEST_F(PremiseEditorTest, WithoutTermsOnlyTheMessage) {
   EXPECT_EQ(gModel.premises.count, 0);
 }
 
+// Premises are not limited to 999: from 1000 on the number takes four
+// columns and the sentence field moves with it, keeping its blank after
+// the colon and its 63 columns; rows below 1000 stay as they were.
+TEST_F(PremiseEditorTest, FourDigitNumbersKeepTheBlankAfterTheColon) {
+  for (int i = 0; i < 1200; ++i) AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  const std::string sentence = "Alle Griechen sind Menschen";
+  std::string to999;  // Up on line 1 selects the last entry, then back to 999
+  for (int i = 0; i < 202; ++i) to999 += Ext(key::Up);
+  struct Case {
+    const char* what;
+    std::string keys;
+    std::string row1;
+    int cursor;
+  } cases[] = {
+      {"changing premise 1200", Ext(key::Left) + "\r",
+       "1200. Prämisse: " + sentence + std::string(36, '.'), 17 + 27},
+      {"a new premise 1201", Ext(key::Left) + "w", "1201. Prämisse: " + std::string(63, '.'), 17},
+      {"changing premise 999", to999 + "\r", "999. Prämisse: " + sentence + std::string(36, '.'),
+       16 + 27},
+      {"a new premise 1000", to999 + "w", "1000. Prämisse: " + std::string(63, '.'), 17},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Keys(c.keys);
+    EXPECT_FALSE(EditPremises());
+    EXPECT_EQ(RowText(1), c.row1);
+    EXPECT_EQ(gCrt.cursorX, c.cursor);
+  }
+  // The list shows the four digits in front of the same text.
+  Keys(Ext(key::Left));
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(16), " 1200. Prämisse: " + sentence);
+  EXPECT_EQ(RowText(15), "1199. Prämisse: " + sentence);
+}
+
 }  // namespace

@@ -231,12 +231,14 @@ TEST_F(TermEditorTest, NoMemoryOrTooManyTermsLeavesTheList) {
     std::string keys;
     int terms;
     bool failAllocation;
+    const char* message;
   };
+  // At the largest count the limit is named before a name is asked for.
   const Case cases[] = {
-      {"W without memory", "wNeu\r", 3, true},
-      {"A without memory", "aNeu\r", 3, true},
-      {"W beyond the largest term count", "wNeu\r", kMaxTerms, false},
-      {"A beyond the largest term count", "ANeu\r", kMaxTerms, false},
+      {"W without memory", "wNeu\r", 3, true, "Nicht genug Speicherplatz !"},
+      {"A without memory", "aNeu\r", 3, true, "Nicht genug Speicherplatz !"},
+      {"W beyond the largest term count", "w", kMaxTerms, false, " Höchstens 999 Begriffe !"},
+      {"A beyond the largest term count", "A", kMaxTerms, false, " Höchstens 999 Begriffe !"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,7 +250,8 @@ TEST_F(TermEditorTest, NoMemoryOrTooManyTermsLeavesTheList) {
     if (c.failAllocation) gHeap.failAt = gHeap.allocations + 1;
     Keys(Ext(80) + c.keys);
     EXPECT_FALSE(EditTerms());
-    EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+    EXPECT_EQ(RowText(1), c.message);
+    EXPECT_EQ(RowText(3), "< ENTER >");
     gHeap.failAt = 0;
     EXPECT_EQ(Names(), before);
     EXPECT_EQ(gModel.terms.count, c.terms);

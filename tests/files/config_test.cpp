@@ -2,6 +2,7 @@
 #include "files/config.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -153,6 +154,22 @@ TEST_F(ConfigTest, SavedRightAfterAHelpAnalysis) {
   EXPECT_TRUE(gSettings.helpOn);
   EXPECT_EQ(IndexRecords(), (std::vector<int16_t>{0, 1, 2}));
   EXPECT_EQ(RowText(1), "");
+}
+
+// Help on with no topic in the index (count 0 or -1) cannot serve F1: the
+// help check analyses the help file.
+TEST_F(ConfigTest, HelpOnWithACountBelowOneGetsTheHelpAnalysis) {
+  WriteBytes("KORVANTE.HLP", ThreeTopicHelpFile());
+  for (const char* count : {"-1", "0", "-7"}) {
+    SCOPED_TRACE(count);
+    WriteBytes(kConfigFileName, WithLine(1, "1").replace(3, 1, count));
+    EXPECT_TRUE(Run([] { ReadConfiguration(); }));
+    EXPECT_EQ(RowText(1), " Die Hilfstexte sind nicht in Ordnung !");
+    EXPECT_EQ(RowText(3), "Analyse der Hilfstexte ...");
+    EXPECT_TRUE(gSettings.helpOn);
+    EXPECT_EQ(gSettings.helpCount, 3);
+    EXPECT_EQ(IndexRecords(), (std::vector<int16_t>{0, 1, 2, 3}));
+  }
 }
 
 TEST_F(ConfigTest, FirstStartWithAHelpFileEndsAtTheMainMenu) {
@@ -387,6 +404,35 @@ TEST_F(ConfigTest, FailedSaveShowsTheDosErrorAndKeepsWhatIsThere) {
   EXPECT_EQ(RowText(1), "Fehlermeldung 5: Dateizugriff verweigert!");
   EXPECT_EQ(Background(18, 1), 7);
   EXPECT_EQ(ReadBytes(std::string(kConfigFileName) + "/keep"), "x");
+}
+
+// The configuration is saved like a term situation: a read-only or
+// non-plain target stays, a link is followed.
+TEST_F(ConfigTest, SaveKeepsReadOnlyTargetsAndFollowsALink) {
+  ApplyDefaults();
+  gSettings.helpOn = false;
+  WriteBytes(kConfigFileName, "alt");
+  chmod(kConfigFileName, 0444);
+  EXPECT_FALSE(Run([] { SaveConfiguration(); }));
+  EXPECT_EQ(RowText(1), "Fehlermeldung 5: Dateizugriff verweigert!");
+  EXPECT_EQ(ReadBytes(kConfigFileName), "alt");
+  unlink(kConfigFileName);
+
+  ASSERT_EQ(mkfifo(kConfigFileName, 0644), 0);
+  EXPECT_FALSE(Run([] { SaveConfiguration(); }));
+  EXPECT_EQ(RowText(1), "Fehlermeldung 5: Dateizugriff verweigert!");
+  struct stat st;
+  ASSERT_EQ(lstat(kConfigFileName, &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  unlink(kConfigFileName);
+
+  ASSERT_EQ(mkdir("etc", 0755), 0);
+  WriteBytes("etc/korvante.cfg", "alt");
+  ASSERT_EQ(symlink("etc/korvante.cfg", kConfigFileName), 0);
+  EXPECT_TRUE(Run([] { SaveConfiguration(); }));
+  EXPECT_EQ(ReadBytes("etc/korvante.cfg"), DefaultFile());
+  ASSERT_EQ(lstat(kConfigFileName, &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST_F(ConfigTest, StartupTargetComesFromTheFile) {

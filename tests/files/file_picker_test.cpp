@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 
+#include "files/ordinary_user.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "shell/screen.h"
@@ -280,6 +281,40 @@ TEST_F(FilePickerTest, ShortageOfMemoryStopsTheListingAndKeepsWhatItHas) {
   EXPECT_EQ(gPicker.count, 2);
   EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");  // beneath the window
   EXPECT_EQ(Background(10, 10), 7);
+}
+
+// A folder the user may not read (permission bits do not stop root, so
+// this runs as an ordinary user): the DOS error message, one key, and the
+// picker again on the folder the user was in, the highlight where it was.
+TEST_F(FilePickerTest, UnreadableFolderShowsTheErrorAndStaysInThePicker) {
+  WriteBytes("A.KOR", "0");
+  std::filesystem::create_directory("geheim");
+  WriteBytes("geheim/X.KOR", "0");
+  chmod("geheim", 0);
+  std::filesystem::create_directory("offen");
+  WriteBytes("offen/B.KOR", "0");
+  chmod("offen", 0755);
+  AsOrdinaryUser(dir_, [this] {
+    const std::string toGeheim = Ext(key::Right) + Ext(key::Right) + "\r";
+    std::string mask = "*.KOR";
+    EXPECT_FALSE(Pick(mask, toGeheim));
+    EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
+    EXPECT_EQ(Background(27, 8), 7);
+
+    EXPECT_FALSE(Pick(mask, toGeheim + "x"));
+    EXPECT_EQ(RowText(8), "");
+    EXPECT_NE(ScreenRow(9).find(" " + Here() + "/*.KOR "), std::string::npos);
+    EXPECT_EQ(gPicker.row, 1);
+    EXPECT_EQ(gPicker.column, 2);
+    EXPECT_EQ(CellText(1, 2), " geheim/      ");
+    EXPECT_EQ(Background(43, 10), 7);
+
+    // On from there: the next folder and a file in it.
+    EXPECT_TRUE(Pick(mask, toGeheim + "x" + Ext(key::Right) + "\r\r"));
+    EXPECT_FALSE(gEditor.cancel);
+    EXPECT_EQ(mask, Here() + "/offen/B.KOR");
+  });
+  chmod("geheim", 0755);
 }
 
 }  // namespace

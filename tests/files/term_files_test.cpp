@@ -6,6 +6,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "files/file_picker.h"
+#include "files/ordinary_user.h"
 #include "matrix/store.h"
 #include "model/lists.h"
 #include "platform/dosfile.h"
@@ -326,26 +329,121 @@ TEST_F(TermFilesTest, FilesThatCannotBeOpenedLeaveTheTermSituation) {
   }
 }
 
-TEST_F(TermFilesTest, EveryLoadDialogueForcesANewMatrix) {
+TEST_F(TermFilesTest, OnlyALoadThatReplacesTheSituationDropsTheMatrix) {
   WriteBytes("GUT.KOR", kWorkedExample);
-  const char* scripts[] = {"\x1b", "FEHLT.KOR\rx", "GUT.KOR\r", "\r\x1b"};
-  for (const char* script : scripts) {
-    SCOPED_TRACE(script);
+  WriteBytes("KAPUTT.KOR", "zwei\r\n" + kWorkedExample.substr(3));
+  struct Case {
+    const char* what;
+    const char* script;
+    bool replaced;
+  } cases[] = {
+      {"ESC in the name field", "\x1b", false},   {"a missing file", "FEHLT.KOR\rx", false},
+      {"a damaged file", "KAPUTT.KOR\rx", false}, {"ESC in the picker", "\r\x1b", false},
+      {"a file loaded", "GUT.KOR\r", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearTermSituation();
+    AddTerm(gModel.terms, "A");
+    AddTerm(gModel.terms, "B");
+    AllocateMatrix();
+    CellStore(1, 2, 2, 4 | 16);  // a hand edit
     gTermFiles.loadName = "*.KOR";
     gMatrix.absent = 0;
     gMatrix.valid = 1;
     gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = 1;
     gMatrix.hasIndividual = gMatrix.hasNonIndividual = 1;
     gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 1;
-    Keys(script);
+    Keys(c.script);
     EXPECT_TRUE(Run([] { LoadTermSituation(); }));
-    EXPECT_EQ(gMatrix.absent, 1);
-    EXPECT_EQ(gMatrix.valid, 0);
-    EXPECT_EQ(gMatrix.hasVel + gMatrix.hasEt + gMatrix.hasIndividual + gMatrix.hasNonIndividual +
-                  gMatrix.hasNegatIndividual + gMatrix.hasNonNegatIndividual,
-              0);
+    int kinds = gMatrix.hasVel + gMatrix.hasEt + gMatrix.hasIndividual + gMatrix.hasNonIndividual +
+                gMatrix.hasNegatIndividual + gMatrix.hasNonNegatIndividual;
+    if (c.replaced) {
+      EXPECT_EQ(gMatrix.absent, 1);
+      EXPECT_EQ(gMatrix.valid, 0);
+      EXPECT_EQ(kinds, 0);
+    } else {
+      EXPECT_EQ(gMatrix.absent, 0);
+      EXPECT_EQ(gMatrix.valid, 1);
+      EXPECT_EQ(kinds, 6);
+      EXPECT_EQ(CellValue(1, 2, 2), 4 | 16);
+    }
     EXPECT_EQ(gMatrix.hasVelAndEt, 1);
     EXPECT_EQ(RowText(14), " L aden einer Begriffslage");
+  }
+}
+
+// A file for n terms T1 .. Tn and a result list of m terms.
+std::string ManyTerms(int n, int m = 0) {
+  std::string file = Lines({std::to_string(n), std::to_string(m), "0", "0"});
+  for (int i = 1; i <= std::max(n, 1); ++i)
+    file += Lines({"T" + std::to_string(i)}) + kBlankTerm.substr(2);
+  for (int i = 1; i <= std::max(m, 1); ++i) file += kBlankTerm;
+  return file + kBlankJudgement + kBlankJudgement;
+}
+
+TEST_F(TermFilesTest, MoreThan999TermsNameTheLimit) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool limit;
+  } cases[] = {
+      {"1000 terms", ManyTerms(1000), true},
+      {"1000 result terms", ManyTerms(1, 1000), true},
+      {"a count that is no number", "zwei\r\n" + kWorkedExample.substr(3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("VIELE.KOR", c.bytes);
+    EXPECT_FALSE(Load("VIELE.KOR"));
+    EXPECT_EQ(gDos.lastError, 106);
+    EXPECT_EQ(RowText(8), "         Fehlermeldung 106: Ungültiges numerisches Format!");
+    EXPECT_EQ(RowText(10), c.limit ? "          Höchstens 999 Begriffe !" : "");
+    if (c.limit) {
+      EXPECT_EQ(Background(11, 10), 7);
+    }
+    EXPECT_EQ(gModel.terms.count, 0);
+  }
+  // A failed save afterwards has nothing to do with the limit.
+  WriteBytes("VIELE.KOR", ManyTerms(1000));
+  EXPECT_FALSE(Load("VIELE.KOR"));
+  std::filesystem::create_directory("ORDNER.KOR");
+  EXPECT_FALSE(Save("ORDNER.KOR"));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
+  EXPECT_EQ(RowText(10), "");
+  // 999 terms are the largest situation.
+  WriteBytes("VIELE.KOR", ManyTerms(999));
+  EXPECT_TRUE(Load("VIELE.KOR"));
+  EXPECT_EQ(gModel.terms.count, 999);
+}
+
+// A huge sparse file is refused from its first bytes, read in pieces: the
+// memory it costs does not grow with its size.
+TEST_F(TermFilesTest, HugeSparseFileIsRefusedWithoutBeingHeldInMemory) {
+  constexpr off_t kHuge = 256LL << 20;
+  struct Case {
+    const char* what;
+    std::string start;
+    int error;
+  } cases[] = {
+      {"zero bytes only", "", 106},
+      {"counts, then a name line without end", Lines({"1", "0", "0", "0"}), 100},
+  };
+  EnterWorkedExample();
+  const std::string before = TermSituationBytes();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteBytes("RIESIG.KOR", c.start);
+    ASSERT_EQ(truncate("RIESIG.KOR", kHuge), 0);
+    struct rusage used;
+    getrusage(RUSAGE_SELF, &used);
+    long peakBefore = used.ru_maxrss;  // KiB
+    EXPECT_FALSE(LoadTermSituationFile("RIESIG.KOR"));
+    getrusage(RUSAGE_SELF, &used);
+    EXPECT_LT(used.ru_maxrss - peakBefore, 64L << 10);
+    EXPECT_EQ(gDos.lastError, c.error);
+    EXPECT_EQ(TermSituationBytes(), before);
+    std::filesystem::remove("RIESIG.KOR");
   }
 }
 
@@ -460,14 +558,167 @@ TEST_F(TermFilesTest, FailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(TermFilesTest, SaveIntoAReadOnlyFolderKeepsTheOldFile) {
-  if (geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
   std::filesystem::create_directory("nurlesen");
   WriteBytes("nurlesen/ALT.KOR", "alter Inhalt");
+  chmod("nurlesen/ALT.KOR", 0666);
   chmod("nurlesen", 0555);
-  EXPECT_FALSE(Save("nurlesen/ALT.KOR"));
+  AsOrdinaryUser(dir_, [this] {
+    EXPECT_FALSE(Save("nurlesen/ALT.KOR"));
+    EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
+  });
   chmod("nurlesen", 0755);
-  EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
   EXPECT_EQ(ReadBytes("nurlesen/ALT.KOR"), "alter Inhalt");
+}
+
+// What a save may not replace: the target stays exactly as it was, and the
+// answer is error 5. All write bits off means read-only for root as well.
+TEST_F(TermFilesTest, SaveRefusesTargetsItMayNotReplace) {
+  EnterWorkedExample();
+  WriteBytes("NURLESEN.KOR", "alter Inhalt");
+  chmod("NURLESEN.KOR", 0444);
+  ASSERT_EQ(mkfifo("ROHR.KOR", 0644), 0);
+  std::filesystem::create_symlink("NURLESEN.KOR", "ZEIGER.KOR");
+  bool device = mknod("GERAET.KOR", S_IFCHR | 0666, makedev(1, 3)) == 0;  // a copy of /dev/null
+  struct Case {
+    const char* name;
+    bool (*same)(const struct stat& st);
+  } cases[] = {
+      {"NURLESEN.KOR", [](const struct stat& st) { return S_ISREG(st.st_mode); }},
+      {"ROHR.KOR", [](const struct stat& st) { return S_ISFIFO(st.st_mode); }},
+      {"ZEIGER.KOR", [](const struct stat& st) { return S_ISLNK(st.st_mode); }},
+      {"GERAET.KOR", [](const struct stat& st) { return S_ISCHR(st.st_mode); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (std::string(c.name) == "GERAET.KOR" && !device) continue;
+    EXPECT_FALSE(Save(c.name));
+    EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
+    struct stat st;
+    ASSERT_EQ(lstat(c.name, &st), 0);
+    EXPECT_TRUE(c.same(st));
+  }
+  EXPECT_EQ(ReadBytes("NURLESEN.KOR"), "alter Inhalt");
+  struct stat st;
+  ASSERT_EQ(stat("NURLESEN.KOR", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0444u);
+  std::vector<std::string> left = {"NURLESEN.KOR", "ROHR.KOR", "ZEIGER.KOR"};
+  if (device) left.insert(left.begin(), "GERAET.KOR");
+  EXPECT_EQ(FilesHere(), left);
+}
+
+TEST_F(TermFilesTest, SaveThroughALinkReplacesTheFileItNames) {
+  EnterWorkedExample();
+  std::filesystem::create_directory("ablage");
+  WriteBytes("ablage/ECHT.KOR", "alt");
+  chmod("ablage/ECHT.KOR", 0604);
+  struct Case {
+    const char* link;
+    std::string to;
+    const char* file;
+  } cases[] = {
+      {"RELATIV.KOR", "ablage/ECHT.KOR", "ablage/ECHT.KOR"},
+      {"ABSOLUT.KOR", dir_ + "/ablage/ECHT.KOR", "ablage/ECHT.KOR"},
+      {"KETTE.KOR", "RELATIV.KOR", "ablage/ECHT.KOR"},
+      {"ablage/OBEN.KOR", "../ablage/ECHT.KOR", "ablage/ECHT.KOR"},
+      {"NEU.KOR", "ablage/NEU.KOR", "ablage/NEU.KOR"},  // a link to no file yet
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::filesystem::create_symlink(c.to, c.link);
+    WriteBytes("ablage/ECHT.KOR", "alt");
+    EXPECT_TRUE(Save(c.link));
+    struct stat st;
+    ASSERT_EQ(lstat(c.link, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(ReadBytes(c.file), kWorkedExample);
+  }
+  // The replaced file kept its mode.
+  struct stat st;
+  ASSERT_EQ(stat("ablage/ECHT.KOR", &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"ABSOLUT.KOR", "KETTE.KOR", "NEU.KOR",
+                                                   "RELATIV.KOR", "ablage"}));
+}
+
+TEST_F(TermFilesTest, NewFilesFollowTheUmaskAndLongNamesStillSave) {
+  EnterWorkedExample();
+  for (mode_t mask : {022, 027, 002, 077}) {
+    SCOPED_TRACE(mask);
+    mode_t old = umask(mask);
+    bool saved = SaveTermSituationFile("MASKE.KOR");
+    umask(old);
+    ASSERT_TRUE(saved);
+    struct stat st;
+    ASSERT_EQ(stat("MASKE.KOR", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+    std::filesystem::remove("MASKE.KOR");
+  }
+  // Names up to the longest a folder allows, with no room for the
+  // temporary name's frame around them.
+  for (size_t length : {244u, 245u, 251u, 255u}) {
+    SCOPED_TRACE(length);
+    std::string name = std::string(length - 4, 'L') + ".KOR";
+    EXPECT_TRUE(SaveTermSituationFile(name));
+    EXPECT_EQ(ReadBytes(name), kWorkedExample);
+    EXPECT_EQ(FilesHere(), std::vector<std::string>{name});
+    std::filesystem::remove(name);
+  }
+  // One in umlauts is cut at a character's start.
+  std::string umlauts;
+  for (int i = 0; i < 125; ++i) umlauts += "ä";
+  umlauts += ".KOR";
+  EXPECT_TRUE(SaveTermSituationFile(umlauts));
+  EXPECT_EQ(FilesHere(), std::vector<std::string>{umlauts});
+}
+
+TEST_F(TermFilesTest, AsAnOrdinaryUserAReadOnlyFileIsNotReplaced) {
+  EnterWorkedExample();
+  WriteBytes("PROT.KOR", "alter Inhalt");
+  chmod("PROT.KOR", 0444);
+  WriteBytes("FREMD.KOR", "fremder Inhalt");  // root's, writable only by root
+  chmod("FREMD.KOR", 0644);
+  AsOrdinaryUser(dir_, [this] {
+    for (const char* name : {"PROT.KOR", "FREMD.KOR"}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(Save(name));
+      EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
+    }
+    // A file of one's own saves.
+    EXPECT_TRUE(Save("EIGEN.KOR"));
+  });
+  EXPECT_EQ(ReadBytes("PROT.KOR"), "alter Inhalt");
+  EXPECT_EQ(ReadBytes("EIGEN.KOR"), kWorkedExample);
+  if (geteuid() == 0) {
+    EXPECT_EQ(ReadBytes("FREMD.KOR"), "fremder Inhalt");
+  }
+  EXPECT_EQ(FilesHere(), (std::vector<std::string>{"EIGEN.KOR", "FREMD.KOR", "PROT.KOR"}));
+}
+
+// The end signals during a save: the handler's hook removes the temporary
+// file, so nothing is left behind.
+TEST_F(TermFilesTest, SignalDuringASaveLeavesNoTemporaryFile) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    SCOPED_TRACE(sig);
+    std::fflush(stdout);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      signal(sig, [](int) {
+        SafeWriterRemoveOnSignal();
+        _exit(0);
+      });
+      SafeWriter w;
+      if (!SafeWriterBegin(w, "ABBRUCH.KOR")) _exit(4);
+      SafeWriterPut(w, "ein Teil");
+      if (access(w.temporary.c_str(), F_OK) != 0) _exit(5);
+      kill(getpid(), sig);
+      _exit(6);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FilesHere(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(TermFilesTest, ShippedExamplesLoadAndHoldWhatTheirNamesPromise) {

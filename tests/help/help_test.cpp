@@ -2,6 +2,8 @@
 // byte codes and screen restore, damaged help files, the F1 protocol.
 #include "help/help.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -180,6 +182,35 @@ TEST_F(HelpTest, AnalysisStopsWhereTheIndexCannotHoldMore) {
   EXPECT_TRUE(gSettings.helpOn);
 }
 
+// Bytes this process has read so far (the kernel's count), or -1.
+long long BytesRead() {
+  std::FILE* f = std::fopen("/proc/self/io", "r");
+  if (!f) return -1;
+  long long n = -1;
+  char key[32];
+  long long value;
+  while (std::fscanf(f, "%31s %lld", key, &value) == 2)
+    if (std::string(key) == "rchar:") n = value;
+  std::fclose(f);
+  return n;
+}
+
+// A huge sparse help file: nothing beyond the last record an index entry
+// can name is read, so the start-up does not wait for gigabytes of zeros.
+TEST_F(HelpTest, AnalysisOfAHugeFileReadsOnlyWhatTheIndexCanName) {
+  WriteBytes(kHelpFileName, Records({T + "\rThema", T}));
+  ASSERT_EQ(truncate(kHelpFileName, 1LL << 30), 0);
+  long long before = BytesRead();
+  EXPECT_TRUE(Run([] { AnalyseHelpFile(); }));
+  long long read = BytesRead() - before;
+  EXPECT_TRUE(gSettings.helpOn);
+  EXPECT_EQ(gSettings.helpCount, 1);
+  EXPECT_EQ(IndexRecords(), (std::vector<int>{0, 1}));
+  if (before >= 0) {
+    EXPECT_LE(read, 32768LL * 128 + 65536);
+  }
+}
+
 TEST_F(HelpTest, CheckKeepsAMatchingIndexAndReanalysesAChangedFile) {
   std::vector<int> records;
   Install(NineteenTopics(records));
@@ -214,6 +245,7 @@ TEST_F(HelpTest, CheckFindsFaultsAndAnalyses) {
     int count;
   } cases[] = {
       {"count 0 always analyses", {}, 0},
+      {"count -1 (no topics) with help on", {}, -1},
       {"fewer entries than the count", {0, 2}, 5},
       {"record beyond the end of the file", {0, 5000}, 2},
       {"negative record", {-3}, 1},

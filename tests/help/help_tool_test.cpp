@@ -172,4 +172,17 @@ TEST_F(HelpToolTest, EveryTopicOfTheShippedFileOpensAndPagesToItsEnd) {
   }
 }
 
+// The matrix menu's help: ESC makes the matrix invalid only during the build;
+// an analysis cut short keeps it valid.
+TEST_F(HelpToolTest, MatrixMenuHelpSaysWhatEscLeavesBehind) {
+  WriteBytes(kHelpFileName, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.HLP"));
+  ASSERT_TRUE(Run([] { AnalyseHelpFile(); }));
+  Keys(Ext(key::PgDn));
+  EXPECT_FALSE(Run([] { ShowHelpTopic(5); }));
+  std::string page = ScreenText();
+  EXPECT_NE(page.find("Während des Erstellens und der Analyse"), std::string::npos);
+  EXPECT_EQ(page.find("Abbruch; die Matrix ist dann nicht gültig"), std::string::npos);
+  EXPECT_NE(page.find("ESC      Abbruch (beim Erstellen: Matrix ungültig)"), std::string::npos);
+}
+
 }  // namespace

@@ -278,7 +278,9 @@ TEST_F(FileFaultsTest, FailedLoadsReportAndKeepMemory) {
     EXPECT_EQ(gDos.lastError, c.error);
     EXPECT_EQ(MessageAt(8, 10), "Fehlermeldung " + std::to_string(c.error) + ": " + c.text);
     EXPECT_EQ(TermSituationBytes(), before);
-    EXPECT_EQ(gMatrix.absent, 1);
+    // Nothing was loaded, so the matrix stays.
+    EXPECT_EQ(gMatrix.absent, 0);
+    EXPECT_EQ(gMatrix.valid, 1);
     EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
   }
 }
