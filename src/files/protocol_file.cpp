@@ -77,7 +77,6 @@ struct Viewer {
   bool hit;
   uint64_t hitStart, hitEnd;
   bool legendCovered;  // row 25 holds a message instead of the legend
-  bool outOfMemory;
 };
 
 // The bytes of the block that holds position p (p < n), from p on.
@@ -178,10 +177,10 @@ void ScanTo(Viewer& v, uint64_t line) {
   }
 }
 
-// Start of a line; the line must exist.
+// Start of a line; a line beyond the last one starts at the end.
 uint64_t LineStart(Viewer& v, uint64_t line) {
   ScanTo(v, line);
-  if (line == v.frontierLine) return v.frontierStart;
+  if (line >= v.frontierLine) return v.frontierStart;
   if (line >= v.windowFirst && line - v.windowFirst < static_cast<uint64_t>(v.windowCount))
     return v.window[line - v.windowFirst];
   // Refilled with more lines before the one asked for than after it: the
