@@ -1,12 +1,18 @@
 // The protocol file viewer (key O) and the deletion of the protocol file (key T).
 #include "files/protocol_file.h"
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
+#include "shell/screen.h"
 #include "shell/shell.h"
 #include "support/harness.h"
 
@@ -14,6 +20,10 @@ namespace {
 
 class ProtocolFileTest : public ProgramTest {
  protected:
+  void TearDown() override {
+    ResetProtocolViewerSizes();
+    ProgramTest::TearDown();
+  }
   // Runs the viewer on the given file; true when it ended by itself.
   bool View(const std::string& keys) {
     Keys(keys);
@@ -28,6 +38,15 @@ std::string NumberedLines(int count) {
 }
 
 const std::string kDown = Ext(80), kUp = Ext(72), kPgDn = Ext(81), kPgUp = Ext(73);
+const std::string kLegend =
+    "    ESC  Ende █ PgDn / ↓  Seite / Zeile vor █ PgUp / ↑  Seite / Zeile zurück    ";
+
+ProtocolViewerSizes DefaultSizes() {
+  ProtocolViewerSizes now = gProtocolViewerSizes;
+  ResetProtocolViewerSizes();
+  std::swap(now, gProtocolViewerSizes);
+  return now;
+}
 
 TEST_F(ProtocolFileTest, FrameAndFirstPage) {
   WriteBytes(kProtocolFileName, NumberedLines(30));
@@ -128,19 +147,24 @@ TEST_F(ProtocolFileTest, TabsAndCtrlZ) {
   EXPECT_EQ(RowText(6), "");
 }
 
-TEST_F(ProtocolFileTest, SizeLimit) {
-  std::string big = NumberedLines(10);
-  big += std::string(65521 - big.size(), 'x');
-  WriteBytes(kProtocolFileName, big);
-  EXPECT_FALSE(View(""));
-  EXPECT_EQ(RowText(1), "Zeile 1");
-  WriteBytes(kProtocolFileName, big + "x");
-  EXPECT_FALSE(View(""));
-  EXPECT_EQ(RowText(1), " Datei zu groß ! ( max. 65521 Bytes )");
-  EXPECT_EQ(Background(2, 1), 7);
-  EXPECT_EQ(RowText(3), " ENTER");
-  EXPECT_TRUE(View(" "));
-  EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
+// The old viewer refused files over 65521 bytes (" Datei zu groß ! ").
+TEST_F(ProtocolFileTest, FilesOfAnySizeAreShown) {
+  for (int lines : {6000, 40000}) {
+    SCOPED_TRACE(lines);
+    std::string big = NumberedLines(lines);
+    ASSERT_GT(big.size(), 65521u);
+    WriteBytes(kProtocolFileName, big);
+    EXPECT_FALSE(View(""));
+    EXPECT_EQ(RowText(1), "Zeile 1");
+    EXPECT_EQ(RowText(24), "Zeile 24");
+    EXPECT_EQ(ScreenRow(25), kLegend);
+    std::string last = "Zeile " + std::to_string(lines);
+    EXPECT_FALSE(View(Ext(key::End)));
+    EXPECT_EQ(RowText(24), last);
+    EXPECT_FALSE(View(Ext(key::End) + kUp + kPgUp + kPgDn + kDown));
+    EXPECT_EQ(RowText(24), last);
+    EXPECT_TRUE(View(Ext(key::End) + kPgDn));
+  }
 }
 
 TEST_F(ProtocolFileTest, MissingAndEmptyFile) {
@@ -153,12 +177,12 @@ TEST_F(ProtocolFileTest, MissingAndEmptyFile) {
 }
 
 TEST_F(ProtocolFileTest, ShortageOfMemoryIsReportedAndCleanedUp) {
-  // The first node, the text buffer, a node while filling the page, and
-  // the node appended by scrolling down.
+  // The blocks of the file, the sparse index and the window of line
+  // starts: all taken before the viewer starts, none while it runs.
   WriteBytes(kProtocolFileName, NumberedLines(30));
-  for (long k : {1, 2, 5, 27}) {
+  for (long k : {1, 2, 3}) {
     SCOPED_TRACE(k);
-    std::string reach = k == 27 ? kDown : "";
+    std::string reach;
     ResetHeapCounters();
     gHeap.failAt = k;
     EXPECT_FALSE(View(reach));
@@ -171,6 +195,14 @@ TEST_F(ProtocolFileTest, ShortageOfMemoryIsReportedAndCleanedUp) {
     EXPECT_EQ(gHeap.recordsInUse, records);
     ResetHeapCounters();
   }
+  // Nothing is allocated while it runs, whatever the user does.
+  WriteBytes(kProtocolFileName, NumberedLines(3000));
+  gHeap.failAt = 4;
+  gHeap.failOnward = true;
+  EXPECT_FALSE(View(Ext(key::End) + kUp + kPgUp + "/Zeile 7\r" + "n" + Ext(key::Home) + kPgDn));
+  EXPECT_EQ(RowText(1), "Zeile 25");
+  EXPECT_EQ(gHeap.failures, 0);
+  ResetHeapCounters();
 }
 
 TEST_F(ProtocolFileTest, DeleteAfterConfirmation) {
@@ -206,6 +238,388 @@ TEST_F(ProtocolFileTest, MainMenuKeys) {
   EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_FALSE(DosFileExists(kProtocolFileName));
   EXPECT_EQ(RowText(18), "Pro t okolldatei löschen");
+}
+
+// The viewer as it was, reading the whole file, with a node per screen
+// line: the new one must draw the same screens from the same keys.
+namespace reference {
+
+struct LineNode {
+  uint32_t offset;
+  LineNode* next;
+  LineNode* previous;
+};
+
+struct Viewer {
+  const uint8_t* text;
+  size_t n, i;
+  LineNode *first, *last, *top, *nextLine;
+  int shown;
+};
+
+void AdvanceNextLine(Viewer& v) {
+  if (v.nextLine == v.last) {
+    auto* node = new LineNode{static_cast<uint32_t>(v.i), nullptr, v.last};
+    v.last->next = node;
+    v.last = node;
+  }
+  v.nextLine = v.nextLine->next;
+}
+
+bool ShowByte(Viewer& v) {
+  uint8_t b = v.text[v.i++];
+  int row = gCrt.cursorY;
+  if (b == 26) return false;
+  if (b == key::Tab) {
+    int x = gCrt.cursorX;
+    int through = std::min(80, 8 * ((x + 8) / 8));
+    for (; x <= through; ++x) WriteByte(' ');
+  } else if (b == '\n') {
+    WriteByte('\r');
+    WriteByte('\n');
+  } else {
+    WriteByte(b);
+  }
+  return gCrt.cursorY > row;
+}
+
+void WithTextArea(void (*action)(int), int lines) {
+  int x = gCrt.cursorX, y = gCrt.cursorY;
+  uint8_t attribute = gCrt.attribute;
+  Window(1, 1, 80, 24);
+  gCrt.attribute = 0;
+  action(lines);
+  gCrt.attribute = attribute;
+  FullWindow();
+  gCrt.cursorX = x;
+  gCrt.cursorY = y;
+}
+
+void ClearTextArea() {
+  WithTextArea([](int) { ClrScr(); }, 0);
+  GotoXY(1, 1);
+}
+
+void Run(const std::string& bytes) {
+  Viewer v{reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, {}, {}, {}, {}, 0};
+  v.first = v.last = v.top = v.nextLine = new LineNode{0, nullptr, nullptr};
+  struct Free {
+    LineNode* first;
+    ~Free() {
+      while (first) delete std::exchange(first, first->next);
+    }
+  } free{v.first};
+  CursorHidden();
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  std::string legend = " ESC  Ende █ PgDn / "_cp437;
+  legend += kArrowDown;
+  legend += "  Seite / Zeile vor █ PgUp / "_cp437.view();
+  legend += kArrowUp;
+  legend += "  Seite / Zeile zurück "_cp437.view();
+  InverseColours();
+  PutText(4, 25, legend);
+  NormalColours();
+  GotoXY(1, 1);
+  for (;;) {
+    if (gCrt.cursorY < 25 && v.i < v.n) {
+      if (ShowByte(v)) {
+        AdvanceNextLine(v);
+        ++v.shown;
+      }
+      continue;
+    }
+    GotoXY(77, 25);
+    uint8_t k = ReadKey();
+    if (k == key::Esc) break;
+    if (k != 0) continue;
+    uint8_t code = ReadKey();
+    if (code == key::Up && v.top->previous) {
+      v.top = v.top->previous;
+      if (v.shown > 24) {
+        v.nextLine = v.nextLine->previous;
+        v.i = v.nextLine->offset;
+      } else {
+        ++v.shown;
+      }
+      WithTextArea(ScrollWindowDown, 1);
+      GotoXY(1, 1);
+      Viewer line = v;
+      line.i = v.top->offset;
+      while (line.i < v.n && !ShowByte(line)) {
+      }
+      GotoXY(1, 25);
+    } else if (code == key::PgUp) {
+      for (int k = 0; k < 24 && v.top->previous; ++k) v.top = v.top->previous;
+      v.i = v.top->offset;
+      v.nextLine = v.top;
+      ClearTextArea();
+      v.shown = 1;
+    } else if (code == key::Down && v.i < v.n) {
+      v.top = v.top->next;
+      v.i = v.nextLine->offset;
+      if (v.i < v.n) {
+        WithTextArea(ScrollWindowUp, 1);
+        GotoXY(1, 24);
+        while (v.i < v.n && !ShowByte(v)) {
+        }
+        AdvanceNextLine(v);
+        ++v.shown;
+        GotoXY(1, 25);
+      } else {
+        v.top = v.top->previous;
+      }
+    } else if (code == key::PgDn) {
+      if (v.i >= v.n) break;
+      bool off = false;
+      for (int k = 0; k < 24 && !off; ++k) {
+        if (!v.top->next)
+          off = true;
+        else
+          v.top = v.top->next;
+      }
+      if (off) break;
+      v.nextLine = v.top;
+      v.i = v.top->offset;
+      ClearTextArea();
+      v.shown = 1;
+    }
+  }
+  CursorBlock();
+  FullWindow();
+  NormalColours();
+  ClrScr();
+}
+
+}  // namespace reference
+
+// Text with what makes screen lines hard: long lines that wrap, lines of
+// exactly 80 columns, tabs, CR without LF, LF without CR, backspaces,
+// Ctrl-Z and a bell.
+std::string TrickyText(std::mt19937& random, size_t bytes) {
+  static const char* const pieces[] = {"\r\n",
+                                       "\n",
+                                       "\r",
+                                       "\t",
+                                       "\x1A",
+                                       "\x08",
+                                       "\x07",
+                                       "Nach Regel 1.3:",
+                                       "       weil: ",
+                                       "und: Alle A sind B"};
+  std::string s;
+  while (s.size() < bytes) {
+    int pick = static_cast<int>(random() % 14);
+    if (pick < 10) {
+      s += pieces[pick];
+    } else if (pick == 10) {
+      s += std::string(80, static_cast<char>('a' + random() % 26));
+    } else {
+      s += std::string(random() % 100, static_cast<char>('A' + random() % 26));
+    }
+  }
+  return s;
+}
+
+std::string RandomMoves(std::mt19937& random, int count) {
+  static const std::string moves[] = {Ext(key::Up),   Ext(key::Down), Ext(key::Down),
+                                      Ext(key::PgUp), Ext(key::PgDn), "x"};
+  std::string keys;
+  for (int k = 0; k < count; ++k) keys += moves[random() % 6];
+  return keys;
+}
+
+struct Picture {
+  VideoMemory video;
+  std::vector<std::string> rows;
+  int x, y;
+  bool ended;
+};
+
+Picture Take(bool ended) {
+  Picture p{gCrt.video, {}, gCrt.cursorX, gCrt.cursorY, ended};
+  for (int row = 1; row <= 25; ++row) p.rows.push_back(ScreenRow(row));
+  return p;
+}
+
+TEST_F(ProtocolFileTest, ScreensAreThoseOfTheViewerThatReadTheWholeFile) {
+  // Tiny sizes make every move read blocks again, refill the window and
+  // thin out the index; the default sizes hold such a file whole.
+  const ProtocolViewerSizes tiny = {7, 2, 2, 1, 3}, small = {64, 3, 4, 2, 8};
+  std::mt19937 random(20);
+  for (int round = 0; round < 60; ++round) {
+    std::string text = TrickyText(random, 200 + random() % 9000);
+    std::string keys = RandomMoves(random, 10 + static_cast<int>(random() % 60));
+    WriteBytes(kProtocolFileName, text);
+    HeadlessReset();  // a viewer that ended early leaves keys behind
+    Keys(keys);
+    bool ended = Run([&] { reference::Run(text); });
+    Picture want = Take(ended);
+    for (const ProtocolViewerSizes& sizes : {DefaultSizes(), tiny, small}) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", block bytes " +
+                   std::to_string(sizes.blockBytes) + ", keys " + std::to_string(keys.size()));
+      gProtocolViewerSizes = sizes;
+      ResetCrt();
+      HeadlessReset();
+      Keys(keys);
+      Picture got = Take(Run([] { ViewProtocolFile(); }));
+      EXPECT_EQ(got.ended, want.ended);
+      if (!want.ended) {
+        EXPECT_EQ(got.rows, want.rows);
+        EXPECT_EQ(std::memcmp(&got.video, &want.video, sizeof want.video), 0) << "colours";
+        EXPECT_EQ(got.x, want.x);
+        EXPECT_EQ(got.y, want.y);
+      }
+      if (HasFailure()) return;
+    }
+    ResetProtocolViewerSizes();
+  }
+}
+
+TEST_F(ProtocolFileTest, HomeAndEnd) {
+  WriteBytes(kProtocolFileName, NumberedLines(1000));
+  const std::string home = Ext(key::Home), end = Ext(key::End);
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* row1;
+    const char* row24;
+    bool ends;
+  } cases[] = {
+      {"End", end, "Zeile 977", "Zeile 1000", false},
+      {"End, Down does nothing", end + kDown, "Zeile 977", "Zeile 1000", false},
+      {"End, Up", end + kUp, "Zeile 976", "Zeile 999", false},
+      {"End, PgUp", end + kPgUp, "Zeile 953", "Zeile 976", false},
+      {"End, Home", end + home, "Zeile 1", "Zeile 24", false},
+      {"PgDn, Home", kPgDn + kPgDn + home, "Zeile 1", "Zeile 24", false},
+      {"End, Home, PgDn", end + home + kPgDn, "Zeile 25", "Zeile 48", false},
+      {"End, PgDn leaves", end + kPgDn, "", "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(View(c.keys), c.ends);
+    if (c.ends) continue;
+    EXPECT_EQ(RowText(1), c.row1);
+    EXPECT_EQ(RowText(24), c.row24);
+  }
+  // A short file: End is the first page; a file without a last line end.
+  WriteBytes(kProtocolFileName, NumberedLines(5) + "Schluss");
+  EXPECT_FALSE(View(end));
+  EXPECT_EQ(RowText(1), "Zeile 1");
+  EXPECT_EQ(RowText(6), "Schluss");
+  WriteBytes(kProtocolFileName, NumberedLines(30) + "Schluss");
+  EXPECT_FALSE(View(end));
+  EXPECT_EQ(RowText(1), "Zeile 8");
+  EXPECT_EQ(RowText(24), "Schluss");
+  EXPECT_TRUE(View(end + kPgDn));
+  WriteBytes(kProtocolFileName, "");
+  EXPECT_TRUE(View(end + home + kPgDn));
+}
+
+// Columns of a row shown in inverse colours, as "from-to" ranges.
+std::string InverseColumns(int row) {
+  std::string s;
+  for (int x = 1; x <= 80; ++x) {
+    if (Background(x, row) != 7 || (x > 1 && Background(x - 1, row) == 7)) continue;
+    int to = x;
+    while (to < 80 && Background(to + 1, row) == 7) ++to;
+    s += (s.empty() ? "" : " ") + std::to_string(x) + "-" + std::to_string(to);
+  }
+  return s;
+}
+
+TEST_F(ProtocolFileTest, SearchShowsTheHitInInverseAtTheTop) {
+  WriteBytes(kProtocolFileName, NumberedLines(1000) + Cp("Eintragen der Prämissen:\r\n"));
+  const std::string f7 = Ext(65), enter = "\r";
+  struct Case {
+    const char* what;
+    std::string keys;
+    const char* row1;
+    int hitRow;
+    const char* hitColumns;
+  } cases[] = {
+      {"slash", "/zeile 50" + enter, "Zeile 50", 1, "1-8"},
+      {"F7", f7 + "zeile 50" + enter, "Zeile 50", 1, "1-8"},
+      {"n: the next hit", "/zeile 50" + enter + "n", "Zeile 500", 1, "1-8"},
+      {"N too", "/zeile 50" + enter + "nN", "Zeile 501", 1, "1-8"},
+      {"the hit moves with the text", "/eile 50" + enter + kUp, "Zeile 49", 2, "2-8"},
+      {"from the top line on", kPgDn + "/ZEILE 2" + enter, "Zeile 25", 1, "1-7"},
+      {"the last text again", "/zeile 50" + enter + Ext(key::Home) + "/" + enter, "Zeile 50", 1,
+       "1-8"},
+      {"umlauts in either case", "/" + Cp("PRÄMISSEN") + enter, "Eintragen der Prämissen:", 1,
+       "15-23"},
+      {"ESC in the prompt", kDown + "/zeile 50\x1b", "Zeile 2", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FALSE(View(c.keys));
+    EXPECT_EQ(RowText(1), c.row1);
+    for (int row = 1; row <= 24; ++row)
+      EXPECT_EQ(InverseColumns(row), row == c.hitRow ? c.hitColumns : "") << "row " << row;
+    EXPECT_EQ(ScreenRow(25), kLegend);
+    EXPECT_TRUE(gCrt.cursorHidden);
+  }
+}
+
+TEST_F(ProtocolFileTest, SearchPromptAndNoHit) {
+  WriteBytes(kProtocolFileName, NumberedLines(40));
+  EXPECT_FALSE(View("/"));
+  EXPECT_EQ(RowText(25), "Suchen nach:");
+  EXPECT_EQ(RowText(1), "Zeile 1");
+  EXPECT_FALSE(gCrt.cursorHidden);
+  EXPECT_FALSE(View("/zeile 7" + std::string("\r") + "/Sterblich\r"));
+  EXPECT_EQ(RowText(1), "Zeile 7");
+  EXPECT_EQ(RowText(25), "    Text nicht gefunden !");
+  EXPECT_EQ(Background(4, 25), 7);
+  EXPECT_EQ(Background(3, 25), 0);
+  EXPECT_EQ(InverseColumns(1), "1-7");
+  // The next key brings the legend back and does its work; n past the
+  // last hit finds nothing more.
+  EXPECT_FALSE(View("/zeile 7\r/Sterblich\r" + kDown));
+  EXPECT_EQ(RowText(1), "Zeile 8");
+  EXPECT_EQ(ScreenRow(25), kLegend);
+  EXPECT_FALSE(View("/zeile 40\rn"));
+  EXPECT_EQ(RowText(1), "Zeile 40");
+  EXPECT_EQ(RowText(25), "    Text nicht gefunden !");
+  // n before any search, and an empty text, do nothing.
+  EXPECT_FALSE(View("n/\r"));
+  EXPECT_EQ(RowText(1), "Zeile 1");
+  EXPECT_EQ(InverseColumns(1), "");
+}
+
+TEST_F(ProtocolFileTest, HitsAcrossBlocksAndLines) {
+  // A hit that wraps over two screen lines, in a file read in blocks of 5
+  // bytes with one block kept: the hit's bytes come from different reads.
+  std::string text = NumberedLines(40) + std::string(75, '-') + "Sterblich\r\n" + NumberedLines(3);
+  WriteBytes(kProtocolFileName, text);
+  for (const ProtocolViewerSizes& sizes : {DefaultSizes(), ProtocolViewerSizes{5, 1, 2, 1, 1}}) {
+    SCOPED_TRACE(sizes.blockBytes);
+    gProtocolViewerSizes = sizes;
+    EXPECT_FALSE(View("/sterblich\r"));
+    EXPECT_EQ(InverseColumns(1), "76-80");
+    EXPECT_EQ(RowText(2), "lich");
+    EXPECT_EQ(InverseColumns(2), "1-4");
+    EXPECT_EQ(RowText(3), "Zeile 1");
+    EXPECT_FALSE(View("/sterblich\r" + kUp));
+    EXPECT_EQ(RowText(1), "Zeile 40");
+    EXPECT_EQ(InverseColumns(2), "76-80");
+  }
+}
+
+TEST_F(ProtocolFileTest, MemoryStaysTheSameForAnySize) {
+  long used[2];
+  int k = 0;
+  for (int lines : {3000, 300000}) {
+    WriteBytes(kProtocolFileName, NumberedLines(lines));
+    long before = gHeap.bytesInUse;
+    // The script ends inside the viewer, which then still holds its memory.
+    EXPECT_FALSE(View(Ext(key::End) + Ext(key::Home) + "/zeile 2999\r" + kUp + kUp));
+    EXPECT_EQ(RowText(3), "Zeile 2999");
+    used[k++] = gHeap.bytesInUse - before;
+  }
+  EXPECT_EQ(used[0], used[1]);
+  EXPECT_LT(used[1], 256 * 1024);
 }
 
 }  // namespace
