@@ -2,10 +2,15 @@
 // deletion.
 #include "files/protocol_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "files/dos_errors.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
@@ -211,9 +216,62 @@ void RunViewer(Viewer& v) {
   ClrScr();
 }
 
+// An earlier protocol that start-up could not delete: said once, and never
+// shown as this run's.
+void ReportStaleProtocol() {
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  gDos.lastError = gProtocol.staleError;
+  ShowDosErrorMessage();
+  WriteLn();
+  InverseColours();
+  WriteLn(" Das alte Protokoll in KORVANTE.PRO konnte nicht gelöscht werden ! "_cp437);
+  WriteLn(" Gezeigt wird nur, was dieser Programmlauf geschrieben hat. ");
+  NormalColours();
+  WriteLn();
+  WriteCaption(" ENTER ", ">");
+  WriteLn();
+  WriteLn();
+  WaitForAnyKey();
+  gProtocol.staleError = 0;
+}
+
+// This run's part of the protocol file: all of it, or what follows the
+// earlier protocol that stayed.
+bool ReadThisRunsProtocol(std::string& bytes, bool& tooLarge) {
+  tooLarge = false;
+  bytes.clear();
+  if (gProtocol.staleBytes > 0) {
+    int fd = ::open(kProtocolFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size >= gProtocol.staleBytes) {
+      const long long size = st.st_size - gProtocol.staleBytes;
+      if (size > static_cast<long long>(kViewerMaxBytes)) {
+        ::close(fd);
+        tooLarge = true;
+        return false;
+      }
+      bytes.resize(static_cast<size_t>(size));
+      ssize_t got = size ? ::pread(fd, bytes.data(), bytes.size(), gProtocol.staleBytes) : 0;
+      ::close(fd);
+      if (got == size) return true;
+      bytes.clear();
+      gDos.lastError = 100;
+      return false;
+    }
+    if (fd >= 0) ::close(fd);
+    // Shorter than what stayed: the file was replaced since.
+    gProtocol.staleBytes = 0;
+  }
+  return DosReadFile(kProtocolFileName, bytes, kViewerMaxBytes, &tooLarge);
+}
+
 }  // namespace
 
 void ViewProtocolFile() {
+  if (gProtocol.staleError) ReportStaleProtocol();
   Viewer v{};
   v.first = NewRecord<LineNode>();
   if (!v.first) {
@@ -222,7 +280,7 @@ void ViewProtocolFile() {
     v.last = v.top = v.nextLine = v.first;
     std::string bytes;
     bool tooLarge = false;
-    if (DosReadFile(kProtocolFileName, bytes, kViewerMaxBytes, &tooLarge)) {
+    if (ReadThisRunsProtocol(bytes, tooLarge)) {
       // The whole text in one record; a file of 0 bytes still gets one.
       auto* buffer = static_cast<uint8_t*>(AllocateRecord(bytes.size() ? bytes.size() : 1));
       if (!buffer) {
@@ -269,8 +327,9 @@ void DeleteProtocolFile() {
   uint8_t k = ReadKey();
   if (k == 0) ReadKey();  // the second code of an extended key
   if (k != key::Esc) {
-    // A missing file is no error worth a message.
-    DosDeleteFile(kProtocolFileName);
+    // A missing file is no error worth a message; one that stays is not
+    // shown as this run's.
+    RemoveProtocolFile();
     if (gProtocol.target == kTargetFile) gProtocol.target = kTargetScreen;
   }
   gShell.lastKey = ' ';
