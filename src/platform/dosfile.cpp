@@ -337,7 +337,8 @@ void AppendFlush(AppendFile& f) {
 
 void AppendClose(AppendFile& f) {
   AppendFlush(f);
-  if (f.fd >= 0 && f.ownsFd && ::close(f.fd) != 0 && !f.error) f.error = DosErrorFromErrno(errno, "");
+  if (f.fd >= 0 && f.ownsFd && ::close(f.fd) != 0 && !f.error)
+    f.error = DosErrorFromErrno(errno, "");
   f.fd = -1;
 }
 

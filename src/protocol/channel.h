@@ -27,15 +27,15 @@ struct ProtocolState {
   // Failures of the file and the printer. The first one after an opening
   // is shown once; a protocol run or direct entry then goes on on the
   // screen, a print job's output is dropped.
-  int16_t fault;                     // DOS code of that first failure, 0 none
-  bool inRun;                        // between ProtocolRunBegin and ProtocolRunEnd
-  bool printJob;                     // a print function has the channel
-  bool headerFaultShown;             // the last header failed and was shown
-  long runs;                         // protocol runs begun, for messages once per run
+  int16_t fault;          // DOS code of that first failure, 0 none
+  bool inRun;             // between ProtocolRunBegin and ProtocolRunEnd
+  bool printJob;          // a print function has the channel
+  bool headerFaultShown;  // the last header failed and was shown
+  long runs;              // protocol runs begun, for messages once per run
   // What start-up (or key T) could neither delete nor empty: the start of
   // KORVANTE.PRO is an earlier program run's protocol.
   long long staleBytes;
-  int16_t staleError;                // why it stayed; 0 once reported
+  int16_t staleError;  // why it stayed; 0 once reported
 };
 extern ProtocolState gProtocol;
 

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,8 +117,8 @@ TEST_F(ProtocolFaultsTest, RunFaultsAreShownOnceAndTheRunGoesOnOnTheScreen) {
   for (const Case& c : cases) {
     const bool file = c.device == kTargetFile;
     const char* name = file ? kProtocolFileName : kPrinterFileName;
-    SCOPED_TRACE(std::string(name) + " fault " + std::to_string(static_cast<int>(c.fault)) +
-                 ", " + std::to_string(c.lines) + " lines");
+    SCOPED_TRACE(std::string(name) + " fault " + std::to_string(static_cast<int>(c.fault)) + ", " +
+                 std::to_string(c.lines) + " lines");
     Clear(name);
     if (c.fault == Fault::kFolderInTheWay) fs::create_directory(dir_ + "/" + name);
     if (c.fault == Fault::kFullDisk) fs::create_symlink("/dev/full", dir_ + "/" + name);
@@ -195,28 +194,23 @@ TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
 TEST_F(ProtocolFaultsTest, AnOldProtocolThatStaysIsNeverShownAsThisRuns) {
   struct Case {
     const char* what;
-    std::function<bool(const std::string& dir)> protect;
-    bool stays;
+    bool onFolder;  // the flag goes on the folder, else on KORVANTE.PRO
+    int flag;
+    bool stays;    // neither deleted nor emptied
+    bool appends;  // this run can still append to it
   };
   const Case cases[] = {
-      // Appends work, deleting and emptying do not.
-      {"append only", [](const std::string& dir) {
-         return SetInodeFlag(dir + "/KORVANTE.PRO", FS_APPEND_FL, true);
-       }, true},
-      {"immutable", [](const std::string& dir) {
-         return SetInodeFlag(dir + "/KORVANTE.PRO", FS_IMMUTABLE_FL, true);
-       }, true},
+      {"append only", false, FS_APPEND_FL, true, true},
+      {"immutable", false, FS_IMMUTABLE_FL, true, false},
       // The folder keeps its entries; the file itself can be emptied.
-      {"in a folder that refuses deletions", [](const std::string& dir) {
-         return SetInodeFlag(dir, FS_IMMUTABLE_FL, true);
-       }, false},
+      {"in a folder that refuses deletions", true, FS_IMMUTABLE_FL, false, false},
   };
   const std::string old = "ALTES PROTOKOLL VOM VORIGEN LAUF";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Clear(kProtocolFileName);
     WriteBytes(kProtocolFileName, "\r\n" + old + "\r\n");
-    if (!c.protect(dir_)) {
+    if (!SetInodeFlag(c.onFolder ? dir_ : dir_ + "/" + kProtocolFileName, c.flag, true)) {
       ADD_FAILURE() << "this file system cannot set inode flags";
       continue;
     }
@@ -225,7 +219,7 @@ TEST_F(ProtocolFaultsTest, AnOldProtocolThatStaysIsNeverShownAsThisRuns) {
     gSettings.helpOn = false;
     // What this run writes, where it can.
     gProtocol.target = kTargetScreen;
-    if (c.stays && std::string(c.what) == "append only") WriteProtocolHeader();
+    if (c.appends) WriteProtocolHeader();
     Watch("konnte nicht gelöscht werden !");
     Keys(c.stays ? " \x1b" : "\x1b");  // the report, then out of the viewer
     EXPECT_TRUE(Run([] { ViewProtocolFile(); }));
@@ -235,7 +229,7 @@ TEST_F(ProtocolFaultsTest, AnOldProtocolThatStaysIsNeverShownAsThisRuns) {
       EXPECT_TRUE(AnyScreenHas("Fehlermeldung 5: Dateizugriff verweigert!"));
     }
     EXPECT_FALSE(AnyScreenHas(old));
-    if (std::string(c.what) == "append only") {
+    if (c.appends) {
       EXPECT_TRUE(AnyScreenHas("            KORVANTE"));
     }
     // Reported once: the next look shows this run's part at once.
