@@ -19,6 +19,7 @@
 #include <cstring>
 #include <string>
 
+#include "files/dos_errors.h"
 #include "model/names.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -44,7 +45,8 @@ constexpr uint8_t kF7 = 65;
 
 struct Viewer {
   int fd;
-  uint64_t n;  // bytes in the file
+  uint64_t base;  // where this run's protocol starts in the file
+  uint64_t n;     // bytes shown, from base on
 
   // Blocks of the file, the least recently used one replaced.
   uint8_t* blocks;
@@ -100,7 +102,7 @@ const uint8_t* Span(Viewer& v, uint64_t p, size_t& length) {
   if (!cached) {
     size_t done = 0;
     while (done < bytes) {
-      ssize_t got = pread(v.fd, block + done, bytes - done, static_cast<off_t>(first + done));
+      ssize_t got = pread(v.fd, block + done, bytes - done, static_cast<off_t>(v.base + first + done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       done += static_cast<size_t>(got);
@@ -482,6 +484,27 @@ void RunViewer(Viewer& v) {
   ClrScr();
 }
 
+// An earlier protocol that start-up could not delete: said once, and never
+// shown as this run's.
+void ReportStaleProtocol() {
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  gDos.lastError = gProtocol.staleError;
+  ShowDosErrorMessage();
+  WriteLn();
+  InverseColours();
+  WriteLn(" Das alte Protokoll in KORVANTE.PRO konnte nicht gelöscht werden ! "_cp437);
+  WriteLn(" Gezeigt wird nur, was dieser Programmlauf geschrieben hat. ");
+  NormalColours();
+  WriteLn();
+  WriteCaption(" ENTER ", ">");
+  WriteLn();
+  WriteLn();
+  WaitForAnyKey();
+  gProtocol.staleError = 0;
+}
+
 // Closes the file on every way out, also when a test script ends while the
 // viewer waits for a key.
 struct OpenedFile {
@@ -492,12 +515,19 @@ struct OpenedFile {
 };
 
 // Only a plain file: a pipe or a device in its place may never end.
-bool OpenProtocolFile(OpenedFile& file, uint64_t& size) {
+// An earlier protocol that start-up could not delete is skipped: only what
+// follows it is this run's.
+bool OpenProtocolFile(OpenedFile& file, uint64_t& base, uint64_t& size) {
   file.fd = open(kProtocolFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
   fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
-  size = static_cast<uint64_t>(st.st_size);
+  const uint64_t total = static_cast<uint64_t>(st.st_size);
+  const uint64_t stale = gProtocol.staleBytes > 0 ? static_cast<uint64_t>(gProtocol.staleBytes) : 0;
+  // Shorter than what stayed: the file was replaced since.
+  if (stale > total) gProtocol.staleBytes = 0;
+  base = stale <= total ? stale : 0;
+  size = total - base;
   return true;
 }
 
@@ -533,12 +563,13 @@ void FreeViewer(Viewer& v) {
 }  // namespace
 
 void ViewProtocolFile() {
+  if (gProtocol.staleError) ReportStaleProtocol();
   Viewer v{};
   if (!AllocateViewer(v)) {
     ShowOutOfMemory();
   } else {
     OpenedFile file;
-    if (OpenProtocolFile(file, v.n)) {
+    if (OpenProtocolFile(file, v.base, v.n)) {
       v.fd = file.fd;
       v.entry[0] = 0;
       v.entries = 1;
@@ -564,8 +595,9 @@ void DeleteProtocolFile() {
   uint8_t k = ReadKey();
   if (k == 0) ReadKey();  // the second code of an extended key
   if (k != key::Esc) {
-    // A missing file is no error worth a message.
-    DosDeleteFile(kProtocolFileName);
+    // A missing file is no error worth a message; one that stays is not
+    // shown as this run's.
+    RemoveProtocolFile();
     if (gProtocol.target == kTargetFile) gProtocol.target = kTargetScreen;
   }
   gShell.lastKey = ' ';

@@ -145,7 +145,9 @@ void RuleHeading(std::string_view label, std::string_view text) {
 }
 
 void WriteTermList(int32_t n) {
-  ReserveLines(n + 2);
+  // The heading and the lines of the terms, as far as a page holds them.
+  LineBlock block = ReserveBlock(n + 2);
+  ReserveInBlock(block, 2);
   Margin();
   ProtocolWrite(Ctl(kUnderlineOn));
   ProtocolWrite("Liste der Begriffe:");
@@ -155,7 +157,7 @@ void WriteTermList(int32_t n) {
   const bool tracked = gIndex.n && gModel.results.count == 0;
   const TermNode* t = gModel.terms.first;
   for (int32_t i = 1; i <= n && t; ++i, t = t->next) {
-    ReserveLines(1);
+    ReserveInBlock(block, 1);
     AddResultTerm(t, tracked);
     Margin();
     ProtocolWriteInt(i, 3);
@@ -173,15 +175,19 @@ void WriteTermList(int32_t n) {
     }
     PollProtocolKeys(n);
   }
+  EndBlock(block);
 }
 
 void EnterDiagonal(int32_t n) {
   ReserveLines(2);
   ProtocolWriteLn();
   ProtocolWriteLn();
-  ReserveLines(n + 2);
+  // The heading and two lines per term (each entry is new on a fresh matrix).
+  LineBlock block = ReserveBlock(2 * n + 2);
+  ReserveInBlock(block, 2);
   RuleHeading("Nach Regel 1.0:", " Eintragen der Diagonalprämissen:"_cp437);
   for (int32_t i = 1; i <= n && gProtocol.continueRun; ++i) {
+    ReserveInBlock(block, 2);
     Margin();
     ProtocolWrite(Ctl(kBoldOn));
     WhiteText();
@@ -191,6 +197,7 @@ void EnterDiagonal(int32_t n) {
     ProtocolWriteLn();
     PollProtocolKeys(n);
   }
+  EndBlock(block);
 }
 
 // VEL (kind 1, form 2) and ET (kind 2, form 4) terms with their components.

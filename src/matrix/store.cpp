@@ -218,7 +218,14 @@ void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n) {
   AppendConclusion(i, j, relation);
 }
 
+// Shown once per protocol run (the lists stay short for the rest of it,
+// and every further append would ask again); ESC at it ends the run, as at
+// every other key poll of a run. Outside a run it is shown every time.
 static void ShowConsequenceListMessage() {
+  if (gProtocol.inRun) {
+    if (gMatrix.listsShortInRun == gProtocol.runs) return;
+    gMatrix.listsShortInRun = gProtocol.runs;
+  }
   ClrScr();
   InverseColours();
   WriteLn("Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr"_cp437);
@@ -229,7 +236,10 @@ static void ShowConsequenceListMessage() {
   WriteInverse("ENTER");
   WriteLn(">");
   WriteLn();
-  ReadKey();
+  if (WaitForAnyKey() == key::Esc && gProtocol.inRun) {
+    gProtocol.continueRun = false;
+    gProtocol.singleStep = false;
+  }
   ClrScr();
 }
 

@@ -28,6 +28,7 @@ struct MatrixState {
   // so that entering a conclusion does not walk the list; nullptr otherwise.
   TermNode* const* termIndex;
   int32_t termIndexCount;
+  long listsShortInRun;  // the protocol run that showed the consequence-list message
 };
 extern MatrixState gMatrix;
 

@@ -2,6 +2,7 @@
 #include "platform/dosfile.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/cp437.h"
 
 DosState gDos;
@@ -493,10 +495,14 @@ void SafeWriterAbandon(SafeWriter& w) {
   Finish(w, false);
 }
 
+// The DOS code of a device that stopped taking bytes: a write fault.
+constexpr int kDeviceWriteFault = 160;
+
 bool AppendOpen(AppendFile& f, const std::string& path) {
   f.buffer.clear();
   f.error = 0;
   f.ownsFd = true;
+  f.keepWaiting = nullptr;
   // A pipe without a reader is not ready; the open must not wait for one.
   f.fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0644);
   if (f.fd < 0) {
@@ -508,11 +514,51 @@ bool AppendOpen(AppendFile& f, const std::string& path) {
   return true;
 }
 
+bool PrinterOpen(AppendFile& f, const std::string& path, bool (*keepWaiting)(long long waitedMs)) {
+  if (!AppendOpen(f, path)) return false;
+  ::fcntl(f.fd, F_SETFL, ::fcntl(f.fd, F_GETFL) | O_NONBLOCK);
+  f.keepWaiting = keepWaiting;
+  return true;
+}
+
 void AppendAttach(AppendFile& f, int fd) {
   f.buffer.clear();
   f.error = 0;
   f.fd = fd;
   f.ownsFd = false;
+  f.keepWaiting = nullptr;
+}
+
+// Writes everything or fails with the first error kept as a DOS code. A
+// device without blocking is waited for while keepWaiting agrees; every
+// byte it takes starts the wait anew.
+static bool AppendWrite(AppendFile& f, const char* p, size_t n) {
+  long long stalledSince = -1;
+  while (n) {
+    ssize_t k = ::write(f.fd, p, n);
+    if (k > 0) {
+      p += k;
+      n -= static_cast<size_t>(k);
+      stalledSince = -1;
+      continue;
+    }
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && f.keepWaiting) {
+      pollfd ready{f.fd, POLLOUT, 0};
+      if (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLOUT)) continue;
+      long long now = BackendNowMs();
+      if (stalledSince < 0) stalledSince = now;
+      if (f.keepWaiting(now - stalledSince)) continue;
+      if (!f.error) f.error = kDeviceWriteFault;
+      return false;
+    }
+    if (!f.error) {
+      int e = k < 0 ? errno : EIO;
+      f.error = e == EPIPE || e == EAGAIN ? kDeviceWriteFault : DosErrorFromErrno(e, "");
+    }
+    return false;
+  }
+  return true;
 }
 
 constexpr size_t kAppendBuffer = 1u << 16;
@@ -528,8 +574,7 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
   } else if (bytes.size() >= kAppendBuffer) {
     // A large piece goes out as it is, behind what is buffered.
     AppendFlush(f);
-    int e = 0;
-    if (!WriteAll(f.fd, bytes.data(), bytes.size(), e) && !f.error) f.error = e;
+    AppendWrite(f, bytes.data(), bytes.size());
     return;
   } else {
     f.buffer.append(bytes);
@@ -539,13 +584,19 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
 
 void AppendFlush(AppendFile& f) {
   if (f.fd < 0 || f.buffer.empty()) return;
-  int e = 0;
-  if (!WriteAll(f.fd, f.buffer.data(), f.buffer.size(), e) && !f.error) f.error = e;
+  AppendWrite(f, f.buffer.data(), f.buffer.size());
   f.buffer.clear();
 }
 
 void AppendClose(AppendFile& f) {
   AppendFlush(f);
+  if (f.fd >= 0 && f.ownsFd && ::close(f.fd) != 0 && !f.error)
+    f.error = DosErrorFromErrno(errno, "");
+  f.fd = -1;
+}
+
+void AppendAbandon(AppendFile& f) {
+  f.buffer.clear();
   if (f.fd >= 0 && f.ownsFd) ::close(f.fd);
   f.fd = -1;
 }

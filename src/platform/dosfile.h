@@ -73,15 +73,27 @@ void SafeWriterAbandon(SafeWriter& w);
 void SafeWriterRemoveOnSignal();
 
 // A file opened for appending with buffered writes (protocol file, PRN).
+// The first failure of an open, write or close stays in error as its DOS
+// code; later writes still try.
 struct AppendFile {
   int fd = -1;
   std::string buffer;
   int error = 0;
   bool utf8 = false;   // convert code page 437 to UTF-8 on the way out
   bool ownsFd = true;
+  // A device that may stop taking bytes (the printer) is written without
+  // blocking; while it takes none, this is asked after how many
+  // milliseconds of waiting whether to wait on (it sleeps a little and says
+  // true) or to give the write up (false).
+  bool (*keepWaiting)(long long waitedMs) = nullptr;
 };
 bool AppendOpen(AppendFile& f, const std::string& path);
+// The printer device: opened for appending without ever blocking; writes
+// that stall ask keepWaiting and fail with error 160 when it gives up.
+bool PrinterOpen(AppendFile& f, const std::string& path, bool (*keepWaiting)(long long waitedMs));
 void AppendAttach(AppendFile& f, int fd);  // an fd the caller owns (standard output)
 void AppendPut(AppendFile& f, std::string_view bytes);
 void AppendFlush(AppendFile& f);
 void AppendClose(AppendFile& f);
+// Closes without writing what is buffered (after a failure).
+void AppendAbandon(AppendFile& f);

@@ -1,6 +1,11 @@
 // The protocol channel and the frame of every protocol run.
 #include "protocol/channel.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/dos_errors.h"
 #include "matrix/tiles.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -12,12 +17,36 @@
 ProtocolState gProtocol;
 static AppendFile gChannelFile;
 
+// A printer that takes no bytes for this long is not ready; the keyboard is
+// asked for ESC between short waits.
+constexpr int kPrinterPatienceMs = 5000;
+constexpr int kPrinterWaitMs = 20;
+
+const std::string_view kPrinterNotReady =
+    "Drucker ist nicht bereit und kann nicht initialisiert werden ! ";
+
 void ResetProtocol() {
-  AppendClose(gChannelFile);
+  AppendAbandon(gChannelFile);
+  gChannelFile = AppendFile{};
   gProtocol = ProtocolState{};
   gProtocol.pageLine = 1;
   gProtocol.fileSinkFd = -1;
   gProtocol.fileSinkHeader = true;
+}
+
+static bool PrinterKeepWaiting(long long waitedMs) {
+  if (KeyPressed() && ReadKey() == key::Esc) {
+    gProtocol.continueRun = false;
+    gProtocol.singleStep = false;
+    return false;
+  }
+  if (waitedMs >= kPrinterPatienceMs) return false;
+  Delay(kPrinterWaitMs);
+  return true;
+}
+
+static bool OpenPrinter(AppendFile& f) {
+  return PrinterOpen(f, kPrinterFileName, PrinterKeepWaiting);
 }
 
 static void OpenFileChannel(AppendFile& f) {
@@ -38,8 +67,8 @@ static void AppendInt(std::string& s, long v, int width, char pad) {
   s += digits;
 }
 
-void WriteProtocolHeader() {
-  if (gProtocol.fileSinkFd >= 0 && !gProtocol.fileSinkHeader) return;
+bool WriteProtocolHeader() {
+  if (gProtocol.fileSinkFd >= 0 && !gProtocol.fileSinkHeader) return true;
   AppendFile f;
   OpenFileChannel(f);
   std::string margin(static_cast<size_t>(gSettings.leftMargin > 0 ? gSettings.leftMargin : 0), ' ');
@@ -57,10 +86,60 @@ void WriteProtocolHeader() {
   s += "\r\n\r\n";
   AppendPut(f, s);
   AppendClose(f);
+  if (!f.error) return true;
+  gDos.lastError = static_cast<int16_t>(f.error);
+  if (gProtocol.fileSinkFd >= 0 && !gProtocol.sinkError) gProtocol.sinkError = gDos.lastError;
+  return false;
+}
+
+static void WriteEnterCaption() {
+  WriteLn();
+  WriteCaption(" ENTER ", ">");
+  WriteLn();
+  WriteLn();
+}
+
+// The DOS error message and what it means for the protocol, in the
+// current window; any key goes on.
+static uint8_t ShowProtocolFileFault(bool continuing) {
+  ClrScr();
+  NormalColours();
+  ShowDosErrorMessage();
+  WriteLn();
+  InverseColours();
+  WriteLn(" Die Protokolldatei KORVANTE.PRO kann nicht beschrieben werden ! ");
+  if (continuing) WriteLn(" Das Protokoll geht auf dem Bildschirm weiter ! ");
+  NormalColours();
+  WriteEnterCaption();
+  return WaitForAnyKey();
+}
+
+static uint8_t ShowPrinterNotReady(bool continuing) {
+  ClrScr();
+  InverseColours();
+  WriteLn(kPrinterNotReady);
+  if (continuing) WriteLn(" Das Protokoll geht auf dem Bildschirm weiter ! ");
+  NormalColours();
+  WriteLn();
+  Write("<");
+  WriteInverse("ENTER");
+  WriteLn(">");
+  WriteLn();
+  return WaitForAnyKey();
 }
 
 void SelectProtocolTarget(uint8_t target) {
-  if (target == kTargetFile) WriteProtocolHeader();
+  if (target == kTargetFile) {
+    // The target stays the file: the user chose it, and a run that cannot
+    // write there says so again and goes on on the screen.
+    if (WriteProtocolHeader()) {
+      gProtocol.headerFaultShown = false;
+    } else if (gProtocol.fileSinkFd < 0 && !gProtocol.headerFaultShown) {
+      gProtocol.headerFaultShown = true;
+      ShowProtocolFileFault(false);
+      ClrScr();
+    }
+  }
   for (int i = kBoldOn; i <= kCondensedOff; ++i) {
     if (target >= kTargetPrinter)
       gProtocol.active[i] = gSettings.control[i].substr(0, kControlStringMax);
@@ -71,49 +150,130 @@ void SelectProtocolTarget(uint8_t target) {
 
 void CheckPrinter(uint8_t& device) {
   AppendFile f;
-  if (!AppendOpen(f, kPrinterFileName)) {
-    ClrScr();
-    InverseColours();
-    WriteLn("Drucker ist nicht bereit und kann nicht initialisiert werden ! ");
-    NormalColours();
-    WriteLn();
-    Write("<");
-    WriteInverse("ENTER");
-    WriteLn(">");
-    WriteLn();
-    WaitForAnyKey();
-    device = kTargetScreen;
-  } else {
+  bool ready = OpenPrinter(f);
+  if (ready) {
+    // A printer that does not take the initialisation is not ready either.
     AppendPut(f, gSettings.control[kPrinterInit]);
     AppendClose(f);
+    ready = !f.error;
+    gDos.lastError = static_cast<int16_t>(f.error);
+  }
+  if (!ready) {
+    ShowPrinterNotReady(false);
+    device = kTargetScreen;
   }
   SelectProtocolTarget(device);
 }
 
+void RemoveProtocolFile() {
+  gProtocol.staleBytes = 0;
+  gProtocol.staleError = 0;
+  if (DosDeleteFile(kProtocolFileName)) return;
+  const int16_t error = gDos.lastError;
+  struct stat st;
+  // Nothing there, or no file that a viewer could show.
+  if (::stat(kProtocolFileName, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
+  // A folder that keeps its entries still lets a file be emptied.
+  int fd = ::open(kProtocolFileName, O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC);
+  if (fd >= 0) {
+    ::close(fd);
+    if (::stat(kProtocolFileName, &st) == 0 && st.st_size == 0) return;
+  }
+  gProtocol.staleBytes = st.st_size;
+  gProtocol.staleError = error ? error : 5;
+  gDos.lastError = gProtocol.staleError;
+}
+
+// Writes the run's screen-only captions into row 25 when a run that began
+// on the file or the printer goes on on the screen.
+static void WriteScreenRunCaptions() {
+  const uint8_t attribute = gCrt.attribute;
+  NormalColours();
+  PutText(17, 25, "<");
+  InverseColours();
+  PutText(18, 25, " Ctrl E ");
+  NormalColours();
+  PutText(26, 25, "> Einzelschritt EIN/AUS  <");
+  InverseColours();
+  PutText(52, 25, " Ctrl O ");
+  NormalColours();
+  PutText(60, 25, "> Matrix sehen");
+  gCrt.attribute = attribute;
+}
+
+// The first failure of the open channel: shown once; then a run or a
+// direct entry goes on on the screen, a print job's output is dropped.
+static void ChannelFault(int code, bool closing) {
+  gProtocol.fault = static_cast<int16_t>(code ? code : 5);
+  if (gProtocol.fileSinkFd >= 0 && gProtocol.channelDevice == kTargetFile) {
+    // The command-line analysis reports its output's failures itself.
+    if (!gProtocol.sinkError) gProtocol.sinkError = gProtocol.fault;
+    return;
+  }
+  const uint8_t device = gProtocol.channelDevice;
+  AppendAbandon(gChannelFile);
+  gDos.lastError = gProtocol.fault;
+  // What the printer has is unknown: the next job starts on a new sheet.
+  if (device == kTargetPrinter) gProtocol.pageLine = 1;
+  const bool toScreen = !gProtocol.printJob;
+  const bool continuing = toScreen && !closing;
+  const uint8_t attribute = gCrt.attribute;
+  uint8_t k = device == kTargetPrinter ? ShowPrinterNotReady(continuing)
+                                       : ShowProtocolFileFault(continuing);
+  ClrScr();
+  gCrt.attribute = attribute;
+  if (!toScreen) return;
+  if (gProtocol.inRun && k == key::Esc) {
+    gProtocol.continueRun = false;
+    gProtocol.singleStep = false;
+  }
+  if (gProtocol.target == device) {
+    gProtocol.target = kTargetScreen;
+    SelectProtocolTarget(kTargetScreen);
+  }
+  gProtocol.channelDevice = kTargetScreen;
+  gProtocol.fault = 0;
+  if (gProtocol.inRun) WriteScreenRunCaptions();
+}
+
+static void CheckChannel(bool closing = false) {
+  if (gChannelFile.error && !gProtocol.fault) ChannelFault(gChannelFile.error, closing);
+}
+
 bool ProtocolOpen(uint8_t device) {
+  // What an earlier opening left (a script stopped in a test) goes unseen.
   AppendClose(gChannelFile);
+  gChannelFile = AppendFile{};
   gProtocol.channelDevice = device;
   gProtocol.channelOpen = true;
+  gProtocol.fault = 0;
   if (device == kTargetFile) {
     OpenFileChannel(gChannelFile);
   } else if (device == kTargetPrinter) {
-    AppendOpen(gChannelFile, kPrinterFileName);
+    OpenPrinter(gChannelFile);
   } else {
     return true;
   }
-  return gChannelFile.fd >= 0;
+  if (gChannelFile.fd >= 0) return true;
+  ChannelFault(gChannelFile.error, false);
+  return false;
 }
 
 void ProtocolClose() {
-  AppendClose(gChannelFile);
+  if (gProtocol.channelDevice != kTargetScreen) {
+    AppendClose(gChannelFile);
+    CheckChannel(true);
+  }
   gProtocol.channelOpen = false;
 }
 
 void ProtocolWrite(std::string_view bytes) {
-  if (gProtocol.channelDevice == kTargetScreen)
+  if (gProtocol.channelDevice == kTargetScreen) {
     Write(bytes);
-  else
+  } else {
     AppendPut(gChannelFile, bytes);
+    CheckChannel();
+  }
 }
 
 void ProtocolWriteLn(std::string_view bytes) {
@@ -122,6 +282,7 @@ void ProtocolWriteLn(std::string_view bytes) {
   } else {
     AppendPut(gChannelFile, bytes);
     AppendPut(gChannelFile, "\r\n");
+    CheckChannel();
   }
 }
 
@@ -141,22 +302,71 @@ void ProtocolBlanks(int n) {
 }
 
 void FillPage() {
-  while (gProtocol.pageLine <= gSettings.pageLength) {
+  // Only paper is filled: a channel that failed and went to the screen is not.
+  while (gProtocol.pageLine <= gSettings.pageLength && ProtocolToPrinter()) {
     ProtocolWriteLn();
     ++gProtocol.pageLine;
   }
 }
 
+int PrintableLines() {
+  return gSettings.pageLength - gSettings.bottomMargin - gSettings.topMargin;
+}
+
+// The finished page reaches the printer before the user is asked for the
+// next sheet.
+static void WaitForNextSheet() {
+  AppendFlush(gChannelFile);
+  CheckChannel();
+  if (!ProtocolToPrinter()) return;
+  const uint8_t attribute = gCrt.attribute;
+  MessageScreen(" Neues Blatt einlegen ! ");
+  ClrScr();
+  gCrt.attribute = attribute;
+}
+
 void ReserveLines(int n) {
   if (!ProtocolToPrinter()) return;
+  // More than a page holds would only feed an empty sheet first.
+  const int printable = PrintableLines();
+  if (n > printable && printable >= 1) n = printable;
   if (gProtocol.pageLine + n > gSettings.pageLength - gSettings.bottomMargin) {
     FillPage();
-    if (!gSettings.endlessPaper) ReadKey();  // the user inserts the next sheet
+    if (!gSettings.endlessPaper) WaitForNextSheet();
+    if (!ProtocolToPrinter()) return;
     for (int i = 1; i < gSettings.topMargin; ++i) ProtocolWriteLn();
     gProtocol.pageLine = gSettings.topMargin + n;
   } else {
     gProtocol.pageLine += n;
   }
+}
+
+LineBlock ReserveBlock(int lines) {
+  LineBlock block{0};
+  if (!ProtocolToPrinter()) return block;
+  const int printable = PrintableLines();
+  block.reserved = lines > printable && printable >= 1 ? printable : lines;
+  ReserveLines(block.reserved);
+  if (!ProtocolToPrinter()) block.reserved = 0;
+  return block;
+}
+
+void ReserveInBlock(LineBlock& block, int lines) {
+  if (!ProtocolToPrinter()) return;
+  if (lines <= block.reserved) {
+    block.reserved -= lines;
+    return;
+  }
+  // The rest of the first reservation is not enough: the count goes back to
+  // the line the paper stands on, and the piece is reserved by itself.
+  gProtocol.pageLine -= block.reserved;
+  block.reserved = 0;
+  ReserveLines(lines);
+}
+
+void EndBlock(LineBlock& block) {
+  if (ProtocolToPrinter()) gProtocol.pageLine -= block.reserved;
+  block.reserved = 0;
 }
 
 static void ShowMatrixDuringRun(int n) {
@@ -199,6 +409,9 @@ void PollProtocolKeys(int n) {
 
 void ProtocolRunBegin() {
   gProtocol.continueRun = true;
+  gProtocol.inRun = true;
+  gProtocol.printJob = false;
+  ++gProtocol.runs;
   FullWindow();
   GotoXY(1, 25);
   WriteCaption(" ESC ", "> Zurück  "_cp437);
@@ -225,6 +438,7 @@ void ProtocolRunEnd() {
     gProtocol.pageLine = 1;
   }
   ProtocolClose();
+  gProtocol.inRun = false;
   Delay(500);
   CloseFramedWindow();
   gCrt.directVideo = true;
@@ -234,6 +448,7 @@ void ProtocolRunEnd() {
 
 void SwitchProtocolTarget() {
   gProtocol.target = static_cast<uint8_t>((gProtocol.target + 1) % 3);
+  gProtocol.headerFaultShown = false;  // a choice of the user's is answered every time
   if (gProtocol.target == kTargetPrinter)
     CheckPrinter(gProtocol.target);
   else

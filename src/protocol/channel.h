@@ -23,6 +23,19 @@ struct ProtocolState {
   int fileSinkFd;
   bool fileSinkUtf8;
   bool fileSinkHeader;               // write the dated header on selection
+  int16_t sinkError;                 // the sink's first failure (DOS code), never shown
+  // Failures of the file and the printer. The first one after an opening
+  // is shown once; a protocol run or direct entry then goes on on the
+  // screen, a print job's output is dropped.
+  int16_t fault;          // DOS code of that first failure, 0 none
+  bool inRun;             // between ProtocolRunBegin and ProtocolRunEnd
+  bool printJob;          // a print function has the channel
+  bool headerFaultShown;  // the last header failed and was shown
+  long runs;              // protocol runs begun, for messages once per run
+  // What start-up (or key T) could neither delete nor empty: the start of
+  // KORVANTE.PRO is an earlier program run's protocol.
+  long long staleBytes;
+  int16_t staleError;  // why it stayed; 0 once reported
 };
 extern ProtocolState gProtocol;
 
@@ -33,9 +46,15 @@ void ResetProtocol();
 
 void SelectProtocolTarget(uint8_t target);
 void CheckPrinter(uint8_t& device);
-void WriteProtocolHeader();
+bool WriteProtocolHeader();  // false: it could not be written (nothing shown)
 
-// Opens the channel for appending on a device (0 screen window, 1 file, 2 printer).
+// Start-up and main-menu key T: KORVANTE.PRO goes. A file that cannot be
+// deleted is emptied; one that cannot be emptied either is remembered as
+// an earlier protocol (staleBytes, staleError).
+void RemoveProtocolFile();
+
+// Opens the channel for appending on a device (0 screen window, 1 file,
+// 2 printer); false when that device failed (shown, see ProtocolState).
 bool ProtocolOpen(uint8_t device);
 void ProtocolClose();
 void ProtocolWrite(std::string_view bytes);
@@ -46,11 +65,25 @@ inline void WriteMargin(int n) { ProtocolBlanks(n); }
 // The active control string of a slot (empty unless printing).
 inline const std::string& Ctl(ControlString s) { return gProtocol.active[s]; }
 inline bool ProtocolToScreen() { return gProtocol.channelOpen && gProtocol.channelDevice == kTargetScreen; }
-inline bool ProtocolToPrinter() { return gProtocol.channelOpen && gProtocol.channelDevice == kTargetPrinter; }
+inline bool ProtocolToPrinter() {
+  return gProtocol.channelOpen && gProtocol.channelDevice == kTargetPrinter && !gProtocol.fault;
+}
 
-// Printer pages. ReserveLines does nothing unless the channel writes to the printer.
+// Printer pages. ReserveLines does nothing unless the channel writes to the
+// printer; no reservation asks for more than the printable lines of a page.
 void ReserveLines(int n);
+int PrintableLines();
 void FillPage();
+// A block that reserves its lines at once and may be longer than a page:
+// the first reservation covers what fits, the rest is reserved piece by
+// piece as it is written, so the count always follows the paper.
+struct LineBlock {
+  int reserved;  // lines reserved and not written yet
+};
+LineBlock ReserveBlock(int lines);
+void ReserveInBlock(LineBlock& block, int lines);
+// A block cut short (ESC) gives back the lines it did not write.
+void EndBlock(LineBlock& block);
 
 void PollProtocolKeys(int n);
 

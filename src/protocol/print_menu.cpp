@@ -63,6 +63,7 @@ void DrawPrintMenu() {
 void ShowPrintMessage(std::string_view text) { MessageScreen(text); }
 
 bool BeginPrintFunction() {
+  gProtocol.printJob = true;  // a printer that fails drops the job, not the protocol target
   gTile.printDevice = kTargetPrinter;
   CheckPrinter(gTile.printDevice);
   return gTile.printDevice == kTargetPrinter;
@@ -90,6 +91,7 @@ void StartPrintJob() {
 
 void EndPrintFunction() {
   if (gProtocol.channelOpen) ProtocolClose();
+  gProtocol.printJob = false;
   gTile.printDevice = kTargetScreen;
   SelectProtocolTarget(gProtocol.target);
   gShell.lastKey = ' ';

@@ -46,8 +46,8 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   gTile.printDevice = 0;
   gSettings.analysisType = ' ';
   FillNameTables();
-  // The protocol of the previous run; the outcome is only remembered.
-  if (deleteProtocolFile) DosDeleteFile(kProtocolFileName);
+  // The protocol of the previous run; what stays is not shown as this run's.
+  if (deleteProtocolFile) RemoveProtocolFile();
   gEditor.termListKey = false;
   ResetTermFiles();
   gProtocol.singleStep = false;

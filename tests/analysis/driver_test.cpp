@@ -125,6 +125,51 @@ TEST_F(DriverTest, NoMemoryForTheRunLeavesEverythingAsItWas) {
   EXPECT_EQ(gMatrix.termIndex, nullptr);
 }
 
+TEST_F(DriverTest, ConsequenceListsShortOfMemoryAreShownOncePerRunAndEscEndsIt) {
+  struct Case {
+    const char* what;
+    const char* key;  // at the message
+    bool ends;
+  };
+  const Case cases[] = {{"any key", " ", false}, {"ESC", "\x1b", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearTermSituation();
+    // A chain: every pair of terms is derived, each with a conclusion.
+    int t[12];
+    for (int i = 0; i < 12; ++i) t[i] = Term("T" + std::to_string(i + 1));
+    for (int i = 0; i + 1 < 12; ++i) Premise(t[i], 4, t[i + 1]);
+    Build();
+    Choose({"1.3"}, {false, false, false});
+    static int shown;
+    static bool visible;
+    shown = 0;
+    visible = false;
+    HeadlessSetScreenWatch([] {
+      bool now = ScreenText().find("Die Konsequenzenlisten werden unvollständig sein") !=
+                 std::string::npos;
+      if (now && !visible) ++shown;
+      visible = now;
+    });
+    // The run's five records come first; every conclusion after them fails.
+    gHeap.failAt = gHeap.allocations + 6;
+    gHeap.failOnward = true;
+    HeadlessWaitForBlockingRead();  // the run's polls find no key waiting
+    Keys(c.key);
+    std::string protocol = Analyse();
+    gHeap.failAt = 0;
+    gHeap.failOnward = false;
+    HeadlessSetScreenWatch(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(HeadlessScriptEmpty());
+    EXPECT_NE(protocol.find("Ende der Analyse !"), std::string::npos);
+    EXPECT_EQ(gProtocol.continueRun, !c.ends);
+    // ESC stops at the first derivation; otherwise all 55 pairs are derived.
+    EXPECT_EQ(Cell(t[0], t[11]) & 4, c.ends ? 0 : 4);
+    EXPECT_EQ(Cell(t[0], t[2]) & 4, 4);
+  }
+}
+
 TEST_F(DriverTest, TermWithoutResultNodeGetsNothingAndTheRunEnds) {
   // Two terms of one name share one result node: the second has none.
   int a = Term("A"), twin = Term("A");

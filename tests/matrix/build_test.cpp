@@ -1,6 +1,8 @@
 // Building the initial matrix: the protocol on file and printer, the cells,
 // the term-kind flags, ESC during the run and a shortage of memory.
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "files/settings.h"
 #include "matrix/matrix_menu.h"
@@ -318,6 +320,78 @@ TEST_F(BuildTest, PrinterReservesForEveryKindOfEntry) {
   for (int i = 85; i <= 200; ++i) blankLines += "\r\n";
   std::string prn = ReadBytes("PRN");
   EXPECT_TRUE(prn.ends_with(Cp("┴─────┘") + "\r\n" + blankLines));
+}
+
+// The lines of a printout, split at CR LF.
+std::vector<std::string> PrintedLines(const std::string& prn) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = prn.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(prn.substr(start, end - start));
+  return lines;
+}
+
+TEST_F(BuildTest, PrinterPagesKeepEveryBlockInsideThePrintableLines) {
+  // The defaults: 72 lines, top margin 2, bottom margin 10, so text stands
+  // on lines 2 to 61 of every sheet. The term list and the diagonal block
+  // (two lines per term) are longer than a page from 59 and 30 terms on.
+  for (int n : {20, 40, 58, 59, 130}) {
+    SCOPED_TRACE(std::to_string(n) + " terms");
+    ClearTermSituation();
+    std::remove("PRN");
+    for (int i = 1; i <= n; ++i) AddTerm({"T" + std::to_string(i)});
+    gProtocol.target = kTargetPrinter;
+    SelectProtocolTarget(kTargetPrinter);
+    Build();
+    std::vector<std::string> lines = PrintedLines(ReadBytes("PRN"));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.size() % 72, 0u) << "the run ends at the top of a sheet";
+    size_t firstText = lines.size(), heading = 0, firstTerm = 0, rule = 0, firstEntry = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string& l = lines[i];
+      if (l.find_first_not_of(' ') == std::string::npos) continue;
+      int sheetLine = static_cast<int>(i % 72) + 1;
+      EXPECT_TRUE(sheetLine >= 2 && sheetLine <= 61) << "line " << sheetLine << ": " << l;
+      if (firstText == lines.size()) firstText = i;
+      if (l.find("Liste der Begriffe:") != std::string::npos) heading = i;
+      if (l.find("  1. Begriff:") != std::string::npos) firstTerm = i;
+      if (l.find("Nach Regel 1.0:") != std::string::npos) rule = i;
+      if (l.find("Alle T1 sind T1") != std::string::npos) firstEntry = i;
+    }
+    EXPECT_EQ(firstText, 1u) << "no empty sheet first";
+    EXPECT_EQ(firstTerm, heading + 2);
+    EXPECT_EQ(heading / 72, firstTerm / 72) << "the heading stands with its entries";
+    EXPECT_EQ(rule / 72, firstEntry / 72);
+  }
+}
+
+TEST_F(BuildTest, WithoutEndlessPaperEverySheetIsOnThePrinterBeforeTheNext) {
+  AddTerms({"A", "B"});
+  gSettings.pageLength = 20;
+  gSettings.topMargin = 3;
+  gSettings.bottomMargin = 2;
+  gProtocol.target = kTargetPrinter;
+  SelectProtocolTarget(kTargetPrinter);
+  Build();
+  const std::string endless = ReadBytes("PRN");
+  std::remove("PRN");
+  gSettings.endlessPaper = false;
+  // The lines PRN held each time the screen asked for the next sheet.
+  static std::vector<size_t> atPrompt;
+  atPrompt.clear();
+  HeadlessSetScreenWatch([] {
+    if (ScreenText().find("Neues Blatt einlegen !") == std::string::npos) return;
+    size_t lines = PrintedLines(ReadBytes("PRN")).size();
+    if (atPrompt.empty() || atPrompt.back() != lines) atPrompt.push_back(lines);
+  });
+  Keys(" ");
+  HeadlessWaitForBlockingRead();
+  Keys("   ");  // three new sheets
+  ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+  HeadlessSetScreenWatch(nullptr);
+  EXPECT_TRUE(HeadlessScriptEmpty());
+  EXPECT_EQ(atPrompt, (std::vector<size_t>{20, 40, 60}));
+  EXPECT_EQ(ReadBytes("PRN"), endless);
 }
 
 TEST_F(BuildTest, ShortageOfCellsStopsTheBuild) {

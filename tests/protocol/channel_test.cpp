@@ -1,15 +1,58 @@
 // The protocol channel: header, page accounting, key poll.
 #include "protocol/channel.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/crt.h"
+#include "platform/dosfile.h"
+#include "protocol/print_menu.h"
 #include "support/harness.h"
 
 namespace {
 
 class ChannelTest : public ProgramTest {};
+
+// How often a text came into view on the screens the program showed (a
+// test step that ends with a message still up calls Unseen), and the first
+// row of the last such screen.
+const char* gMarker;
+int gShown;
+bool gVisible;
+std::string gShownRow;
+void CountShowings() {
+  bool visible = ScreenText().find(gMarker) != std::string::npos;
+  if (visible && !gVisible) ++gShown;
+  if (visible) gShownRow = RowText(1);
+  gVisible = visible;
+}
+void CountShowingsOf(const char* marker) {
+  gMarker = marker;
+  gShown = 0;
+  gVisible = false;
+  HeadlessSetScreenWatch(CountShowings);
+}
+void Unseen() {
+  gVisible = false;
+}
+
+// PRN as a pipe whose reader takes nothing: the test holds both ends and
+// fills it up to the given room.
+int StalledPrinter(int room) {
+  if (mkfifo("PRN", 0644) != 0) return -1;
+  int fd = ::open("PRN", O_RDWR | O_NONBLOCK);
+  if (fd < 0) return -1;
+  int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+  std::string fill(static_cast<size_t>(capacity - room), 'x');
+  if (::write(fd, fill.data(), fill.size()) != static_cast<ssize_t>(fill.size())) return -1;
+  return fd;
+}
 
 TEST_F(ChannelTest, EveryFileSelectionAppendsAHeader) {
   SelectProtocolTarget(kTargetFile);
@@ -62,6 +105,179 @@ TEST_F(ChannelTest, ReserveLinesStartsANewSheet) {
   for (int i = 0; i < 9; ++i) nine += "\r\n";  // lines 60-66, then the top margin
   EXPECT_EQ(ReadBytes("PRN"), nine);
   EXPECT_EQ(gProtocol.pageLine, 8);
+}
+
+TEST_F(ChannelTest, ReservationsAreCappedAtThePrintableLines) {
+  // Defaults 72 / 2 / 10: lines 2 to 61 take text, 60 of them.
+  ProtocolOpen(kTargetPrinter);
+  gProtocol.pageLine = 2;
+  ReserveLines(61);
+  EXPECT_EQ(gProtocol.pageLine, 62) << "no empty sheet first";
+  ReserveLines(1);
+  EXPECT_EQ(gProtocol.pageLine, 3);
+  // A block longer than a page: the count follows the lines written.
+  LineBlock block = ReserveBlock(100);
+  EXPECT_EQ(gProtocol.pageLine, 62);
+  for (int i = 0; i < 60; ++i) ReserveInBlock(block, 1);
+  EXPECT_EQ(gProtocol.pageLine, 62);
+  ReserveInBlock(block, 2);
+  EXPECT_EQ(gProtocol.pageLine, 4);
+  EndBlock(block);
+  // A block that fits reserves its lines at once; what it did not write
+  // (cut short by ESC) is given back.
+  block = ReserveBlock(10);
+  EXPECT_EQ(gProtocol.pageLine, 14);
+  ReserveInBlock(block, 4);
+  EndBlock(block);
+  EXPECT_EQ(gProtocol.pageLine, 8);
+  ProtocolClose();
+}
+
+TEST_F(ChannelTest, TheFinishedPageReachesThePrinterBeforeTheNextSheetIsAskedFor) {
+  gSettings.pageLength = 66;
+  gSettings.topMargin = 3;
+  gSettings.bottomMargin = 3;
+  gSettings.endlessPaper = false;
+  ProtocolOpen(kTargetPrinter);
+  gProtocol.pageLine = 60;
+  ProtocolWriteLn("Zeile 60");
+  // What PRN held while the screen asked for the next sheet.
+  static std::string printedAtPrompt;
+  printedAtPrompt = "(no prompt)";
+  HeadlessSetScreenWatch([] {
+    if (RowText(1) == " Neues Blatt einlegen !" && RowText(3) == "< ENTER >")
+      printedAtPrompt = ReadBytes("PRN");
+  });
+  Keys(" ");
+  EXPECT_TRUE(Run([] { ReserveLines(5); }));
+  HeadlessSetScreenWatch(nullptr);
+  ProtocolClose();
+  EXPECT_TRUE(HeadlessScriptEmpty());
+  auto lineEnds = [](int n) {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += "\r\n";
+    return s;
+  };
+  // Lines 60-66 were on PRN at the prompt; the top margin follows it.
+  EXPECT_EQ(printedAtPrompt, "Zeile 60" + lineEnds(8));
+  EXPECT_EQ(ReadBytes("PRN"), "Zeile 60" + lineEnds(10));
+  EXPECT_EQ(RowText(1), "") << "the prompt is gone once the sheet is in";
+}
+
+TEST_F(ChannelTest, AStalledPrinterIsNotReadyAfterAFewSecondsOrAtEsc) {
+  struct Case {
+    const char* what;
+    std::string keys;  // typed while the printer stalls
+    bool escaped;
+  };
+  const Case cases[] = {
+      {"no key", "", false},
+      {"ESC while it waits", "\x1b", true},
+  };
+  // The keys, then the one for the message once it waits.
+  auto keys = [](const std::string& typed) {
+    HeadlessKeys(typed);
+    HeadlessWaitForBlockingRead();
+    HeadlessKeys(" ");
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink("PRN");
+    int holder = StalledPrinter(0);
+    ASSERT_GE(holder, 0);
+    CountShowingsOf("Drucker ist nicht bereit");
+    signal(SIGALRM, [](int) {
+      (void)!write(2, "the printer write did not give up\n", 34);
+      _exit(3);
+    });
+    alarm(10);
+    // Checking the printer: the initialisation string does not go out.
+    uint8_t device = kTargetPrinter;
+    gProtocol.continueRun = true;
+    long long before = HeadlessClockMs();
+    keys(c.keys);
+    EXPECT_TRUE(Run([&] { CheckPrinter(device); }));
+    long long waited = HeadlessClockMs() - before;
+    EXPECT_EQ(device, kTargetScreen);
+    EXPECT_EQ(gShown, 1);
+    EXPECT_TRUE(HeadlessScriptEmpty());
+    if (c.escaped) {
+      EXPECT_LT(waited, 1000);
+    } else {
+      EXPECT_GE(waited, 5000);
+      EXPECT_LT(waited, 7000);
+    }
+    // A run on it: ESC at the stalled write ends the run there, which goes
+    // on (to its end) on the screen.
+    gProtocol.target = kTargetPrinter;
+    CountShowingsOf("Drucker ist nicht bereit");
+    keys(c.keys);
+    int written = 0;
+    EXPECT_TRUE(Run([&] {
+      ProtocolRunBegin();
+      for (; written < 20000 && gProtocol.continueRun; ++written)
+        ProtocolWriteLn("Zeile " + std::to_string(written));
+      ProtocolRunEnd();
+    }));
+    alarm(0);
+    EXPECT_EQ(gShown, 1);
+    EXPECT_EQ(gProtocol.target, kTargetScreen);
+    EXPECT_EQ(written < 20000, c.escaped);
+    HeadlessSetScreenWatch(nullptr);
+    ::close(holder);
+  }
+}
+
+TEST_F(ChannelTest, APrintJobOnAPrinterThatStallsIsDroppedOnce) {
+  // Room for the initialisation string only.
+  int holder = StalledPrinter(100);
+  ASSERT_GE(holder, 0);
+  CountShowingsOf("Drucker ist nicht bereit");
+  signal(SIGALRM, [](int) {
+    (void)!write(2, "the print job did not give up\n", 30);
+    _exit(3);
+  });
+  alarm(10);
+  gProtocol.target = kTargetScreen;
+  Keys(" ");  // the confirmation
+  HeadlessWaitForBlockingRead();
+  Keys(" ");  // the message
+  EXPECT_TRUE(Run([] { PrintLexicon(); }));
+  alarm(0);
+  HeadlessSetScreenWatch(nullptr);
+  EXPECT_EQ(gShown, 1);
+  EXPECT_TRUE(HeadlessScriptEmpty());
+  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gProtocol.pageLine, 1) << "leaving the menu asks for no page feed";
+  EXPECT_EQ(RowText(1), "Druck - Funktionen");
+  ::close(holder);
+}
+
+TEST_F(ChannelTest, AHeaderThatCannotBeWrittenIsShownOncePerChoice) {
+  mkdir("KORVANTE.PRO", 0755);
+  CountShowingsOf("Die Protokolldatei KORVANTE.PRO kann nicht beschrieben werden !");
+  gProtocol.target = kTargetFile;
+  Keys(" ");
+  EXPECT_TRUE(Run([] { SelectProtocolTarget(kTargetFile); }));
+  Unseen();
+  EXPECT_EQ(gShown, 1);
+  EXPECT_EQ(gShownRow, "Fehlermeldung 5: Dateizugriff verweigert!");
+  EXPECT_TRUE(HeadlessScriptEmpty());
+  // The target stays the file, and the same failure again (the end of a
+  // print job) is not shown again.
+  EXPECT_EQ(gProtocol.target, kTargetFile);
+  EXPECT_TRUE(Run([] { SelectProtocolTarget(kTargetFile); }));
+  EXPECT_EQ(gShown, 1);
+  // Choosing the file with P is answered every time; the next P still
+  // reaches the printer.
+  gProtocol.target = kTargetScreen;
+  Keys(" ");
+  EXPECT_TRUE(Run([] { SwitchProtocolTarget(); }));
+  EXPECT_EQ(gShown, 2);
+  EXPECT_EQ(gProtocol.target, kTargetFile);
+  EXPECT_TRUE(Run([] { SwitchProtocolTarget(); }));
+  EXPECT_EQ(gProtocol.target, kTargetPrinter);
+  HeadlessSetScreenWatch(nullptr);
 }
 
 TEST_F(ChannelTest, ReserveLinesIsInactiveOffThePrinter) {
