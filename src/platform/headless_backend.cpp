@@ -1,5 +1,5 @@
 // Headless backend: scripted keys, virtual time, nothing drawn.
-#include <deque>
+#include <list>
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
@@ -12,7 +12,9 @@ struct ScriptItem {
   uint8_t byte;
   bool pause = false;  // nothing is waiting until a blocking read
 };
-std::deque<ScriptItem> gScript;
+// A list: unlike a deque it takes no memory before the first key, so
+// that a program under a tight memory limit does not fail before main.
+std::list<ScriptItem> gScript;
 long long gClock = 0;
 void (*gScreenWatch)() = nullptr;
 }  // namespace

@@ -31,6 +31,13 @@ static void OpenFileChannel(AppendFile& f) {
   }
 }
 
+// The caller of a sink learns of a failed write when it is done.
+static void CloseFileChannel(AppendFile& f) {
+  const bool sink = f.fd >= 0 && f.fd == gProtocol.fileSinkFd;
+  AppendClose(f);
+  if (sink && f.error && !gProtocol.fileSinkError) gProtocol.fileSinkError = f.error;
+}
+
 static void AppendInt(std::string& s, long v, int width, char pad) {
   std::string digits = std::to_string(v);
   if (static_cast<int>(digits.size()) < width)
@@ -56,7 +63,7 @@ void WriteProtocolHeader() {
   AppendInt(s, t.minute, 2, '0');
   s += "\r\n\r\n";
   AppendPut(f, s);
-  AppendClose(f);
+  CloseFileChannel(f);
 }
 
 void SelectProtocolTarget(uint8_t target) {
@@ -91,7 +98,7 @@ void CheckPrinter(uint8_t& device) {
 }
 
 bool ProtocolOpen(uint8_t device) {
-  AppendClose(gChannelFile);
+  CloseFileChannel(gChannelFile);
   gProtocol.channelDevice = device;
   gProtocol.channelOpen = true;
   if (device == kTargetFile) {
@@ -105,7 +112,7 @@ bool ProtocolOpen(uint8_t device) {
 }
 
 void ProtocolClose() {
-  AppendClose(gChannelFile);
+  CloseFileChannel(gChannelFile);
   gProtocol.channelOpen = false;
 }
 

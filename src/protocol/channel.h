@@ -23,6 +23,7 @@ struct ProtocolState {
   int fileSinkFd;
   bool fileSinkUtf8;
   bool fileSinkHeader;               // write the dated header on selection
+  int fileSinkError;                 // the first failed write to the sink (errno), 0: none
 };
 extern ProtocolState gProtocol;
 
