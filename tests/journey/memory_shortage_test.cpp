@@ -17,6 +17,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <new>
+#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +86,27 @@ void QueueJourney() {
   HeadlessKeys("mlx" + kEsc + "bl " + kEsc + kEsc + "x");
 }
 
+// Besides the records, every operator new of the program can be made to
+// throw, as the C++ library does when the address space is exhausted: the
+// call numbered gNewThrowAt since the count was reset (0: none) and, with
+// gNewThrowOnward, every call after it.
+// A request of gNewRefuseFrom bytes or more throws too (0: none).
+long gNewCalls, gNewThrowAt;
+bool gNewThrowOnward, gNewThrown;
+size_t gNewRefuseFrom;
+
+// Whether the screen shows a word; reads cells and allocates nothing, as it
+// runs while allocations fail.
+bool ScreenShows(std::string_view word) {
+  for (int row = 1; row <= 25; ++row)
+    for (int column = 1; column + static_cast<int>(word.size()) - 1 <= 80; ++column) {
+      size_t k = 0;
+      while (k < word.size() && ScreenGlyph(column + static_cast<int>(k), row) == word[k]) ++k;
+      if (k == word.size()) return true;
+    }
+  return false;
+}
+
 // What the screens showed while allocations were failing.
 struct Observed {
   bool shortageShown;
@@ -90,14 +115,13 @@ struct Observed {
 Observed gObserved;
 
 void WatchScreens() {
-  if (gHeap.failures == 0) return;
+  if (gHeap.failures == 0 && !gNewThrown) return;
   if (!gSettings.helpOn) gObserved.helpSwitchedOff = true;
-  if (!gObserved.shortageShown && ScreenText().find("Speicherplatz") != std::string::npos)
-    gObserved.shortageShown = true;
+  if (!gObserved.shortageShown && ScreenShows("Speicherplatz")) gObserved.shortageShown = true;
 }
 
 // A run that neither ends nor waits for a key is a hang: stop with the run's name.
-char gRunName[64];
+char gRunName[128];
 void OnHang(int) {
   (void)!write(2, gRunName, strlen(gRunName));
   (void)!write(2, ": no key read for 20 s\n", 23);
@@ -111,24 +135,37 @@ class MemoryShortageTest : public JourneyTest {
     return ReadBytes("PRN") + "|" + ReadBytes("TEST.KOR") + "|" + ReadBytes("KORVANTE.CFG");
   }
 
-  // One run; the allocation count it reached.
-  long Replay(long failAt, bool onward) {
+  // One run; the allocation count it reached (records, or with throwAt
+  // the operator new calls).
+  long Replay(long failAt, bool onward, long throwAt = 0, bool throwOnward = false) {
     FreshRun(failAt, onward);
     gObserved = Observed{};
     QueueJourney();
     HeadlessSetScreenWatch(WatchScreens);
-    snprintf(gRunName, sizeof gRunName, "failAt=%ld onward=%d", failAt, onward ? 1 : 0);
+    snprintf(gRunName, sizeof gRunName, "failAt=%ld onward=%d throwAt=%ld onward=%d", failAt,
+             onward ? 1 : 0, throwAt, throwOnward ? 1 : 0);
     signal(SIGALRM, OnHang);
     alarm(20);
-    bool ended = RunWholeProgram();
+    gNewCalls = 0;
+    gNewThrown = false;
+    gNewThrowAt = throwAt;
+    gNewThrowOnward = throwOnward;
+    bool ended = false, escaped = false;
+    try {
+      ended = RunWholeProgram();
+    } catch (const std::bad_alloc&) {
+      escaped = true;
+    }
+    gNewThrowAt = 0;
     alarm(0);
     HeadlessSetScreenWatch(nullptr);
     std::string context = gRunName;
+    EXPECT_FALSE(escaped) << context << ": a shortage escaped the program";
     if (failAt == 0) {
       EXPECT_TRUE(ended) << "the journey without failures runs to the exit";
       baseline_ = Outcome();
     }
-    if (gHeap.failures > 0) {
+    if (gHeap.failures > 0 || gNewThrown) {
       // A failure that changed nothing needs no word to the user: deleting
       // the matrix takes a one-cell head again, which the next build replaces.
       bool unchanged = ended && Outcome() == baseline_;
@@ -140,7 +177,7 @@ class MemoryShortageTest : public JourneyTest {
     } else {
       ExpectConsistent(context);
     }
-    return gHeap.allocations;
+    return throwAt ? gNewCalls : gHeap.allocations;
   }
 
   std::string baseline_;
@@ -163,6 +200,14 @@ TEST_F(MemoryShortageTest, EveryAllocationFailingOnce) {
 TEST_F(MemoryShortageTest, EveryAllocationFailingFromThereOn) {
   long total = Replay(0, false);
   for (long k = 1; k <= total && !HasFatalFailure(); ++k) Replay(k, true);
+}
+
+TEST_F(MemoryShortageTest, TextsAndBuffersFailing) {
+  Replay(0, false);
+  const long total = Replay(0, false, LONG_MAX);
+  EXPECT_GT(total, 100);
+  for (long k = 1; k <= total && !HasFatalFailure(); ++k) Replay(0, false, k);
+  for (long k = 1; k <= total && !HasFatalFailure(); ++k) Replay(0, false, k, true);
 }
 
 // The sanitizer reserves terabytes of shadow memory; an address-space
@@ -301,6 +346,36 @@ TEST_F(MemoryShortageTest, AnalyserUnderAddressSpaceLimits) {
   EXPECT_GE(shortages, 10);
 }
 
+// Without the memory for its large protocol buffer an analysis writes the
+// same protocol through a small one, and says nothing of it.
+TEST_F(MemoryShortageTest, AnalysisWithoutItsLargeBufferWritesTheSameProtocol) {
+  const std::string chain = ChainFile(300);
+  std::string protocols[2];
+  for (int refused = 0; refused < 2; ++refused) {
+    FreshRun(0, false);
+    WriteBytes("CHAIN.KOR", chain);
+    HeadlessKeys("plCHAIN.KOR" + kEnter + "me ");
+    Then(kEsc + "a");
+    Then(kEsc + "x");
+    gShortageSeen = false;
+    HeadlessSetScreenWatch(WatchForShortage);
+    gNewRefuseFrom = refused ? 1 << 20 : 0;
+    bool ended = false;
+    try {
+      ended = RunWholeProgram();
+    } catch (const std::bad_alloc&) {
+    }
+    gNewRefuseFrom = 0;
+    HeadlessSetScreenWatch(nullptr);
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(gShortageSeen);
+    protocols[refused] = ReadBytes("KORVANTE.PRO");
+  }
+  EXPECT_NE(protocols[0].find("Ende der Analyse !"), std::string::npos);
+  EXPECT_GT(protocols[0].size(), 1u << 20);
+  EXPECT_TRUE(protocols[0] == protocols[1]);
+}
+
 // The whole program in a process of its own (this test binary run again
 // for this test alone), so that no memory freed by earlier tests serves it:
 // a chain of terms loaded, built and analysed with the protocol on the
@@ -361,3 +436,34 @@ TEST_F(MemoryShortageTest, WholeProgramUnderAddressSpaceLimits) {
 }
 
 }  // namespace
+
+// The replaceable allocation functions of this test program, with the
+// throw the sweep asks for. Every form but the aligned ones is replaced, so
+// that each block goes back the way it came (the sanitizer checks that).
+// Never inlined, so that the compiler does not pair new with free.
+__attribute__((noinline)) void* operator new(std::size_t bytes) {
+  if (gNewRefuseFrom && bytes >= gNewRefuseFrom) throw std::bad_alloc();
+  if (gNewThrowAt > 0 && (++gNewCalls == gNewThrowAt || (gNewThrowOnward && gNewCalls > gNewThrowAt))) {
+    gNewThrown = true;
+    throw std::bad_alloc();
+  }
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t bytes) { return ::operator new(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t& t) noexcept {
+  return ::operator new(bytes, t);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
