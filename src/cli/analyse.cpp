@@ -81,7 +81,9 @@ int DosFailure(const std::string& file, int error) {
   return 2;
 }
 
-int FileError(const std::string& file) { return DosFailure(file, gDos.lastError); }
+int FileError(const std::string& file) {
+  return DosFailure(file, gDos.lastError);
+}
 
 int Shortage(const std::string& file) {
   AbandonFiles();
@@ -193,7 +195,8 @@ int CheckTargets(const Options& o) {
   if (!o.output.empty()) {
     if (SpecialFile(o.output)) return DosFailure(o.output, 5);
     if (SameFile(o.output, o.file)) {
-      std::fprintf(stderr, "korvante-analyse: %s: die Ausgabe wäre die Eingabedatei\n", o.output.c_str());
+      std::fprintf(stderr, "korvante-analyse: %s: die Ausgabe wäre die Eingabedatei\n",
+                   o.output.c_str());
       return 2;
     }
   } else if (::fcntl(1, F_GETFD) < 0) {
@@ -229,7 +232,8 @@ int SaveResults(const std::string& path) {
   const std::string bytes = TermSituationBytes();
   if (!SafeWriterBegin(gSaveFile, path)) return FileError(path);
   int error = 0;
-  if (!WriteAllBytes(gSaveFile.fd, bytes, error)) return DosFailure(path, DosErrorFromErrno(error, path));
+  if (!WriteAllBytes(gSaveFile.fd, bytes, error))
+    return DosFailure(path, DosErrorFromErrno(error, path));
   if (!SafeWriterCommit(gSaveFile)) return FileError(path);
   gSaveFile = SafeWriter{};
   return -1;
@@ -245,7 +249,8 @@ int Analyse(const Options& o) {
   gSettings.leftMargin = o.margin;
   gSettings.analysisType = o.preset;
   bool outOfMemory = false;
-  if (!LoadTermSituationFile(o.file, &outOfMemory)) return outOfMemory ? Shortage(o.file) : FileError(o.file);
+  if (!LoadTermSituationFile(o.file, &outOfMemory))
+    return outOfMemory ? Shortage(o.file) : FileError(o.file);
   // Only with the input read is anything opened for writing.
   int fd = 1;
   if (!o.output.empty()) {
@@ -266,7 +271,8 @@ int Analyse(const Options& o) {
     if (o.matrix) WriteMatrixTiles();
   }
   const std::string target = o.output.empty() ? std::string(kStandardOutput) : o.output;
-  if (gProtocol.fileSinkError) return DosFailure(target, DosErrorFromErrno(gProtocol.fileSinkError, target));
+  if (gProtocol.fileSinkError)
+    return DosFailure(target, DosErrorFromErrno(gProtocol.fileSinkError, target));
   if (status != 1 && !o.save.empty()) {
     if (int failed = SaveResults(o.save); failed >= 0) return failed;
   }

@@ -6,10 +6,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
-
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -289,9 +288,10 @@ long long CgroupMemoryRoom(const char* cgroupFile, const char* mountInfoFile) {
     const char* below = path + rootLength;
     char dir[PATH_MAX + 1];
     std::snprintf(dir, sizeof dir, "%s%s", mountPoint, std::strcmp(below, "/") == 0 ? "" : below);
-    const long long left = v2 ? RoomFrom(dir, std::strlen(mountPoint), "memory.max", "memory.current")
-                              : RoomFrom(dir, std::strlen(mountPoint), "memory.limit_in_bytes",
-                                         "memory.usage_in_bytes");
+    const long long left =
+        v2 ? RoomFrom(dir, std::strlen(mountPoint), "memory.max", "memory.current")
+           : RoomFrom(dir, std::strlen(mountPoint), "memory.limit_in_bytes",
+                      "memory.usage_in_bytes");
     if (left >= 0 && (room < 0 || left < room)) room = left;
   }
   std::fclose(f);

@@ -88,8 +88,10 @@ void RunProgram() {
     ReadConfiguration();
     int target = gSettings.startupTarget;
     gProtocol.target = static_cast<uint8_t>(target >= 0 && target <= 2 ? target : 0);
-    if (gProtocol.target == kTargetPrinter) CheckPrinter(gProtocol.target);
-    else SelectProtocolTarget(gProtocol.target);
+    if (gProtocol.target == kTargetPrinter)
+      CheckPrinter(gProtocol.target);
+    else
+      SelectProtocolTarget(gProtocol.target);
   } catch (const std::bad_alloc&) {
     // Without its configuration the program goes on as without the file.
     ApplyDefaults();

@@ -6,16 +6,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <algorithm>
 #include <random>
 #include <vector>
 
 #include "files/term_files.h"
 #include "matrix/store.h"
-#include "protocol/channel.h"
 #include "platform/heap.h"
+#include "protocol/channel.h"
 #include "shell/shell.h"
 #include "support/harness.h"
 
@@ -31,8 +31,8 @@ struct Result {
 // arguments may redirect standard output; limits are shell commands run
 // before the tool (ulimit, trap).
 Result RunTool(const std::string& arguments, const std::string& limits = "") {
-  std::string command = limits + (limits.empty() ? "" : "; ") + "exec " + Tool() + " " + arguments +
-                        " 2>stderr.txt";
+  std::string command =
+      limits + (limits.empty() ? "" : "; ") + "exec " + Tool() + " " + arguments + " 2>stderr.txt";
   Result r{-1, {}};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
@@ -216,8 +216,7 @@ TEST_F(AnalyseToolTest, OutputIsReplacedOnlyAfterTheInputWasRead) {
   } cases[] = {
       {"-o IN.KOR IN.KOR", 2, "input", "old"},    // the input as output
       {"-o LINK.KOR IN.KOR", 2, "input", "old"},  // the same file by another name
-      {"-o OUT.txt FEHLT.KOR", 2, "input", "old"},
-      {"-o OUT.txt DAMAGED.KOR", 2, "input", "old"},
+      {"-o OUT.txt FEHLT.KOR", 2, "input", "old"},   {"-o OUT.txt DAMAGED.KOR", 2, "input", "old"},
       {"-o OUT.txt IN.KOR", 0, "input", "protocol"},
   };
   for (const Case& c : cases) {
@@ -249,11 +248,13 @@ TEST_F(AnalyseToolTest, EveryFailedWriteFailsTheRun) {
     std::string arguments, limits;
     const char* message;
   } cases[] = {
-      {"'" + barbara + "' >/dev/full", "", "Standardausgabe: Fehlermeldung 101: Schreibfehler Diskette!"},
+      {"'" + barbara + "' >/dev/full", "",
+       "Standardausgabe: Fehlermeldung 101: Schreibfehler Diskette!"},
       {"--utf8 --header '" + barbara + "' >/dev/full", "", "Standardausgabe: Fehlermeldung 101"},
       {"--help >/dev/full", "", "Standardausgabe: Fehlermeldung 101"},
       {"'" + barbara + "' >&-", "", "Standardausgabe: Fehlermeldung 6"},
-      {"-o /dev/full '" + barbara + "'", "", "/dev/full: Fehlermeldung 5: Dateizugriff verweigert!"},
+      {"-o /dev/full '" + barbara + "'", "",
+       "/dev/full: Fehlermeldung 5: Dateizugriff verweigert!"},
       {"-o . '" + barbara + "'", "", ".: Fehlermeldung 5"},
       {"--save PIPE '" + barbara + "'", "", "PIPE: Fehlermeldung 5"},
       {"--save PIPE -o OUT.txt '" + barbara + "'", "", "PIPE: Fehlermeldung 5"},
@@ -287,7 +288,9 @@ TEST_F(AnalyseToolTest, Utf8OutputShowsControlBytesAsTheirGlyphs) {
   std::vector<std::string> names = {"\x1b]0;PWNED\x07", "\x1b[2J"};
   for (int b = 0; b < 0x20; ++b)
     if (b != '\r' && b != '\n') names.push_back("C" + std::string(1, static_cast<char>(b)) + "C");
-  names.push_back("C\x7f" "C");
+  names.push_back(
+      "C\x7f"
+      "C");
   for (const std::string& name : names) AddTerm(name);
   for (size_t i = 1; i < names.size(); ++i) AddPremise(names[i - 1], names[i], 4);
   ASSERT_TRUE(SaveTermSituationFile("CONTROL.KOR"));
@@ -298,8 +301,10 @@ TEST_F(AnalyseToolTest, Utf8OutputShowsControlBytesAsTheirGlyphs) {
   EXPECT_NE(plain.out.find("\x1b]0;PWNED\x07"), std::string::npos);
   std::string expected;
   for (char c : plain.out) {
-    if (c == '\r' || c == '\n') expected += c;
-    else cp437::AppendUtf8(expected, static_cast<uint8_t>(c));
+    if (c == '\r' || c == '\n')
+      expected += c;
+    else
+      cp437::AppendUtf8(expected, static_cast<uint8_t>(c));
   }
   EXPECT_EQ(utf8.out, expected);
   for (char c : utf8.out)

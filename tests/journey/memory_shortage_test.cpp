@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
-#include <new>
-#include <string_view>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/settings.h"
@@ -253,16 +253,20 @@ std::string ChainFile(int n) {
   for (int t = 1; t <= n; ++t) {
     TermNode* node = t == 1 ? gModel.terms.first : NewRecord<TermNode>();
     node->name.Set("T" + std::to_string(t));
-    if (t == 1) ++gModel.terms.count;
-    else AppendLast(gModel.terms, node);
+    if (t == 1)
+      ++gModel.terms.count;
+    else
+      AppendLast(gModel.terms, node);
   }
   for (int t = 1; t < n; ++t) {
     JudgementNode* node = t == 1 ? gModel.premises.first : NewRecord<JudgementNode>();
     node->subject.Set("T" + std::to_string(t));
     node->predicate.Set("T" + std::to_string(t + 1));
     node->relation = 4;
-    if (t == 1) ++gModel.premises.count;
-    else AppendLast(gModel.premises, node);
+    if (t == 1)
+      ++gModel.premises.count;
+    else
+      AppendLast(gModel.premises, node);
   }
   std::string bytes = TermSituationBytes();
   ClearTermSituation();
@@ -271,7 +275,8 @@ std::string ChainFile(int n) {
 
 std::vector<std::string> FolderNames() {
   std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename());
+  for (const auto& e : std::filesystem::directory_iterator("."))
+    names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -397,7 +402,8 @@ TEST_F(MemoryShortageTest, JourneyUnderTheLimitOfItsProcess) {
   ReserveStack(1 << 20);
   struct rlimit old;
   getrlimit(RLIMIT_AS, &old);
-  struct rlimit limited = {static_cast<rlim_t>(AddressSpaceInUse() + std::atoll(room)), old.rlim_max};
+  struct rlimit limited = {static_cast<rlim_t>(AddressSpaceInUse() + std::atoll(room)),
+                           old.rlim_max};
   if (setrlimit(RLIMIT_AS, &limited) != 0) _exit(3);
   bool ended = RunWholeProgram();
   setrlimit(RLIMIT_AS, &old);
@@ -427,7 +433,8 @@ TEST_F(MemoryShortageTest, WholeProgramUnderAddressSpaceLimits) {
     }
     Ending e = WaitFor(pid);
     ASSERT_FALSE(e.signalled) << "signal " << e.code << "\n" << ReadBytes("journey.txt");
-    ASSERT_TRUE(e.code == 0 || e.code == 10) << "status " << e.code << "\n" << ReadBytes("journey.txt");
+    ASSERT_TRUE(e.code == 0 || e.code == 10) << "status " << e.code << "\n"
+                                             << ReadBytes("journey.txt");
     done = e.code == 0;
     shortages += e.code == 10;
   }
@@ -443,7 +450,8 @@ TEST_F(MemoryShortageTest, WholeProgramUnderAddressSpaceLimits) {
 // Never inlined, so that the compiler does not pair new with free.
 __attribute__((noinline)) void* operator new(std::size_t bytes) {
   if (gNewRefuseFrom && bytes >= gNewRefuseFrom) throw std::bad_alloc();
-  if (gNewThrowAt > 0 && (++gNewCalls == gNewThrowAt || (gNewThrowOnward && gNewCalls > gNewThrowAt))) {
+  if (gNewThrowAt > 0 &&
+      (++gNewCalls == gNewThrowAt || (gNewThrowOnward && gNewCalls > gNewThrowAt))) {
     gNewThrown = true;
     throw std::bad_alloc();
   }
@@ -457,13 +465,27 @@ __attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothr
     return nullptr;
   }
 }
-void* operator new[](std::size_t bytes) { return ::operator new(bytes); }
+void* operator new[](std::size_t bytes) {
+  return ::operator new(bytes);
+}
 void* operator new[](std::size_t bytes, const std::nothrow_t& t) noexcept {
   return ::operator new(bytes, t);
 }
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  ::operator delete(p);
+}
