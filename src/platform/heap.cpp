@@ -173,8 +173,9 @@ void FreeRecord(void* record) {
   std::free(h);
 }
 
-// No allocation from here on: the main menu measures right after a
-// shortage, when none may be had.
+// The main menu measures right after a shortage too: nothing here throws,
+// the figures in use come without the heap, and a file that cannot be
+// opened for want of memory only leaves its limit out.
 namespace {
 
 // The start of a small file as a string, without a stdio buffer from the heap.
