@@ -279,6 +279,9 @@ int Analyse(const Options& o) {
   if (!o.output.empty()) {
     if (!SafeWriterCommit(gOutputFile)) return FileError(o.output);
     gOutputFile = SafeWriter{};
+  } else if (::close(1) != 0 && errno != EINTR) {
+    // Some files report a failed write only when they are closed.
+    return DosFailure(target, DosErrorFromErrno(errno, target));
   }
   return status;
 }
