@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "model/judgement.h"
@@ -17,6 +18,7 @@ constexpr size_t kCapacity = 2 * kProtocolPiece;
 // Room behind the capacity: a copy in 16-byte steps may write past its end.
 constexpr size_t kTail = 64;
 constexpr size_t kStep = 16;
+char gFallbackRoom[(64 << 10) + kTail];
 
 // A text that stays the same for a run, followed by zeros so that it can be
 // read in whole 16-byte steps.
@@ -51,8 +53,10 @@ struct LayoutState {
   FormParts forms[8];
   int8_t sentenceForm[256];
   // The names of the run's terms, one step each, the length in the last
-  // byte; slot 0 holds the name of a term outside the run.
-  std::unique_ptr<char[]> names;
+  // byte; slot 0 holds the name of a term outside the run. Without them
+  // (more terms than the static table holds and no memory) plain is off.
+  char* names;
+  std::unique_ptr<char[]> namesOnHeap;
   // Behind the label: margin, bold on and the indentation of the conclusion.
   const char* label;
   Piece ruleLine;
@@ -89,10 +93,22 @@ void SplitForms() {
   }
 }
 
-void CollectNames() {
+// The names of every term count the program allows need no allocation.
+char gStaticNames[(kMaxTerms + 1) * kStep];
+
+bool CollectNames() {
   const int32_t n = gAnalysis.n;
-  gLayout.names.reset(new char[(static_cast<size_t>(n) + 1) * kStep]());
-  char* slot = gLayout.names.get();
+  const size_t bytes = (static_cast<size_t>(n) + 1) * kStep;
+  gLayout.namesOnHeap.reset();
+  if (bytes <= sizeof gStaticNames) {
+    gLayout.names = gStaticNames;
+    std::memset(gStaticNames, 0, bytes);
+  } else {
+    gLayout.namesOnHeap.reset(new (std::nothrow) char[bytes]());
+    gLayout.names = gLayout.namesOnHeap.get();
+    if (!gLayout.names) return false;
+  }
+  char* slot = gLayout.names;
   static_assert(kMissingName.size() < kStep && kNameLength < kStep);
   std::memcpy(slot, kMissingName.data(), kMissingName.size());
   slot[kStep - 1] = static_cast<char>(kMissingName.size());
@@ -102,6 +118,7 @@ void CollectNames() {
     std::memcpy(slot, name.text, name.length);
     slot[kStep - 1] = static_cast<char>(name.length);
   }
+  return true;
 }
 
 // Copies one step; the source must be readable for a whole step and the
@@ -121,12 +138,12 @@ inline char* CopyText(char* d, std::string_view text) {
 }
 
 inline char* CopyName(char* d, int32_t t) {
-  const char* slot = gLayout.names.get() + (t >= 1 && t <= gAnalysis.n ? t : 0) * kStep;
+  const char* slot = gLayout.names + (t >= 1 && t <= gAnalysis.n ? t : 0) * kStep;
   return CopyStep(d, slot, static_cast<uint8_t>(slot[kStep - 1]));
 }
 // The same for a term known to be one of the run.
 __attribute__((always_inline)) inline char* CopyRunName(char* d, int32_t t) {
-  const char* slot = gLayout.names.get() + static_cast<size_t>(t) * kStep;
+  const char* slot = gLayout.names + static_cast<size_t>(t) * kStep;
   return CopyStep(d, slot, static_cast<uint8_t>(slot[kStep - 1]));
 }
 
@@ -191,14 +208,19 @@ void PrepareRuleLine(const char* label) {
 
 void BeginProtocolText() {
   PendingText& t = gAnalysis.text;
-  // Left unwritten: a short run touches only the pages it fills.
-  t.room.reset(new char[kCapacity + kTail]);
-  t.data = t.room.get();
+  // Left unwritten: a short run touches only the pages it fills. Without
+  // the memory the text goes out in the smaller pieces of a fixed buffer.
+  t.room.reset(new (std::nothrow) char[kCapacity + kTail]);
+  if (t.room) {
+    t.data = t.room.get();
+    t.capacity = kCapacity;
+  } else {
+    t.data = gFallbackRoom;
+    t.capacity = sizeof gFallbackRoom - kTail;
+  }
   t.size = 0;
-  t.capacity = kCapacity;
   SplitForms();
-  CollectNames();
-  gLayout.plain = !ProtocolToScreen();
+  gLayout.plain = CollectNames() && !ProtocolToScreen();
   gLayout.label = nullptr;
   const std::string margin(static_cast<size_t>(gSettings.leftMargin > 0 ? gSettings.leftMargin : 0),
                            ' ');
@@ -215,7 +237,8 @@ void EndProtocolText() {
   t.data = nullptr;
   t.size = t.capacity = 0;
   gLayout.label = nullptr;
-  gLayout.names.reset();
+  gLayout.names = nullptr;
+  gLayout.namesOnHeap.reset();
 }
 
 void PutLarge(std::string_view text) {

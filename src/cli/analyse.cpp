@@ -2,12 +2,16 @@
 // runs the deductive analysis and writes the protocol, with no screen. The
 // protocol is exactly what the interactive program appends to KORVANTE.PRO.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
@@ -21,6 +25,7 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/headless.h"
+#include "platform/heap.h"
 #include "protocol/channel.h"
 #include "shell/shell.h"
 
@@ -58,10 +63,55 @@ int Usage(const std::string& message) {
   return 2;
 }
 
-int FileError(const std::string& file) {
-  std::fprintf(stderr, "korvante-analyse: %s: Fehlermeldung %d: %s\n", file.c_str(), gDos.lastError,
-               cp437::ToUtf8(DosErrorText(gDos.lastError)).c_str());
+// The files a run writes: each goes to a temporary file beside it, which
+// replaces the file only when all of it was written. Every way out without
+// success removes them again.
+SafeWriter gOutputFile, gSaveFile;
+
+void AbandonFiles() {
+  SafeWriterAbandon(gOutputFile);
+  SafeWriterAbandon(gSaveFile);
+}
+
+// One line on standard error for a file and its DOS error; status 2.
+int DosFailure(const std::string& file, int error) {
+  AbandonFiles();
+  std::fprintf(stderr, "korvante-analyse: %s: Fehlermeldung %d: %s\n", file.c_str(), error,
+               cp437::ToUtf8(DosErrorText(error)).c_str());
   return 2;
+}
+
+int FileError(const std::string& file) {
+  return DosFailure(file, gDos.lastError);
+}
+
+int Shortage(const std::string& file) {
+  AbandonFiles();
+  std::fprintf(stderr, "korvante-analyse: %s: Nicht genug Speicherplatz\n", file.c_str());
+  return 2;
+}
+
+constexpr const char* kStandardOutput = "Standardausgabe";
+
+// An existing file that is no regular file (a device, a pipe, a folder)
+// is never replaced by the protocol or a term situation.
+bool SpecialFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa, sb;
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// Text for standard output (help, version); a failed write is reported.
+[[noreturn]] void PrintAndExit(const char* text) {
+  std::fputs(text, stdout);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    std::exit(DosFailure(kStandardOutput, DosErrorFromErrno(errno, ".")));
+  std::exit(0);
 }
 
 bool ParseInt(const char* s, int& out) {
@@ -83,11 +133,9 @@ int ParseOptions(int argc, char** argv, Options& o) {
     };
     std::string v;
     if (a == "-h" || a == "--help") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
+      PrintAndExit(kUsage);
     } else if (a == "--version") {
-      std::puts("korvante-analyse 1.3");
-      std::exit(0);
+      PrintAndExit("korvante-analyse 1.3\n");
     } else if (a == "-p" || a == "--preset") {
       if (!value(v) || v.size() != 1 || !std::strchr("NSMJnsmj", v[0])) return Usage("--preset erwartet N, S, M oder J");
       o.preset = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
@@ -142,50 +190,121 @@ void WriteMatrixTiles() {
   ProtocolClose();
 }
 
-int Analyse(const Options& o) {
-  int fd = 1;
+// Checks on the files to write; they need nothing opened.
+int CheckTargets(const Options& o) {
   if (!o.output.empty()) {
-    fd = ::open(o.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      gDos.lastError = static_cast<int16_t>(DosErrorFromErrno(errno, o.output));
-      return FileError(o.output);
+    if (SpecialFile(o.output)) return DosFailure(o.output, 5);
+    if (SameFile(o.output, o.file)) {
+      std::fprintf(stderr, "korvante-analyse: %s: die Ausgabe wäre die Eingabedatei\n",
+                   o.output.c_str());
+      return 2;
+    }
+  } else if (::fcntl(1, F_GETFD) < 0) {
+    // A closed standard output: a file opened later would take its number.
+    return DosFailure(kStandardOutput, 6);
+  }
+  if (!o.save.empty()) {
+    if (SpecialFile(o.save)) return DosFailure(o.save, 5);
+    if (!o.output.empty() && (o.save == o.output || SameFile(o.save, o.output))) {
+      std::fprintf(stderr, "korvante-analyse: %s: --output und --save nennen dieselbe Datei\n",
+                   o.save.c_str());
+      return 2;
     }
   }
+  return -1;
+}
+
+bool WriteAllBytes(int fd, std::string_view bytes, int& error) {
+  while (!bytes.empty()) {
+    ssize_t k = ::write(fd, bytes.data(), bytes.size());
+    if (k < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(k));
+  }
+  return true;
+}
+
+int SaveResults(const std::string& path) {
+  // The whole file is made before the temporary file exists.
+  const std::string bytes = TermSituationBytes();
+  if (!SafeWriterBegin(gSaveFile, path)) return FileError(path);
+  int error = 0;
+  if (!WriteAllBytes(gSaveFile.fd, bytes, error))
+    return DosFailure(path, DosErrorFromErrno(error, path));
+  if (!SafeWriterCommit(gSaveFile)) return FileError(path);
+  gSaveFile = SafeWriter{};
+  return -1;
+}
+
+int Analyse(const Options& o) {
+  if (int status = CheckTargets(o); status >= 0) return status;
   ResetCrt();
   InitialiseProgramState(false);
-  if (!gShell.startupOk) return 2;
+  if (!gShell.startupOk) return Shortage(o.file);
   ApplyDefaults();
   gSettings.helpOn = false;
   gSettings.leftMargin = o.margin;
   gSettings.analysisType = o.preset;
+  bool outOfMemory = false;
+  if (!LoadTermSituationFile(o.file, &outOfMemory))
+    return outOfMemory ? Shortage(o.file) : FileError(o.file);
+  // Only with the input read is anything opened for writing.
+  int fd = 1;
+  if (!o.output.empty()) {
+    if (!SafeWriterBegin(gOutputFile, o.output)) return FileError(o.output);
+    fd = gOutputFile.fd;
+  }
   gProtocol.fileSinkFd = fd;
   gProtocol.fileSinkUtf8 = o.utf8;
+  gProtocol.sinkError = 0;
   gProtocol.target = kTargetFile;
   if (o.header) WriteProtocolHeader();
-  bool outOfMemory = false;
-  if (!LoadTermSituationFile(o.file, &outOfMemory)) return FileError(o.file);
   HeadlessKeys(" ");  // the build's confirmation
   BuildInitialMatrix();
-  if (gMatrix.valid != 1 || gMatrix.absent != 0 || gModel.terms.count <= 0) return 1;
-  DeductiveAnalysis();
-  bool contradictory = Contradictory();
-  if (o.matrix) WriteMatrixTiles();
-  if (!o.save.empty() && !SaveTermSituationFile(o.save)) return FileError(o.save);
-  if (fd != 1 && ::close(fd) != 0) return 2;
-  return contradictory ? 3 : 0;
+  int status = 1;
+  if (gMatrix.valid == 1 && gMatrix.absent == 0 && gModel.terms.count > 0) {
+    DeductiveAnalysis();
+    status = Contradictory() ? 3 : 0;
+    if (o.matrix) WriteMatrixTiles();
+  }
+  const std::string target = o.output.empty() ? std::string(kStandardOutput) : o.output;
+  if (gProtocol.sinkError) return DosFailure(target, gProtocol.sinkError);
+  if (status != 1 && !o.save.empty()) {
+    if (int failed = SaveResults(o.save); failed >= 0) return failed;
+  }
+  if (!o.output.empty()) {
+    if (!SafeWriterCommit(gOutputFile)) return FileError(o.output);
+    gOutputFile = SafeWriter{};
+  } else if (::close(1) != 0 && errno != EINTR) {
+    // Some files report a failed write only when they are closed.
+    return DosFailure(target, DosErrorFromErrno(errno, target));
+  }
+  return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options o;
-  int status = ParseOptions(argc, argv, o);
-  if (status >= 0) return status;
-  try {
-    return Analyse(o);
-  } catch (HeadlessScriptEnd&) {
-    // Something wanted an answer from the user: a shortage of memory.
-    std::fprintf(stderr, "korvante-analyse: %s: Nicht genug Speicherplatz\n", o.file.c_str());
+  // So close to the address-space limit that not even the C++ runtime got
+  // its reserve for reporting a failed allocation: nothing can run.
+  if (const long long room = AddressSpaceRoom(); room >= 0 && room < (1 << 20)) {
+    std::fputs("korvante-analyse: Nicht genug Speicherplatz\n", stderr);
     return 2;
+  }
+  // The stack grows while memory is plentiful, not when the heap has taken it.
+  ReserveStack(512 << 10);
+  Options o;
+  try {
+    int status = ParseOptions(argc, argv, o);
+    if (status >= 0) return status;
+    return Analyse(o);
+  } catch (const HeadlessScriptEnd&) {
+    // Something wanted an answer from the user: a shortage of memory.
+    return Shortage(o.file);
+  } catch (const std::bad_alloc&) {
+    return Shortage(o.file);
   }
 }

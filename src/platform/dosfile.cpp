@@ -568,7 +568,10 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
   if (f.utf8) {
     for (char c : bytes) {
       auto b = static_cast<uint8_t>(c);
-      if (b < 0x80) f.buffer += c;  // line ends and control strings stay bytes
+      // Line ends stay bytes; every other control byte shows as its glyph,
+      // as on the screen, so that no text can steer the reader's terminal.
+      if ((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n')
+        f.buffer += c;
       else cp437::AppendUtf8(f.buffer, b);
     }
   } else if (bytes.size() >= kAppendBuffer) {

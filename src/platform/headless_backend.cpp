@@ -1,5 +1,5 @@
 // Headless backend: scripted keys, virtual time, nothing drawn.
-#include <deque>
+#include <list>
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
@@ -14,7 +14,9 @@ struct ScriptItem {
   int gapMs = 0;       // the bytes after it arrive this long after those before it
   long long due = -1;  // when the gap ends, fixed once the bytes before it were read
 };
-std::deque<ScriptItem> gScript;
+// A list: unlike a deque it takes no memory before the first key, so
+// that a program under a tight memory limit does not fail before main.
+std::list<ScriptItem> gScript;
 long long gClock = 0;
 void (*gScreenWatch)() = nullptr;
 }  // namespace

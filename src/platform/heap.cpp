@@ -1,9 +1,14 @@
 // Record allocation with failure injection and honest bookkeeping.
 #include "platform/heap.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -168,21 +173,171 @@ void FreeRecord(void* record) {
   std::free(h);
 }
 
-// The process can grow into whatever the system still has available, so
-// that is the free memory; virtual memory is never fragmented for a
-// request this program makes, so the largest block is the same figure.
+// The main menu measures right after a shortage too: nothing here throws,
+// the figures in use come without the heap, and a file that cannot be
+// opened for want of memory only leaves its limit out.
+namespace {
+
+// The start of a small file as a string, without a stdio buffer from the heap.
+bool ReadStart(const char* path, char* text, size_t size) {
+  int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  size_t n = 0;
+  while (n + 1 < size) {
+    ssize_t k = ::read(fd, text + n, size - 1 - n);
+    if (k < 0 && errno == EINTR) continue;
+    if (k <= 0) break;
+    n += static_cast<size_t>(k);
+  }
+  ::close(fd);
+  text[n] = '\0';
+  return n > 0;
+}
+
+// The first number of a file, or -1 (also for "max" and a missing file).
+long long ReadNumber(const char* path) {
+  char text[64];
+  long long v;
+  return ReadStart(path, text, sizeof text) && std::sscanf(text, "%lld", &v) == 1 ? v : -1;
+}
+
+// cgroup v1 writes "no limit" as the largest page-aligned number.
+constexpr long long kNoLimit = 1LL << 60;
+
+// The least of limit - usage in dir and each folder above it up to top.
+long long RoomFrom(char* dir, size_t top, const char* limitName, const char* usageName) {
+  long long room = -1;
+  char file[PATH_MAX + 64];
+  for (;;) {
+    std::snprintf(file, sizeof file, "%s/%s", dir, limitName);
+    const long long limit = ReadNumber(file);
+    if (limit >= 0 && limit < kNoLimit) {
+      std::snprintf(file, sizeof file, "%s/%s", dir, usageName);
+      long long usage = ReadNumber(file);
+      long long left = limit - (usage > 0 ? usage : 0);
+      if (left < 0) left = 0;
+      if (room < 0 || left < room) room = left;
+    }
+    char* slash = std::strrchr(dir, '/');
+    if (!slash || static_cast<size_t>(slash - dir) < top) break;
+    *slash = '\0';
+  }
+  return room;
+}
+
+// The mount point of a cgroup hierarchy from /proc/self/mountinfo and the
+// cgroup path its root stands for: cgroup2, or the v1 hierarchy holding
+// the memory controller.
+bool FindCgroupMount(const char* mountInfoFile, bool v2, char* mountPoint, size_t mountSize,
+                     char* root, size_t rootSize) {
+  FILE* f = std::fopen(mountInfoFile, "r");
+  if (!f) return false;
+  char line[4096];
+  bool found = false;
+  while (!found && std::fgets(line, sizeof line, f)) {
+    // id parent major:minor root mount-point options [optional...] - type source super-options
+    const char* dash = std::strstr(line, " - ");
+    if (!dash) continue;
+    char type[64], source[256], super[1024] = "";
+    if (std::sscanf(dash + 3, "%63s %255s %1023s", type, source, super) < 2) continue;
+    if (v2 ? std::strcmp(type, "cgroup2") != 0 : std::strcmp(type, "cgroup") != 0) continue;
+    if (!v2) {
+      bool memory = false;
+      for (char* o = std::strtok(super, ","); o; o = std::strtok(nullptr, ","))
+        memory |= std::strcmp(o, "memory") == 0;
+      if (!memory) continue;
+    }
+    char r[PATH_MAX], m[PATH_MAX];
+    if (std::sscanf(line, "%*s %*s %*s %4095s %4095s", r, m) != 2) continue;
+    std::snprintf(mountPoint, mountSize, "%s", m);
+    std::snprintf(root, rootSize, "%s", r);
+    found = true;
+  }
+  std::fclose(f);
+  return found;
+}
+
+}  // namespace
+
+long long CgroupMemoryRoom(const char* cgroupFile, const char* mountInfoFile) {
+  FILE* f = std::fopen(cgroupFile, "r");
+  if (!f) return -1;
+  long long room = -1;
+  char line[4096];
+  while (std::fgets(line, sizeof line, f)) {
+    // hierarchy-id:controllers:path
+    char* first = std::strchr(line, ':');
+    char* second = first ? std::strchr(first + 1, ':') : nullptr;
+    if (!second) continue;
+    line[std::strcspn(line, "\n")] = '\0';
+    *first = *second = '\0';
+    const char* controllers = first + 1;
+    const char* path = second + 1;
+    bool v2 = std::strcmp(line, "0") == 0 && !*controllers;
+    bool v1Memory = false;
+    char list[256];
+    std::snprintf(list, sizeof list, "%s", controllers);
+    for (char* c = std::strtok(list, ","); c; c = std::strtok(nullptr, ","))
+      v1Memory |= std::strcmp(c, "memory") == 0;
+    if (!v2 && !v1Memory) continue;
+    char mountPoint[PATH_MAX], root[PATH_MAX];
+    if (!FindCgroupMount(mountInfoFile, v2, mountPoint, sizeof mountPoint, root, sizeof root))
+      continue;
+    // The path below the mount's root (a cgroup namespace shows its own root as "/").
+    const size_t rootLength = std::strcmp(root, "/") == 0 ? 0 : std::strlen(root);
+    if (rootLength && std::strncmp(path, root, rootLength) != 0) continue;
+    const char* below = path + rootLength;
+    char dir[PATH_MAX + 1];
+    std::snprintf(dir, sizeof dir, "%s%s", mountPoint, std::strcmp(below, "/") == 0 ? "" : below);
+    const long long left =
+        v2 ? RoomFrom(dir, std::strlen(mountPoint), "memory.max", "memory.current")
+           : RoomFrom(dir, std::strlen(mountPoint), "memory.limit_in_bytes",
+                      "memory.usage_in_bytes");
+    if (left >= 0 && (room < 0 || left < room)) room = left;
+  }
+  std::fclose(f);
+  return room;
+}
+
+long long AddressSpaceRoom() {
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+  // Without the figure in use the limit cannot be trusted to leave any room.
+  const long long pages = ReadNumber("/proc/self/statm");
+  if (pages < 0) return 0;
+  const long long used = pages * ::sysconf(_SC_PAGESIZE);
+  long long room = static_cast<long long>(limit.rlim_cur) - used;
+  return room > 0 ? room : 0;
+}
+
+// The process can grow into whatever the system still has available, as far
+// as its own limit and its cgroup's let it; virtual memory is never
+// fragmented for a request this program makes, so the largest block is the
+// same figure.
 void MeasureFreeMemory(long long& total, long long& largest) {
   total = 0;
-  if (FILE* f = std::fopen("/proc/meminfo", "r")) {
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-      long long kb;
-      if (std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1) {
-        total = kb * 1024;
-        break;
-      }
-    }
-    std::fclose(f);
+  char text[4096];
+  if (ReadStart("/proc/meminfo", text, sizeof text)) {
+    long long kb;
+    if (const char* line = std::strstr(text, "MemAvailable:");
+        line && std::sscanf(line, "MemAvailable: %lld kB", &kb) == 1)
+      total = kb * 1024;
   }
+  for (long long room : {AddressSpaceRoom(), CgroupMemoryRoom()})
+    if (room >= 0 && room < total) total = room;
   largest = total;
+}
+
+__attribute__((noinline)) void ReserveStack(size_t bytes) {
+  // A growth beyond the limit would itself end the program: at most half
+  // of the room.
+  const long long room = AddressSpaceRoom();
+  if (room >= 0 && static_cast<unsigned long long>(room / 2) < bytes)
+    bytes = static_cast<size_t>(room / 2);
+  if (bytes == 0) return;
+  // Touched from the near end on, page by page, so that the kernel extends
+  // the stack mapping in order; the volatile keeps the writes.
+  char* block = static_cast<char*>(__builtin_alloca(bytes));
+  for (size_t at = bytes; at > 0; at -= at < 4096 ? at : 4096)
+    static_cast<volatile char*>(block)[at - 1] = 0;
 }

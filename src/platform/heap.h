@@ -29,5 +29,23 @@ T* NewRecord() {
   return p ? new (p) T{} : nullptr;
 }
 
-// Free memory for the main menu: total and largest block in bytes.
+// Free memory for the main menu: total and largest block in bytes. The
+// least of what the system has available (MemAvailable), the room left
+// under the process's address-space limit and the room a cgroup memory
+// limit leaves.
 void MeasureFreeMemory(long long& total, long long& largest);
+// The room under the address-space limit (RLIMIT_AS): the limit less the
+// address space in use; -1 without a limit.
+long long AddressSpaceRoom();
+// The room the memory cgroups of the process leave: the least of limit less
+// usage over its cgroup and every cgroup above it, cgroup v2 (memory.max,
+// memory.current) or v1 (memory.limit_in_bytes, memory.usage_in_bytes);
+// -1 without a limit. The two files name /proc/self/cgroup and
+// /proc/self/mountinfo (tests pass a tree of their own).
+long long CgroupMemoryRoom(const char* cgroupFile = "/proc/self/cgroup",
+                           const char* mountInfoFile = "/proc/self/mountinfo");
+
+// Grows the stack once by this many bytes while memory is plentiful: under
+// an address-space limit a stack that first grows when the heap has taken
+// the rest would end the program instead of a failed allocation.
+void ReserveStack(size_t bytes);

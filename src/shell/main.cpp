@@ -20,6 +20,8 @@ static void PrintScreenRows(int rows) {
 }
 
 int main() {
+  // The stack grows while memory is plentiful, not when the heap has taken it.
+  ReserveStack(1 << 20);
   if (!TerminalOpen()) {
     std::fprintf(stderr, "korvante: Die Ein- und Ausgabe muss ein Terminal sein.\n");
     return 1;

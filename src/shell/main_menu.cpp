@@ -1,10 +1,14 @@
 // The main menu screen, the exit confirmation, the out-of-memory message
 // and the guard of key A.
+#include <cstdio>
 #include <string>
 
 #include "analysis/analysis.h"
+#include "analysis/layout.h"
 #include "files/settings.h"
+#include "files/term_files.h"
 #include "matrix/store.h"
+#include "matrix/tiles.h"
 #include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -15,14 +19,15 @@
 
 FreeMemoryOverride gFreeMemoryOverride;
 
+// The main menu is drawn right after a shortage too, so it allocates nothing.
 static void BannerRow(int row, std::string_view left, std::string_view fill, std::string_view right) {
   GotoXY(1, row);
-  std::string s = " ";
-  s += left;
-  for (int i = 0; i < 76; ++i) s += fill;
-  s += right;
-  s += " ";
-  PutText(1, row, s);
+  char s[80];
+  s[0] = s[79] = ' ';
+  s[1] = left[0];
+  for (int i = 2; i < 78; ++i) s[i] = fill[0];
+  s[78] = right[0];
+  PutText(1, row, std::string_view(s, sizeof s));
 }
 
 void ShowMainMenu() {
@@ -47,15 +52,16 @@ void ShowMainMenu() {
     total = gFreeMemoryOverride.total;
     largest = gFreeMemoryOverride.largest > 0 ? gFreeMemoryOverride.largest : total;
   }
-  std::string memory;
+  char text[80];
   int column;
   if (largest == total) {
-    memory = std::to_string(total) + " Bytes frei !";
+    std::snprintf(text, sizeof text, "%lld Bytes frei !", total);
     column = 59;
   } else {
-    memory = std::to_string(largest) + " - " + std::to_string(total) + " Bytes frei !";
+    std::snprintf(text, sizeof text, "%lld - %lld Bytes frei !", largest, total);
     column = 50;
   }
+  const std::string_view memory = text;
   // Large figures move left so that they stay inside the frame.
   int last = column + static_cast<int>(memory.size()) - 1;
   if (last > 78) column -= last - 78;
@@ -124,6 +130,33 @@ bool ConfirmProgramEnd() {
 void ShowOutOfMemory() {
   MessageScreen("Nicht genug Speicherplatz !");
   gShell.lastKey = ' ';
+}
+
+void RecoverFromShortage(uint8_t k) {
+  // A protocol run or print job that stopped: its channel, text buffer and
+  // term index, its framed windows and screen settings.
+  ProtocolClose();
+  EndProtocolText();
+  gMatrix.termIndex = nullptr;
+  gMatrix.termIndexCount = 0;
+  gTile.printDevice = kTargetScreen;
+  ResetFramedWindows();
+  FullWindow();
+  NormalColours();
+  gCrt.directVideo = true;
+  CursorBlock();
+  const uint8_t key = static_cast<uint8_t>(k >= 'a' && k <= 'z' ? k - 32 : k);
+  // A build or a change of the terms that stopped half-way may leave a
+  // matrix that does not say what the terms say: it must be built again.
+  if (key == 'B' || key == 'M') gMatrix.valid = 0;
+  // A load dialogue always ends so.
+  if (key == 'L') ForgetMatrixAfterLoad();
+  // A print job ends with the control strings of the protocol target
+  // again; the printer's own are those it printed with.
+  if (key == 'D' && gProtocol.target != kTargetPrinter)
+    for (std::string& control : gProtocol.active) control.clear();
+  ShowOutOfMemory();
+  ShowMainMenu();
 }
 
 void RunAnalysis() {

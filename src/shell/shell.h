@@ -30,6 +30,9 @@ void ShowMainMenu();
 // is to end.
 bool ConfirmProgramEnd();
 void ShowOutOfMemory();
+// After a shortage ended the main-menu function of key k half-way: puts
+// right what it left open, tells the user and redraws the main menu.
+void RecoverFromShortage(uint8_t k);
 void RunAnalysis();
 // Frees all program state (tests reset the program between cases).
 void ReleaseProgram();

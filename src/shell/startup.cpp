@@ -1,5 +1,6 @@
 // Start-up, the main loop with its dispatch table, and the exit confirmation.
 #include <cstring>
+#include <new>
 
 #include "analysis/analysis.h"
 #include "entry/entry.h"
@@ -30,7 +31,14 @@ void ReleaseProgram() {
   ResetProtocol();
 }
 
-void InitialiseProgram() { InitialiseProgramState(true); }
+void InitialiseProgram() {
+  try {
+    InitialiseProgramState(true);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+    gShell.startupOk = false;
+  }
+}
 
 void InitialiseProgramState(bool deleteProtocolFile) {
   ReleaseProgram();
@@ -76,11 +84,22 @@ void ShowStartupFailure() {
 }
 
 void RunProgram() {
-  ReadConfiguration();
-  int target = gSettings.startupTarget;
-  gProtocol.target = static_cast<uint8_t>(target >= 0 && target <= 2 ? target : 0);
-  if (gProtocol.target == kTargetPrinter) CheckPrinter(gProtocol.target);
-  else SelectProtocolTarget(gProtocol.target);
+  try {
+    ReadConfiguration();
+    int target = gSettings.startupTarget;
+    gProtocol.target = static_cast<uint8_t>(target >= 0 && target <= 2 ? target : 0);
+    if (gProtocol.target == kTargetPrinter)
+      CheckPrinter(gProtocol.target);
+    else
+      SelectProtocolTarget(gProtocol.target);
+  } catch (const std::bad_alloc&) {
+    // Without its configuration the program goes on as without the file.
+    ApplyDefaults();
+    gSettings.helpOn = false;
+    gProtocol.target = kTargetScreen;
+    for (std::string& control : gProtocol.active) control.clear();
+    ShowOutOfMemory();
+  }
   MainLoop();
 }
 
@@ -92,27 +111,33 @@ void MainLoop() {
     for (;;) {
       gShell.lastKey = ReadKey();
       uint8_t k = gShell.lastKey;
-      if (k == 0) {
-        if (KeyPressed()) {
-          uint8_t second = ReadKey();
-          if (second == key::F1) ShowHelpTopic(1);
+      // The boundary of every function of the menu: a shortage that one
+      // could not report where it arose ends the function here.
+      try {
+        if (k == 0) {
+          if (KeyPressed()) {
+            k = ReadKey();
+            if (k == key::F1) ShowHelpTopic(1);
+          }
+          continue;
         }
-        continue;
+        if (k == key::Esc) break;
+        // One independent test per key, as every function returns with the
+        // last key set to a blank.
+        if (IsKey(gShell.lastKey, 'B')) TermSituationMenu();
+        if (IsKey(gShell.lastKey, 'M')) MatrixMenu();
+        if (IsKey(gShell.lastKey, 'R')) RuleSelectionMenu();
+        if (IsKey(gShell.lastKey, 'A')) RunAnalysis();
+        if (IsKey(gShell.lastKey, 'D')) PrintMenu();
+        if (IsKey(gShell.lastKey, 'S')) SaveTermSituation();
+        if (IsKey(gShell.lastKey, 'L')) LoadTermSituation();
+        if (IsKey(gShell.lastKey, 'P')) SwitchProtocolTarget();
+        if (IsKey(gShell.lastKey, 'O')) ViewProtocolFile();
+        if (IsKey(gShell.lastKey, 'T')) DeleteProtocolFile();
+        if (IsKey(gShell.lastKey, 'K')) ConfigurationMenu();
+      } catch (const std::bad_alloc&) {
+        RecoverFromShortage(k);
       }
-      if (k == key::Esc) break;
-      // One independent test per key, as every function returns with the
-      // last key set to a blank.
-      if (IsKey(gShell.lastKey, 'B')) TermSituationMenu();
-      if (IsKey(gShell.lastKey, 'M')) MatrixMenu();
-      if (IsKey(gShell.lastKey, 'R')) RuleSelectionMenu();
-      if (IsKey(gShell.lastKey, 'A')) RunAnalysis();
-      if (IsKey(gShell.lastKey, 'D')) PrintMenu();
-      if (IsKey(gShell.lastKey, 'S')) SaveTermSituation();
-      if (IsKey(gShell.lastKey, 'L')) LoadTermSituation();
-      if (IsKey(gShell.lastKey, 'P')) SwitchProtocolTarget();
-      if (IsKey(gShell.lastKey, 'O')) ViewProtocolFile();
-      if (IsKey(gShell.lastKey, 'T')) DeleteProtocolFile();
-      if (IsKey(gShell.lastKey, 'K')) ConfigurationMenu();
     }
     if (ConfirmProgramEnd()) break;
   }

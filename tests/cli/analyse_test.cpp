@@ -1,15 +1,21 @@
 // The command-line analyser against the interactive program: the same
-// protocol bytes for the same file, and its exit statuses and options.
+// protocol bytes for the same file, its exit statuses and options, and
+// the files it writes: replaced only after a whole run, never a device or
+// the input, every failed write reported.
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <vector>
 
 #include "files/term_files.h"
 #include "matrix/store.h"
-#include "protocol/channel.h"
 #include "platform/heap.h"
+#include "protocol/channel.h"
 #include "shell/shell.h"
 #include "support/harness.h"
 
@@ -22,8 +28,11 @@ struct Result {
   std::string out;
 };
 
-Result RunTool(const std::string& arguments) {
-  std::string command = Tool() + " " + arguments + " 2>stderr.txt";
+// arguments may redirect standard output; limits are shell commands run
+// before the tool (ulimit, trap).
+Result RunTool(const std::string& arguments, const std::string& limits = "") {
+  std::string command =
+      limits + (limits.empty() ? "" : "; ") + "exec " + Tool() + " " + arguments + " 2>stderr.txt";
   Result r{-1, {}};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
@@ -62,6 +71,25 @@ class AnalyseToolTest : public ProgramTest {
     n->name.Set(name);
     if (n == l.first) ++l.count;
     else AppendLast(l, n);
+  }
+  // A chain "Alle T1 sind T2", ... of n terms, saved as name.
+  void SaveChain(int n, const std::string& name) {
+    ClearTermSituation();
+    for (int t = 1; t <= n; ++t) AddTerm("T" + std::to_string(t));
+    for (int t = 1; t < n; ++t) AddPremise("T" + std::to_string(t), "T" + std::to_string(t + 1), 4);
+    ASSERT_TRUE(SaveTermSituationFile(name));
+  }
+  // The names in the working folder, to see that no temporary file stayed.
+  static std::vector<std::string> Folder() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator("."))
+      if (e.path().filename() != "stderr.txt") names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  static std::string Stderr() { return ReadBytes("stderr.txt"); }
+  static int Lines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   }
   void AddPremise(const std::string& s, const std::string& p, uint8_t relation) {
     JudgementList& l = gModel.premises;
@@ -173,6 +201,119 @@ TEST_F(AnalyseToolTest, SavedResultsLoadInTheInteractiveProgram) {
   for (JudgementNode* j = gModel.conclusions.first; j; j = j->next)
     found |= j->subject.view() == "Griechen" && j->predicate.view() == "Sterblich" && j->relation == 4;
   EXPECT_TRUE(found);
+}
+
+TEST_F(AnalyseToolTest, OutputIsReplacedOnlyAfterTheInputWasRead) {
+  std::string barbara = std::string(KORVANTE_SOURCE_DIR) + "/examples/BARBARA.KOR";
+  const std::string input = ReadBytes(barbara);
+  const std::string protocol = RunTool("'" + barbara + "'").out;
+  WriteBytes("DAMAGED.KOR", "3\r\n0\r\n");
+  struct Case {
+    const char* arguments;
+    int status;
+    const char* in;   // what stays in IN.KOR
+    const char* out;  // what OUT.txt holds afterwards: "old", "protocol"
+  } cases[] = {
+      {"-o IN.KOR IN.KOR", 2, "input", "old"},    // the input as output
+      {"-o LINK.KOR IN.KOR", 2, "input", "old"},  // the same file by another name
+      {"-o OUT.txt FEHLT.KOR", 2, "input", "old"},   {"-o OUT.txt DAMAGED.KOR", 2, "input", "old"},
+      {"-o OUT.txt IN.KOR", 0, "input", "protocol"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    WriteBytes("IN.KOR", input);
+    std::filesystem::remove("LINK.KOR");
+    ASSERT_EQ(::link("IN.KOR", "LINK.KOR"), 0);
+    WriteBytes("OUT.txt", "old");
+    const std::vector<std::string> before = Folder();
+    Result r = RunTool(c.arguments);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(ReadBytes("IN.KOR"), input);
+    EXPECT_TRUE(ReadBytes("OUT.txt") == (std::string(c.out) == "old" ? "old" : protocol));
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Lines(Stderr()), c.status == 0 ? 0 : 1) << Stderr();
+    EXPECT_EQ(Folder(), before) << "no file left behind";
+  }
+  EXPECT_NE(RunTool("-o IN.KOR IN.KOR").status, 0);
+  EXPECT_NE(Stderr().find("IN.KOR"), std::string::npos);
+}
+
+TEST_F(AnalyseToolTest, EveryFailedWriteFailsTheRun) {
+  std::string barbara = std::string(KORVANTE_SOURCE_DIR) + "/examples/BARBARA.KOR";
+  SaveChain(120, "CHAIN.KOR");
+  ASSERT_EQ(::mkfifo("PIPE", 0644), 0);
+  // A file size limit makes writes beyond it fail (EFBIG) instead of ending the tool.
+  const std::string fileLimit = "ulimit -f 64; trap '' XFSZ";
+  struct Case {
+    std::string arguments, limits;
+    const char* message;
+  } cases[] = {
+      {"'" + barbara + "' >/dev/full", "",
+       "Standardausgabe: Fehlermeldung 101: Schreibfehler Diskette!"},
+      {"--utf8 --header '" + barbara + "' >/dev/full", "", "Standardausgabe: Fehlermeldung 101"},
+      {"--help >/dev/full", "", "Standardausgabe: Fehlermeldung 101"},
+      {"'" + barbara + "' >&-", "", "Standardausgabe: Fehlermeldung 6"},
+      {"-o /dev/full '" + barbara + "'", "",
+       "/dev/full: Fehlermeldung 5: Dateizugriff verweigert!"},
+      {"-o . '" + barbara + "'", "", ".: Fehlermeldung 5"},
+      {"--save PIPE '" + barbara + "'", "", "PIPE: Fehlermeldung 5"},
+      {"--save PIPE -o OUT.txt '" + barbara + "'", "", "PIPE: Fehlermeldung 5"},
+      {"-o OUT.txt CHAIN.KOR", fileLimit, "OUT.txt: Fehlermeldung 101"},
+      {"CHAIN.KOR >OUT.txt", fileLimit, "Standardausgabe: Fehlermeldung 101"},
+      {"--save RESULT.KOR CHAIN.KOR >/dev/null", fileLimit, "RESULT.KOR: Fehlermeldung 101"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limits + " " + c.arguments);
+    WriteBytes("OUT.txt", "old");
+    WriteBytes("RESULT.KOR", "old");
+    const std::vector<std::string> before = Folder();
+    Result r = RunTool(c.arguments, c.limits);
+    EXPECT_EQ(r.status, 2);
+    const std::string err = Stderr();
+    EXPECT_EQ(Lines(err), 1) << err;
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    if (c.arguments.find(">OUT.txt") == std::string::npos) {
+      EXPECT_TRUE(ReadBytes("OUT.txt") == "old");
+    }
+    EXPECT_TRUE(ReadBytes("RESULT.KOR") == "old");
+    EXPECT_EQ(Folder(), before) << "no temporary file left behind";
+    struct stat st;
+    ASSERT_EQ(::stat("PIPE", &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "a pipe is never replaced";
+  }
+}
+
+TEST_F(AnalyseToolTest, Utf8OutputShowsControlBytesAsTheirGlyphs) {
+  // Names that would retitle and clear a terminal, and every other control byte.
+  std::vector<std::string> names = {"\x1b]0;PWNED\x07", "\x1b[2J"};
+  for (int b = 0; b < 0x20; ++b)
+    if (b != '\r' && b != '\n') names.push_back("C" + std::string(1, static_cast<char>(b)) + "C");
+  names.push_back(
+      "C\x7f"
+      "C");
+  for (const std::string& name : names) AddTerm(name);
+  for (size_t i = 1; i < names.size(); ++i) AddPremise(names[i - 1], names[i], 4);
+  ASSERT_TRUE(SaveTermSituationFile("CONTROL.KOR"));
+  Result plain = RunTool("CONTROL.KOR");
+  Result utf8 = RunTool("--utf8 CONTROL.KOR");
+  ASSERT_EQ(plain.status, 0);
+  // Code page 437 keeps the exact bytes of the protocol file.
+  EXPECT_NE(plain.out.find("\x1b]0;PWNED\x07"), std::string::npos);
+  std::string expected;
+  for (char c : plain.out) {
+    if (c == '\r' || c == '\n')
+      expected += c;
+    else
+      cp437::AppendUtf8(expected, static_cast<uint8_t>(c));
+  }
+  EXPECT_EQ(utf8.out, expected);
+  for (char c : utf8.out)
+    EXPECT_TRUE(c == '\r' || c == '\n' || (static_cast<uint8_t>(c) >= 0x20 && c != 0x7f))
+        << "control byte " << static_cast<int>(static_cast<uint8_t>(c));
+  EXPECT_NE(utf8.out.find("←]0;PWNED•"), std::string::npos);
+  EXPECT_NE(utf8.out.find("←[2J"), std::string::npos);
+  EXPECT_NE(utf8.out.find("C☺C"), std::string::npos);
+  EXPECT_NE(utf8.out.find("C⌂C"), std::string::npos);
 }
 
 }  // namespace

@@ -1,12 +1,20 @@
 // The record allocator: pooled small records come back zeroed when reused,
 // sizes never mix, the bookkeeping returns to where it was, and the k-th
-// allocation still fails whichever path serves it.
+// allocation still fails whichever path serves it. The free memory of the
+// main menu stays within the process's address-space limit and its cgroups.
 #include "platform/heap.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +80,104 @@ TEST(Heap, TheKthAllocationFailsOnEveryPath) {
     for (void* q : p) FreeRecord(q);
     ResetHeapCounters();
   }
+}
+
+TEST(FreeMemory, StaysWithinTheAddressSpaceLimit) {
+  long long pages = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    ASSERT_EQ(std::fscanf(f, "%lld", &pages), 1);
+    std::fclose(f);
+  }
+  const long long inUse = pages * sysconf(_SC_PAGESIZE);
+  const long long room = 24LL << 20;  // as under ulimit -v, 24 MB above what is in use
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    struct rlimit limit = {static_cast<rlim_t>(inUse + room), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(2);
+    long long total = 0, largest = 0;
+    MeasureFreeMemory(total, largest);
+    // The measurement itself may take a few pages of the room.
+    _exit(total > room - (1 << 20) && total <= room && largest == total ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the figure is not the room under the limit";
+}
+
+TEST(FreeMemory, CgroupRoomIsTheLeastOverItsTree) {
+  namespace fs = std::filesystem;
+  char templ[] = "/tmp/korvante-cgroup-XXXXXX";
+  ASSERT_NE(mkdtemp(templ), nullptr);
+  const std::string dir = templ;
+  auto put = [&](const std::string& path, const std::string& text) {
+    fs::create_directories(fs::path(dir + path).parent_path());
+    std::ofstream(dir + path) << text;
+  };
+  auto mountLine = [&](const char* root, const char* at, const char* type, const char* options) {
+    return std::string("36 25 0:31 ") + root + " " + dir + at + " rw,nosuid shared:9 - " + type +
+           " " + type + " " + options + "\n";
+  };
+  struct Case {
+    const char* name;
+    std::string cgroup, mounts;
+    std::vector<std::pair<std::string, std::string>> files;
+    long long room;
+  } cases[] = {
+      {"v2: the parent's limit binds",
+       "0::/a/b\n",
+       mountLine("/", "/v2", "cgroup2", "rw"),
+       {{"/v2/a/b/memory.max", "max\n"},
+        {"/v2/a/b/memory.current", "5000\n"},
+        {"/v2/a/memory.max", "1000000\n"},
+        {"/v2/a/memory.current", "400000\n"}},
+       600000},
+      {"v2: the own limit binds, the mount's root counts",
+       "0::/a\n",
+       mountLine("/", "/v2", "cgroup2", "rw"),
+       {{"/v2/a/memory.max", "700000\n"},
+        {"/v2/a/memory.current", "200000\n"},
+        {"/v2/memory.max", "9000000\n"},
+        {"/v2/memory.current", "100\n"}},
+       500000},
+      {"v2 in a cgroup namespace",
+       "0::/\n",
+       mountLine("/", "/v2", "cgroup2", "rw"),
+       {{"/v2/memory.max", "3000000\n"}, {"/v2/memory.current", "1000000\n"}},
+       2000000},
+      {"v2 mounted below its root",
+       "0::/ns/c\n",
+       mountLine("/ns", "/v2", "cgroup2", "rw"),
+       {{"/v2/c/memory.max", "80000\n"}, {"/v2/c/memory.current", "30000\n"}},
+       50000},
+      {"v1: over its limit",
+       "4:memory:/x\n0::/\n",
+       mountLine("/", "/v1", "cgroup", "rw,memory") + mountLine("/", "/cpu", "cgroup", "rw,cpu"),
+       {{"/v1/x/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"/v1/x/memory.usage_in_bytes", "100\n"},
+        {"/v1/memory.limit_in_bytes", "50000\n"},
+        {"/v1/memory.usage_in_bytes", "70000\n"}},
+       0},
+      {"no limit anywhere",
+       "4:memory:/x\n0::/\n",
+       mountLine("/", "/v1", "cgroup", "rw,memory") + mountLine("/", "/v2", "cgroup2", "rw"),
+       {{"/v1/x/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"/v1/x/memory.usage_in_bytes", "100\n"},
+        {"/v2/memory.max", "max\n"}},
+       -1},
+      {"no cgroup file system", "0::/\n", mountLine("/", "/proc", "proc", "rw"), {}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    put("/cgroup", c.cgroup);
+    put("/mountinfo", c.mounts);
+    for (const auto& [path, text] : c.files) put(path, text);
+    EXPECT_EQ(CgroupMemoryRoom((dir + "/cgroup").c_str(), (dir + "/mountinfo").c_str()), c.room);
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
