@@ -4,12 +4,12 @@
 
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "files/dos_errors.h"
 #include "files/printer_install.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 std::string_view DosErrorText(int code) {
   switch (code) {

@@ -14,8 +14,8 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 TermFileState gTermFiles;
 

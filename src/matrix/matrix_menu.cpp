@@ -1,16 +1,16 @@
 // The matrix menu and the deletion of the matrix and the results.
 #include "matrix/matrix_menu.h"
 
-#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/edit.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 void ShowMatrixMenu() {
   FullWindow();

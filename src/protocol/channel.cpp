@@ -6,8 +6,8 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 ProtocolState gProtocol;
 static AppendFile gChannelFile;

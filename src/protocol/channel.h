@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/settings.h"
+#include "model/settings.h"
 
 constexpr uint8_t kTargetScreen = 0, kTargetFile = 1, kTargetPrinter = 2;
 

@@ -8,10 +8,10 @@
 
 #include "files/term_files.h"
 #include "matrix/store.h"
-#include "protocol/channel.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
+#include "protocol/channel.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 

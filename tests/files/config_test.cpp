@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "model/lists.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
 #include "support/harness.h"
+#include "ui/screen.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

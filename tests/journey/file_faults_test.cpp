@@ -18,15 +18,15 @@
 #include <vector>
 
 #include "files/config.h"
-#include "files/settings.h"
 #include "files/term_files.h"
 #include "help/help.h"
 #include "matrix/store.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/dosfile.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace fs = std::filesystem;
 

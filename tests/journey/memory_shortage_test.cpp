@@ -14,12 +14,12 @@
 #include <filesystem>
 #include <string>
 
-#include "files/settings.h"
 #include "journey/journey_fixture.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 

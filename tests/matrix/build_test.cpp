@@ -2,14 +2,14 @@
 // the term-kind flags, ESC during the run and a shortage of memory.
 #include <string>
 
-#include "files/settings.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "matrix_fixture.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "analysis/rule_table.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/settings.h"
+#include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 std::string Ext(uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
 

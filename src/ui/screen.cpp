@@ -1,7 +1,7 @@
 // Colours, cursor shapes, captions, message screens and framed windows.
-#include "shell/screen.h"
+#include "ui/screen.h"
 
-#include "files/settings.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 

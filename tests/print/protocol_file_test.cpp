@@ -1,5 +1,5 @@
 // The protocol file viewer (key O) and the deletion of the protocol file (key T).
-#include "files/protocol_file.h"
+#include "print/protocol_file.h"
 
 #include <string>
 
@@ -7,8 +7,8 @@
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 

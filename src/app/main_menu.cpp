@@ -2,15 +2,15 @@
 #include <string>
 
 #include "analysis/analysis.h"
-#include "files/settings.h"
 #include "matrix/store.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 FreeMemoryOverride gFreeMemoryOverride;
 

@@ -1,6 +1,6 @@
 // Main-menu keys O and T: the scrolling viewer of KORVANTE.PRO and its
 // deletion.
-#include "files/protocol_file.h"
+#include "print/protocol_file.h"
 
 #include <cstdint>
 #include <cstring>
@@ -11,8 +11,8 @@
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

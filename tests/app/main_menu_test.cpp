@@ -1,11 +1,11 @@
 // Main menu, exit confirmation and the guard of key A.
-#include "files/settings.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "model/lists.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 
