@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"

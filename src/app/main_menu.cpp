@@ -2,6 +2,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
+#include "app/app.h"
 #include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
@@ -101,11 +102,6 @@ void ShowMainMenu() {
   WriteLn();
 }
 
-void ShowOutOfMemory() {
-  MessageScreen("Nicht genug Speicherplatz !");
-  gShell.lastKey = ' ';
-}
-
 void RunAnalysis() {
   if (gModel.terms.count <= 0) {
     MessageScreen(" Erst Begriffe eingeben ! ");
@@ -115,5 +111,4 @@ void RunAnalysis() {
     DeductiveAnalysis();
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

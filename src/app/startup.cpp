@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "analysis/analysis.h"
+#include "app/app.h"
 #include "entry/entry.h"
 #include "files/config.h"
 #include "files/term_files.h"
@@ -20,8 +21,6 @@
 #include "rules_menu/rules_menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
-
-ShellState gShell;
 
 void ReleaseProgram() {
   ReleaseLists();
@@ -46,6 +45,7 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   gTile.printDevice = 0;
   gSettings.analysisType = ' ';
   FillNameTables();
+  InstallMatrixViewHook();
   // The protocol of the previous run; the outcome is only remembered.
   if (deleteProtocolFile) DosDeleteFile(kProtocolFileName);
   gEditor.termListKey = false;
@@ -101,7 +101,8 @@ void MainLoop() {
       }
       if (k == key::Esc) break;
       // One independent test per key, as every function returns with the
-      // last key set to a blank.
+      // last key set to a blank; after a function ran, the menu is drawn
+      // again here (the functions leave that to the main loop).
       if (IsKey(gShell.lastKey, 'B')) TermSituationMenu();
       if (IsKey(gShell.lastKey, 'M')) MatrixMenu();
       if (IsKey(gShell.lastKey, 'R')) RuleSelectionMenu();
@@ -113,6 +114,7 @@ void MainLoop() {
       if (IsKey(gShell.lastKey, 'O')) ViewProtocolFile();
       if (IsKey(gShell.lastKey, 'T')) DeleteProtocolFile();
       if (IsKey(gShell.lastKey, 'K')) ConfigurationMenu();
+      if (gShell.lastKey != k) ShowMainMenu();
     }
     ClrScr();
     WriteCaption(" ESC ", "> Abbruch der Funktion:  Programmabbruch");

@@ -11,6 +11,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
+#include "app/app.h"
 #include "files/dos_errors.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"

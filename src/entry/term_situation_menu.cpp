@@ -5,6 +5,7 @@
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
 #include "help/help.h"
+#include "matrix/store.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -106,5 +107,4 @@ void TermSituationMenu() {
     }
   } while (gShell.lastKey != key::Esc);
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

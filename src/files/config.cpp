@@ -317,5 +317,4 @@ void ConfigurationMenu() {
     }
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

@@ -283,7 +283,6 @@ void SaveTermSituation() {
     if (!SaveTermSituationFile(OsFileName(gTermFiles.saveName))) ShowFileError();
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }
 
 void LoadTermSituation() {
@@ -318,5 +317,4 @@ void LoadTermSituation() {
   }
   ForgetMatrixAfterLoad();
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

@@ -44,7 +44,6 @@ void MatrixMenu() {
   if (gModel.terms.count <= 0) {
     MessageScreen("Erst Begriffe eingeben !");
     gShell.lastKey = ' ';
-    ShowMainMenu();
     return;
   }
   ShowMatrixMenu();
@@ -70,7 +69,6 @@ void MatrixMenu() {
     }
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }
 
 // A confirmation: ESC cancels, any other key confirms; the second code of an

@@ -294,3 +294,10 @@ void ClearConsequenceLists() {
   EmptyTermList(gModel.results);
   EmptyJudgementList(gModel.conclusions);
 }
+
+void ClearTermSituation() {
+  EmptyTermList(gModel.terms);
+  EmptyJudgementList(gModel.premises);
+  ClearConsequenceLists();
+  FreeMatrix();
+}

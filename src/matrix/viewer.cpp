@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "protocol/channel.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -78,3 +79,5 @@ void MatrixViewer(int32_t n) {
   }
   gShell.lastKey = ' ';
 }
+
+void InstallMatrixViewHook() { gProtocolHooks.showMatrix = MatrixViewer; }

@@ -159,5 +159,4 @@ void PrintMenu() {
   // A partly printed page is never left in the printer.
   if (gProtocol.pageLine != 1) FormFeed();
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

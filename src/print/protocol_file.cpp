@@ -256,7 +256,6 @@ void ViewProtocolFile() {
   }
   FreeLineIndex(v);
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }
 
 void DeleteProtocolFile() {
@@ -274,5 +273,4 @@ void DeleteProtocolFile() {
     if (gProtocol.target == kTargetFile) gProtocol.target = kTargetScreen;
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

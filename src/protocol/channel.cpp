@@ -1,7 +1,7 @@
 // The protocol channel and the frame of every protocol run.
 #include "protocol/channel.h"
 
-#include "matrix/tiles.h"
+#include "model/judgement.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -10,6 +10,7 @@
 #include "ui/shell.h"
 
 ProtocolState gProtocol;
+ProtocolHooks gProtocolHooks;
 static AppendFile gChannelFile;
 
 void ResetProtocol() {
@@ -140,6 +141,15 @@ void ProtocolBlanks(int n) {
   }
 }
 
+void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation) {
+  std::string_view prefix, middle;
+  if (!JudgementFormPieces(relation, prefix, middle)) return;
+  ProtocolWrite(prefix);
+  ProtocolWrite(subject);
+  ProtocolWrite(middle);
+  ProtocolWrite(predicate);
+}
+
 void FillPage() {
   while (gProtocol.pageLine <= gSettings.pageLength) {
     ProtocolWriteLn();
@@ -160,6 +170,7 @@ void ReserveLines(int n) {
 }
 
 static void ShowMatrixDuringRun(int n) {
+  if (!gProtocolHooks.showMatrix) return;
   int cx = gCrt.cursorX, cy = gCrt.cursorY;
   VideoMemory saved = gCrt.video;
   uint8_t attribute = gCrt.attribute;
@@ -167,7 +178,7 @@ static void ShowMatrixDuringRun(int n) {
   NormalColours();
   gCrt.directVideo = true;
   CursorBlock();
-  MatrixViewer(n);
+  gProtocolHooks.showMatrix(n);
   CursorHidden();
   gCrt.directVideo = gSettings.fastScreen;
   gCrt.video = saved;
@@ -239,5 +250,4 @@ void SwitchProtocolTarget() {
   else
     SelectProtocolTarget(gProtocol.target);
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

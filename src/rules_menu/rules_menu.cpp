@@ -255,5 +255,4 @@ void RuleSelectionMenu() {
     if (applied) DrawRuleSelectionMenu();
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

@@ -1,9 +1,13 @@
-// Colours, cursor shapes, captions, message screens and framed windows.
+// Colours, cursor shapes, captions, message screens and framed windows;
+// the shell's shared state.
 #include "ui/screen.h"
 
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/shell.h"
+
+ShellState gShell;
 
 void InverseColours() {
   SetForeground(8);
@@ -79,6 +83,11 @@ void MessageScreen(std::string_view text) {
   WriteLn();
   WriteLn();
   WaitForAnyKey();
+}
+
+void ShowOutOfMemory() {
+  MessageScreen("Nicht genug Speicherplatz !");
+  gShell.lastKey = ' ';
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// The program shell: last key, main menu, out-of-memory message, start-up.
+// The state every screen shares: the last key, and the out-of-memory message.
 #pragma once
 #include <cstdint>
 
@@ -8,25 +8,5 @@ struct ShellState {
 };
 extern ShellState gShell;
 
-// Tests fix the free-memory figures of the main menu here (0: measure).
-struct FreeMemoryOverride {
-  long long total, largest;
-};
-extern FreeMemoryOverride gFreeMemoryOverride;
-
-// Clears everything and runs the start-up sequence; leaves gShell.startupOk.
-void InitialiseProgram();
-// The same, optionally keeping KORVANTE.PRO (the command-line analyser
-// must not delete a protocol file of the interactive program).
-void InitialiseProgramState(bool deleteProtocolFile);
-// After a successful start-up: configuration, protocol target, main loop.
-// Returns when the user confirmed the exit.
-void RunProgram();
-// The start-up failure text (three lines), when start-up failed.
-void ShowStartupFailure();
-void MainLoop();
-void ShowMainMenu();
+// "Nicht genug Speicherplatz !" as a message screen; the last key becomes a blank.
 void ShowOutOfMemory();
-void RunAnalysis();
-// Frees all program state (tests reset the program between cases).
-void ReleaseProgram();

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "analysis_fixture.h"
-#include "ui/shell.h"
+#include "app/app.h"
 
 namespace {
 

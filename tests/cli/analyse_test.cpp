@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <random>
 
+#include "app/app.h"
 #include "files/term_files.h"
 #include "matrix/store.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
 #include "support/harness.h"
-#include "ui/shell.h"
 
 namespace {
 

@@ -97,7 +97,7 @@ class TermFilesTest : public ProgramTest {
   }
   bool Save(std::string_view typed) {
     Keys(std::string(typed) + "\r");
-    return Run([] { SaveTermSituation(); });
+    return RunFromMainMenu([] { SaveTermSituation(); });
   }
   bool Load(std::string_view typed) {
     Keys(std::string(typed) + "\r");
@@ -338,7 +338,7 @@ TEST_F(TermFilesTest, EveryLoadDialogueForcesANewMatrix) {
     gMatrix.hasIndividual = gMatrix.hasNonIndividual = 1;
     gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 1;
     Keys(script);
-    EXPECT_TRUE(Run([] { LoadTermSituation(); }));
+    EXPECT_TRUE(RunFromMainMenu([] { LoadTermSituation(); }));
     EXPECT_EQ(gMatrix.absent, 1);
     EXPECT_EQ(gMatrix.valid, 0);
     EXPECT_EQ(gMatrix.hasVel + gMatrix.hasEt + gMatrix.hasIndividual + gMatrix.hasNonIndividual +

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/app.h"
 #include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"

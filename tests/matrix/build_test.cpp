@@ -223,6 +223,15 @@ TEST_F(BuildTest, ScreenColoursInSingleStep) {
             "< ESC > Zurück  < Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen");
 }
 
+TEST_F(BuildTest, CtrlODuringTheRunShowsTheMatrixBuiltSoFar) {
+  AddTerms({"A", "B"});
+  // The confirmation, then Ctrl-O at the first poll: the viewer waits for a key.
+  Keys(" \x0f");
+  EXPECT_FALSE(Run([] { BuildInitialMatrix(); }));
+  EXPECT_EQ(RowText(1), "┌─────╥─────┬─────┐");
+  EXPECT_EQ(RowText(25), "< ESC > Zurück   ↑ ← ↓ →  ± 10 Felder");
+}
+
 TEST_F(BuildTest, EscDuringTheTermListFinishesTheList) {
   AddTerms({"A", "B", "C"});
   AddPremise(4, "A", "B");
@@ -341,7 +350,7 @@ TEST_F(BuildTest, ShortageOfCellsStopsTheBuild) {
 
 TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {
   Keys(" ");
-  EXPECT_TRUE(Run([] { MatrixMenu(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { MatrixMenu(); }));
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
   AddTerms({"A"});
   Build();
@@ -360,7 +369,7 @@ TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {
   EXPECT_EQ(gModel.conclusions.count, 0);
   EXPECT_EQ(gMatrix.valid, 1);
   Keys("\x1b");
-  EXPECT_TRUE(Run([] { MatrixMenu(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { MatrixMenu(); }));
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
 }
 

@@ -64,7 +64,7 @@ class PrintTest : public ProgramTest {
   }
   static std::string Prn() { return ReadBytes("PRN"); }
   bool Menu() {
-    return Run([] { PrintMenu(); });
+    return RunFromMainMenu([] { PrintMenu(); });
   }
 
   static std::string Margin() { return "  "; }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "app/app.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
@@ -17,7 +18,7 @@ class ProtocolFileTest : public ProgramTest {
   // Runs the viewer on the given file; true when it ended by itself.
   bool View(const std::string& keys) {
     Keys(keys);
-    return Run([] { ViewProtocolFile(); });
+    return RunFromMainMenu([] { ViewProtocolFile(); });
   }
 };
 
@@ -185,7 +186,7 @@ TEST_F(ProtocolFileTest, DeleteAfterConfirmation) {
   EXPECT_FALSE(Run([] { DeleteProtocolFile(); }));
   EXPECT_EQ(RowText(1), "< ESC > Abbruch:  Löschen der Protokolldatei");
   Keys("j");
-  EXPECT_TRUE(Run([] { DeleteProtocolFile(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { DeleteProtocolFile(); }));
   EXPECT_FALSE(DosFileExists(kProtocolFileName));
   EXPECT_EQ(gProtocol.target, kTargetScreen);
   EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");

@@ -114,4 +114,28 @@ TEST_F(ChannelTest, ScreenTargetWritesIntoTheProtocolWindow) {
   EXPECT_EQ(RowText(1), "");
 }
 
+TEST_F(ChannelTest, CtrlOCallsTheInstalledMatrixViewAndRestoresTheWindow) {
+  static int32_t shown;
+  shown = 0;
+  gProtocol.target = kTargetScreen;
+  ProtocolRunBegin();
+  ProtocolWriteLn("Zeile");
+  std::string before = ScreenText();
+  gProtocolHooks.showMatrix = [](int32_t n) {
+    shown = n;
+    ClrScr();
+  };
+  Keys("\x0f");
+  PollProtocolKeys(7);
+  EXPECT_EQ(shown, 7);
+  EXPECT_EQ(ScreenText(), before);
+  // Without a view installed Ctrl-O does nothing.
+  gProtocolHooks.showMatrix = nullptr;
+  Keys("\x0f");
+  PollProtocolKeys(7);
+  EXPECT_EQ(ScreenText(), before);
+  EXPECT_TRUE(gProtocol.continueRun);
+  ProtocolRunEnd();
+}
+
 }  // namespace

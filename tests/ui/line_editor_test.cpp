@@ -1,6 +1,7 @@
 // The line editor's edge cases, and the term list pop-up it opens with F2.
 #include <string>
 
+#include "app/app.h"
 #include "model/lists.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
