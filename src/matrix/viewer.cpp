@@ -80,4 +80,6 @@ void MatrixViewer(int32_t n) {
   gShell.lastKey = ' ';
 }
 
-void InstallMatrixViewHook() { gProtocolHooks.showMatrix = MatrixViewer; }
+void InstallMatrixViewHook() {
+  gProtocolHooks.showMatrix = MatrixViewer;
+}

@@ -141,7 +141,8 @@ void ProtocolBlanks(int n) {
   }
 }
 
-void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation) {
+void WriteProtocolJudgement(std::string_view subject, std::string_view predicate,
+                            uint8_t relation) {
   std::string_view prefix, middle;
   if (!JudgementFormPieces(relation, prefix, middle)) return;
   ProtocolWrite(prefix);
