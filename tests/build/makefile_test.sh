@@ -7,6 +7,9 @@
 # Usage: makefile_test.sh <source dir>
 set -u
 root=$1
+# A make of its own, not the one that runs the tests (whose variables would
+# reach these runs through the environment).
+unset MAKEFLAGS MFLAGS MAKELEVEL CMAKE_FLAGS BUILD JOBS
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 failures=0
