@@ -3,30 +3,51 @@ BUILD ?= build
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
 
-.PHONY: all build run test bench fuzz clean
+# Sub-makes (the build tool under cmake --build) do not announce every
+# directory they enter.
+MAKEFLAGS += --no-print-directory
+
+.PHONY: all build run test release bench fuzz clean deps configure
 
 all: build
 
-$(BUILD)/CMakeCache.txt:
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+# Debian packages a fresh machine lacks (installed as root, else the command
+# to run is printed).
+deps:
+	@bash scripts/install-deps.sh
 
-build: $(BUILD)/CMakeCache.txt
+# Configures when the build folder is new or CMAKE_FLAGS differ from those of
+# the last configure (kept in $(BUILD)/cmake-flags); options not named in
+# CMAKE_FLAGS keep the values the build folder has.
+configure:
+	@if [ ! -f $(BUILD)/CMakeCache.txt ] || [ "$$(cat $(BUILD)/cmake-flags 2>/dev/null)" != "$(CMAKE_FLAGS)" ]; then \
+	  cmake -S . -B $(BUILD) $(CMAKE_FLAGS) && printf '%s\n' "$(CMAKE_FLAGS)" >$(BUILD)/cmake-flags; \
+	fi
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 # Only what the program needs: itself, the help file and a matching configuration.
-run: $(BUILD)/CMakeCache.txt
-	@cmake --build $(BUILD) -j $(JOBS) --target korvante helpfile configfile -- --no-print-directory >/dev/null
+run: deps
+	@$(MAKE) configure >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target korvante helpfile configfile >/dev/null
 	@bash scripts/prepare-run.sh $(BUILD) run
 	@cd run && ../$(BUILD)/korvante
 
 # The tests, then the unit and screen tests once more under AddressSanitizer
 # and UndefinedBehaviorSanitizer.
-test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	cmake -S . -B $(BUILD)-asan -DKORVANTE_SANITIZE=ON $(CMAKE_FLAGS) >/dev/null
+test: deps
+	@$(MAKE) build
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@$(MAKE) configure BUILD=$(BUILD)-asan CMAKE_FLAGS="-DKORVANTE_SANITIZE=ON $(CMAKE_FLAGS)" >/dev/null
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -E '^e2e_'
+	  ctest --output-on-failure --no-tests=error -j $(JOBS) -E '^(e2e_.*|layer_check|install_deps|makefile|missing_dependency)$$'
+
+# A Release build with warnings as errors (CI builds it beside the tests).
+release:
+	@$(MAKE) configure BUILD=$(BUILD)-release CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DKORVANTE_WERROR=ON $(CMAKE_FLAGS)"
+	cmake --build $(BUILD)-release -j $(JOBS)
 
 bench: build
 	@bash scripts/bench.sh $(BUILD)
@@ -34,5 +55,7 @@ bench: build
 fuzz:
 	@bash scripts/fuzz.sh
 
+# Every build folder: the tests', the sanitizer's, the Release one and the
+# fuzz targets' (make fuzz builds in build-fuzz).
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release $(BUILD)-fuzz

@@ -17,11 +17,11 @@
 
 #include "../tests/analysis/situation.h"
 #include "analysis/analysis.h"
-#include "files/settings.h"
+#include "app/app.h"
 #include "matrix/matrix_menu.h"
+#include "model/settings.h"
 #include "platform/headless.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
 
 namespace {
 

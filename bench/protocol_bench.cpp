@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "files/settings.h"
+#include "app/app.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/headless.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
 
 static double WriteProtocol(uint8_t target) {
   gProtocol.target = target;

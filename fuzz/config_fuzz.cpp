@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "files/config.h"
-#include "files/settings.h"
+#include "model/settings.h"
 
 namespace {
 struct Snapshot {

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <string>
 
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/headless.h"
 #include "platform/heap.h"

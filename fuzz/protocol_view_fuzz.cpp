@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "files/protocol_file.h"
 #include "platform/crt.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "print/protocol_file.h"
 #include "protocol/channel.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstdio>
 
 #include "files/config.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/headless.h"

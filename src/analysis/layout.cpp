@@ -8,7 +8,7 @@
 
 #include "model/judgement.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 namespace {
 

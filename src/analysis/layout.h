@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "analysis/engine.h"
-#include "files/settings.h"
+#include "model/settings.h"
 
 // The buffer of a run and the texts that stay the same for it (margin,
 // control strings); after the channel is open, before the first text.

@@ -15,19 +15,20 @@
 
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
-#include "files/dos_errors.h"
-#include "files/settings.h"
+#include "app/app.h"
+#include "ui/dos_errors.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 
 #include <string>
 
-#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/store.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // selection rules after the changing keys. What a line looks like and what
 // the changing keys do is given by the editor as plain function pointers.
 #pragma once
-#include "shell/screen.h"
+#include "ui/screen.h"
 #include <cstdint>
 
 #include "model/lists.h"

@@ -9,8 +9,8 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

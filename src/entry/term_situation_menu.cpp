@@ -4,12 +4,13 @@
 
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "matrix/store.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -106,5 +107,4 @@ void TermSituationMenu() {
     }
   } while (gShell.lastKey != key::Esc);
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

@@ -4,15 +4,15 @@
 
 #include <string>
 
-#include "files/dos_errors.h"
+#include "ui/dos_errors.h"
 #include "files/printer_install.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -317,5 +317,4 @@ void ConfigurationMenu() {
     }
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

@@ -10,14 +10,14 @@
 #include <ctime>
 #include <vector>
 
-#include "files/dos_errors.h"
+#include "ui/dos_errors.h"
 #include "model/names.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 PickerState gPicker;
 

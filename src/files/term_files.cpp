@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "entry/entry.h"
-#include "files/dos_errors.h"
+#include "ui/dos_errors.h"
 #include "files/file_picker.h"
 #include "matrix/store.h"
 #include "model/lists.h"
@@ -15,8 +15,8 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 TermFileState gTermFiles;
 
@@ -313,7 +313,6 @@ void SaveTermSituation() {
     if (!SaveTermSituationFile(OsFileName(gTermFiles.saveName))) ShowFileError();
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }
 
 void LoadTermSituation() {
@@ -349,5 +348,4 @@ void LoadTermSituation() {
     }
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

@@ -15,11 +15,11 @@
 #include <cstring>
 #include <string>
 
-#include "files/settings.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 HelpState gHelp;
 

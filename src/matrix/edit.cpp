@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/judgement.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 MatrixEditState gMatrixEdit;
 

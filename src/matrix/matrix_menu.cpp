@@ -1,16 +1,16 @@
 // The matrix menu and the deletion of the matrix and the results.
 #include "matrix/matrix_menu.h"
 
-#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/edit.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 void ShowMatrixMenu() {
   FullWindow();
@@ -44,7 +44,6 @@ void MatrixMenu() {
   if (gModel.terms.count <= 0) {
     MessageScreen("Erst Begriffe eingeben !");
     gShell.lastKey = ' ';
-    ShowMainMenu();
     return;
   }
   ShowMatrixMenu();
@@ -70,7 +69,6 @@ void MatrixMenu() {
     }
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }
 
 // A confirmation: ESC cancels, any other key but Alt and a key confirms; the

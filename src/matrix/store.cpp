@@ -8,8 +8,8 @@
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 MatrixState gMatrix;
 
@@ -303,4 +303,11 @@ void AppendNewResultTerm(std::string_view name) {
 void ClearConsequenceLists() {
   EmptyTermList(gModel.results);
   EmptyJudgementList(gModel.conclusions);
+}
+
+void ClearTermSituation() {
+  EmptyTermList(gModel.terms);
+  EmptyJudgementList(gModel.premises);
+  ClearConsequenceLists();
+  FreeMatrix();
 }

@@ -84,5 +84,8 @@ void AppendResultTerm(std::string_view name);
 // For a name the caller knows is not in the result term list yet.
 void AppendNewResultTerm(std::string_view name);
 void ClearConsequenceLists();
+// Empties the term situation: both lists of the user, the consequence
+// lists, and the matrix.
+void ClearTermSituation();
 // Marks the matrix unusable (absent 1, valid 0), as the term editor and a load do.
 void InvalidateMatrix();

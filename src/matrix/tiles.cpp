@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <string>
 
-#include "files/settings.h"
 #include "matrix/store.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 TileState gTile;
 

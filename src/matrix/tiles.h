@@ -11,3 +11,5 @@ extern TileState gTile;
 
 void DrawMatrixTile(int32_t n);
 void MatrixViewer(int32_t n);
+// Makes Ctrl-O of a protocol run on the screen open the matrix viewer.
+void InstallMatrixViewHook();

@@ -2,14 +2,15 @@
 // columns independently, wrapping at either end.
 #include <string>
 
-#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "protocol/channel.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 // Start of the last tile for n terms.
 static int32_t LastTileStart(int32_t n) {
@@ -77,4 +78,8 @@ void MatrixViewer(int32_t n) {
     }
   }
   gShell.lastKey = ' ';
+}
+
+void InstallMatrixViewHook() {
+  gProtocolHooks.showMatrix = MatrixViewer;
 }

@@ -2,7 +2,6 @@
 #include "model/judgement.h"
 
 #include "platform/crt.h"
-#include "protocol/channel.h"
 
 namespace {
 struct FormText {
@@ -74,13 +73,12 @@ void WriteJudgement(std::string_view subject, std::string_view predicate, uint8_
   Write(JudgementSentence(subject, predicate, relation));
 }
 
-void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation) {
+bool JudgementFormPieces(uint8_t relation, std::string_view& prefix, std::string_view& middle) {
   const FormText* f = FindForm(relation);
-  if (!f) return;
-  ProtocolWrite(f->prefix);
-  ProtocolWrite(subject);
-  ProtocolWrite(f->middle);
-  ProtocolWrite(predicate);
+  if (!f) return false;
+  prefix = f->prefix;
+  middle = f->middle;
+  return true;
 }
 
 std::string FormatJudgement(const TermNode* first, int32_t i, int32_t k, uint8_t relation) {

@@ -17,9 +17,11 @@ std::string JudgementSentence(std::string_view subject, std::string_view predica
 void AppendJudgementSentence(std::string& out, std::string_view subject, std::string_view predicate,
                              uint8_t relation);
 
-// Writes the sentence at the screen cursor / to the protocol channel.
+// Writes the sentence at the screen cursor.
 void WriteJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
-void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
+// The two fixed pieces of a form's sentence ("Alle ", " sind "), for writers
+// that put the names between them; false as for an empty sentence.
+bool JudgementFormPieces(uint8_t relation, std::string_view& prefix, std::string_view& middle);
 
 // The sentence with the names of the terms at positions i and k of a list.
 std::string FormatJudgement(const TermNode* first, int32_t i, int32_t k, uint8_t relation);

@@ -1,7 +1,6 @@
 // List records and operations of the term situation.
 #include "model/lists.h"
 
-#include "matrix/store.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"
 
@@ -205,11 +204,4 @@ void ReleaseLists() {
   ReleaseList(gModel.results);
   ReleaseList(gModel.premises);
   ReleaseList(gModel.conclusions);
-}
-
-void ClearTermSituation() {
-  EmptyTermList(gModel.terms);
-  EmptyJudgementList(gModel.premises);
-  ClearConsequenceLists();
-  FreeMatrix();
 }

@@ -81,7 +81,3 @@ template <class Node> int32_t ChainLength(const NodeList<Node>& list);
 bool AllocateListHeads();
 // Frees everything (tests reset the program between cases).
 void ReleaseLists();
-
-// Empties the term situation: both lists of the user, the consequence
-// lists, and the matrix.
-void ClearTermSituation();

@@ -1,5 +1,6 @@
-// What a screen backend provides. The terminal backend is linked into the
-// program, the headless backend into the tests; nothing else chooses.
+// What a screen backend provides. The terminal backend is compiled into the
+// program, the headless backend into the tests, the tools and
+// korvante-analyse; nothing else chooses.
 #pragma once
 #include <cstdint>
 

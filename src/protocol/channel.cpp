@@ -5,16 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "files/dos_errors.h"
-#include "matrix/tiles.h"
+#include "model/judgement.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/dos_errors.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 ProtocolState gProtocol;
+ProtocolHooks gProtocolHooks;
 static AppendFile gChannelFile;
 
 // A printer that takes no bytes for this long is not ready; the keyboard is
@@ -301,6 +302,16 @@ void ProtocolBlanks(int n) {
   }
 }
 
+void WriteProtocolJudgement(std::string_view subject, std::string_view predicate,
+                            uint8_t relation) {
+  std::string_view prefix, middle;
+  if (!JudgementFormPieces(relation, prefix, middle)) return;
+  ProtocolWrite(prefix);
+  ProtocolWrite(subject);
+  ProtocolWrite(middle);
+  ProtocolWrite(predicate);
+}
+
 void FillPage() {
   // Only paper is filled: a channel that failed and went to the screen is not.
   while (gProtocol.pageLine <= gSettings.pageLength && ProtocolToPrinter()) {
@@ -370,6 +381,7 @@ void EndBlock(LineBlock& block) {
 }
 
 static void ShowMatrixDuringRun(int n) {
+  if (!gProtocolHooks.showMatrix) return;
   int cx = gCrt.cursorX, cy = gCrt.cursorY;
   VideoMemory saved = gCrt.video;
   uint8_t attribute = gCrt.attribute;
@@ -377,7 +389,7 @@ static void ShowMatrixDuringRun(int n) {
   NormalColours();
   gCrt.directVideo = true;
   CursorBlock();
-  MatrixViewer(n);
+  gProtocolHooks.showMatrix(n);
   CursorHidden();
   gCrt.directVideo = gSettings.fastScreen;
   gCrt.video = saved;
@@ -454,5 +466,4 @@ void SwitchProtocolTarget() {
   else
     SelectProtocolTarget(gProtocol.target);
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/settings.h"
+#include "model/settings.h"
 
 constexpr uint8_t kTargetScreen = 0, kTargetFile = 1, kTargetPrinter = 2;
 
@@ -61,6 +61,8 @@ void ProtocolWrite(std::string_view bytes);
 void ProtocolWriteLn(std::string_view bytes = {});  // bytes, then the line end
 void ProtocolWriteInt(long value, int width = 0);
 void ProtocolBlanks(int n);
+// The sentence of one judgement form, piece by piece, to the channel.
+void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
 inline void WriteMargin(int n) { ProtocolBlanks(n); }
 // The active control string of a slot (empty unless printing).
 inline const std::string& Ctl(ControlString s) { return gProtocol.active[s]; }
@@ -86,6 +88,14 @@ void ReserveInBlock(LineBlock& block, int lines);
 void EndBlock(LineBlock& block);
 
 void PollProtocolKeys(int n);
+
+// What a protocol run calls in layers above the channel. Ctrl-O shows the
+// matrix built so far through showMatrix, which the matrix layer installs
+// (InstallMatrixViewHook); without it Ctrl-O does nothing.
+struct ProtocolHooks {
+  void (*showMatrix)(int32_t n);
+};
+extern ProtocolHooks gProtocolHooks;
 
 // The frame of a protocol run (matrix build, analysis).
 void ProtocolRunBegin();

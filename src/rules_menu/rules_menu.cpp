@@ -5,12 +5,12 @@
 #include <string>
 
 #include "analysis/rule_table.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -255,5 +255,4 @@ void RuleSelectionMenu() {
     if (applied) DrawRuleSelectionMenu();
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

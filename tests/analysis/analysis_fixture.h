@@ -9,7 +9,7 @@
 #include "analysis/analysis.h"
 #include "analysis/engine.h"
 #include "analysis/rule_table.h"
-#include "files/settings.h"
+#include "model/settings.h"
 #include "protocol/channel.h"
 #include "situation.h"
 #include "support/harness.h"

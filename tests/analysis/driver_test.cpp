@@ -3,7 +3,7 @@
 #include "analysis_fixture.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 

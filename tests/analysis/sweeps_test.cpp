@@ -6,7 +6,7 @@
 #include <random>
 
 #include "analysis_fixture.h"
-#include "shell/shell.h"
+#include "app/app.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <random>
 #include <vector>
 
+#include "app/app.h"
 #include "files/term_files.h"
 #include "matrix/store.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
 #include "support/harness.h"
 
 namespace {

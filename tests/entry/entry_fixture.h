@@ -5,14 +5,14 @@
 #include <string_view>
 
 #include "entry/entry.h"
-#include "files/settings.h"
 #include "matrix/store.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 class EntryTest : public ProgramTest {
  protected:

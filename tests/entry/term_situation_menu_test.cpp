@@ -1,5 +1,6 @@
 // The term situation menu: layout, dispatch, and deleting the whole term
 // situation.
+#include "app/app.h"
 #include "entry_fixture.h"
 
 namespace {
@@ -7,7 +8,7 @@ namespace {
 class TermSituationMenuTest : public EntryTest {
  protected:
   bool Menu() {
-    return Run([] { TermSituationMenu(); });
+    return RunFromMainMenu([] { TermSituationMenu(); });
   }
   static void FillSituation() {
     AddTerm("Menschen");

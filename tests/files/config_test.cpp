@@ -6,12 +6,12 @@
 
 #include <string>
 
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -332,7 +332,7 @@ TEST_F(ConfigTest, MenuChangesAreSavedOnlyWithEnter) {
   WriteBytes(kConfigFileName, DefaultFile());
   // P twice, S, D then J, ESC back, ESC out: nothing saved.
   Keys("pPsdj\x1b\x1b");
-  EXPECT_TRUE(Run([] { ConfigurationMenu(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { ConfigurationMenu(); }));
   EXPECT_EQ(gSettings.startupTarget, 2);  // in force until the menu is opened again
   EXPECT_FALSE(gSettings.fastScreen);
   EXPECT_EQ(gSettings.analysisType, 'J');

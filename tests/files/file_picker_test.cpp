@@ -12,9 +12,9 @@
 #include "files/ordinary_user.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

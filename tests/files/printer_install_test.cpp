@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "files/settings.h"
+#include "model/settings.h"
 #include "platform/crt.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 

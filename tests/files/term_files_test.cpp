@@ -20,8 +20,8 @@
 #include "model/lists.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
 #include "support/harness.h"
+#include "ui/screen.h"
 
 namespace {
 
@@ -100,7 +100,7 @@ class TermFilesTest : public ProgramTest {
   }
   bool Save(std::string_view typed) {
     Keys(std::string(typed) + "\r");
-    return Run([] { SaveTermSituation(); });
+    return RunFromMainMenu([] { SaveTermSituation(); });
   }
   bool Load(std::string_view typed) {
     Keys(std::string(typed) + "\r");
@@ -355,7 +355,7 @@ TEST_F(TermFilesTest, OnlyALoadThatReplacesTheSituationDropsTheMatrix) {
     gMatrix.hasIndividual = gMatrix.hasNonIndividual = 1;
     gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 1;
     Keys(c.script);
-    EXPECT_TRUE(Run([] { LoadTermSituation(); }));
+    EXPECT_TRUE(RunFromMainMenu([] { LoadTermSituation(); }));
     int kinds = gMatrix.hasVel + gMatrix.hasEt + gMatrix.hasIndividual + gMatrix.hasNonIndividual +
                 gMatrix.hasNegatIndividual + gMatrix.hasNonNegatIndividual;
     if (c.replaced) {

@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
+#include "app/app.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

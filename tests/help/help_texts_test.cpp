@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
+#include "model/settings.h"
 #include "help/help.h"
 #include "platform/crt.h"
 #include "support/harness.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "support/harness.h"
 

@@ -17,16 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "app/app.h"
 #include "files/config.h"
-#include "files/settings.h"
 #include "files/term_files.h"
 #include "help/help.h"
 #include "matrix/store.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/dosfile.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,7 @@ const std::vector<Saver>& Savers() {
          HeadlessKeys(typed + "\r ");
          try {
            SaveTermSituation();
+           ShowMainMenu();  // as the main loop does after the function
            return true;
          } catch (HeadlessScriptEnd&) {
            return false;
@@ -273,7 +275,7 @@ TEST_F(FileFaultsTest, FailedLoadsReportAndKeepMemory) {
       _exit(3);
     });
     alarm(10);
-    EXPECT_TRUE(Run([] { LoadTermSituation(); }));
+    EXPECT_TRUE(RunFromMainMenu([] { LoadTermSituation(); }));
     alarm(0);
     EXPECT_EQ(gDos.lastError, c.error);
     EXPECT_EQ(MessageAt(8, 10), "Fehlermeldung " + std::to_string(c.error) + ": " + c.text);

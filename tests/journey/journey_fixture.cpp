@@ -4,12 +4,13 @@
 
 #include <filesystem>
 
-#include "files/settings.h"
+#include "app/app.h"
 #include "matrix/store.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace fs = std::filesystem;
 

@@ -28,13 +28,14 @@
 #include <string_view>
 #include <vector>
 
-#include "files/settings.h"
 #include "files/term_files.h"
 #include "journey/journey_fixture.h"
+#include "matrix/store.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 

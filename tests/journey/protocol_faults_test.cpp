@@ -14,15 +14,16 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "files/protocol_file.h"
-#include "files/settings.h"
+#include "print/protocol_file.h"
+#include "model/settings.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "model/lists.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
+#include "app/app.h"
+#include "ui/shell.h"
 #include "support/harness.h"
 
 namespace fs = std::filesystem;

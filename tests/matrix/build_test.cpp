@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "matrix_fixture.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -225,6 +225,15 @@ TEST_F(BuildTest, ScreenColoursInSingleStep) {
             "< ESC > Zurück  < Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen");
 }
 
+TEST_F(BuildTest, CtrlODuringTheRunShowsTheMatrixBuiltSoFar) {
+  AddTerms({"A", "B"});
+  // The confirmation, then Ctrl-O at the first poll: the viewer waits for a key.
+  Keys(" \x0f");
+  EXPECT_FALSE(Run([] { BuildInitialMatrix(); }));
+  EXPECT_EQ(RowText(1), "┌─────╥─────┬─────┐");
+  EXPECT_EQ(RowText(25), "< ESC > Zurück   ↑ ← ↓ →  ± 10 Felder");
+}
+
 TEST_F(BuildTest, EscDuringTheTermListFinishesTheList) {
   AddTerms({"A", "B", "C"});
   AddPremise(4, "A", "B");
@@ -415,7 +424,7 @@ TEST_F(BuildTest, ShortageOfCellsStopsTheBuild) {
 
 TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {
   Keys(" ");
-  EXPECT_TRUE(Run([] { MatrixMenu(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { MatrixMenu(); }));
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
   AddTerms({"A"});
   Build();
@@ -434,7 +443,7 @@ TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {
   EXPECT_EQ(gModel.conclusions.count, 0);
   EXPECT_EQ(gMatrix.valid, 1);
   Keys("\x1b");
-  EXPECT_TRUE(Run([] { MatrixMenu(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { MatrixMenu(); }));
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
 }
 

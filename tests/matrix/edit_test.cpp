@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "files/settings.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "matrix_fixture.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 

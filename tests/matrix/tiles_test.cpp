@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
 #include "matrix/store.h"
 #include "matrix_fixture.h"
+#include "model/settings.h"
 #include "platform/crt.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 namespace {
 

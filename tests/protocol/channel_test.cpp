@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "protocol/print_menu.h"
+#include "print/print_menu.h"
 #include "support/harness.h"
 
 namespace {
@@ -328,6 +328,30 @@ TEST_F(ChannelTest, ScreenTargetWritesIntoTheProtocolWindow) {
   EXPECT_NE(RowText(25).find("< Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen"), std::string::npos);
   ProtocolRunEnd();
   EXPECT_EQ(RowText(1), "");
+}
+
+TEST_F(ChannelTest, CtrlOCallsTheInstalledMatrixViewAndRestoresTheWindow) {
+  static int32_t shown;
+  shown = 0;
+  gProtocol.target = kTargetScreen;
+  ProtocolRunBegin();
+  ProtocolWriteLn("Zeile");
+  std::string before = ScreenText();
+  gProtocolHooks.showMatrix = [](int32_t n) {
+    shown = n;
+    ClrScr();
+  };
+  Keys("\x0f");
+  PollProtocolKeys(7);
+  EXPECT_EQ(shown, 7);
+  EXPECT_EQ(ScreenText(), before);
+  // Without a view installed Ctrl-O does nothing.
+  gProtocolHooks.showMatrix = nullptr;
+  Keys("\x0f");
+  PollProtocolKeys(7);
+  EXPECT_EQ(ScreenText(), before);
+  EXPECT_TRUE(gProtocol.continueRun);
+  ProtocolRunEnd();
 }
 
 }  // namespace

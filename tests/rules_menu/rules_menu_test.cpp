@@ -5,11 +5,11 @@
 #include <string>
 
 #include "analysis/rule_table.h"
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(RulesMenuTest, VisitingSingleRulesShowsE) {
   EXPECT_EQ(*RuleFlag("1.8"), 1);
   // ESC returns to the main menu with the last key blank.
   Keys("\x1b");
-  EXPECT_TRUE(Run([] { RuleSelectionMenu(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { RuleSelectionMenu(); }));
   EXPECT_EQ(gShell.lastKey, ' ');
   EXPECT_EQ(RowText(9), " R egelauswahl");
 }

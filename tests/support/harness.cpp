@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/settings.h"
+#include "app/app.h"
+#include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/shell.h"
 
 std::string Ext(uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
 
@@ -72,6 +72,12 @@ bool ProgramTest::Run(const std::function<void()>& body) {
   } catch (HeadlessScriptEnd&) {
     return false;
   }
+}
+
+bool ProgramTest::RunFromMainMenu(const std::function<void()>& body) {
+  if (!Run(body)) return false;
+  ShowMainMenu();
+  return true;
 }
 
 bool ProgramTest::RunProgramScript() {

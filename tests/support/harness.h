@@ -34,6 +34,9 @@ class ProgramTest : public ::testing::Test {
   // Runs a piece of program code until it returns or the script runs out.
   // True when it returned by itself.
   bool Run(const std::function<void()>& body);
+  // Runs a function of the main menu as the main loop does: the function,
+  // then, when it returned, the main menu drawn again.
+  bool RunFromMainMenu(const std::function<void()>& body);
   // Runs the program from the configuration reading on (main loop).
   bool RunProgramScript() ;
 

@@ -1,12 +1,6 @@
-// The program shell: last key, main menu, out-of-memory message, start-up.
+// The application: start-up, the main loop and the main menu.
 #pragma once
 #include <cstdint>
-
-struct ShellState {
-  uint8_t lastKey;  // the key most recently read by any menu
-  bool startupOk;
-};
-extern ShellState gShell;
 
 // Tests fix the free-memory figures of the main menu here (0: measure).
 struct FreeMemoryOverride {
@@ -24,12 +18,13 @@ void InitialiseProgramState(bool deleteProtocolFile);
 void RunProgram();
 // The start-up failure text (three lines), when start-up failed.
 void ShowStartupFailure();
+// Dispatches the main menu's keys; draws the main menu again after each
+// function, which returns without drawing it.
 void MainLoop();
 void ShowMainMenu();
 // The exit confirmation after ESC in the main menu: true when the program
 // is to end.
 bool ConfirmProgramEnd();
-void ShowOutOfMemory();
 // After a shortage ended the main-menu function of key k half-way: puts
 // right what it left open, tells the user and redraws the main menu.
 void RecoverFromShortage(uint8_t k);

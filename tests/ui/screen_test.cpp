@@ -1,6 +1,6 @@
 // Framed windows: the frame, the title rule, the window inside, and the
 // screen and cursor given back on close.
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 #include <string>
 

@@ -1,23 +1,23 @@
 // Print functions: the bytes that reach PRN, the page line counter across
 // jobs, the number prompts, and the refusals (printer not ready, no matrix).
-#include "protocol/print_menu.h"
+#include "print/print_menu.h"
 
 #include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class PrintTest : public ProgramTest {
   }
   static std::string Prn() { return ReadBytes("PRN"); }
   bool Menu() {
-    return Run([] { PrintMenu(); });
+    return RunFromMainMenu([] { PrintMenu(); });
   }
 
   static std::string Margin() { return "  "; }

@@ -3,26 +3,25 @@
 #include <new>
 
 #include "analysis/analysis.h"
+#include "app/app.h"
 #include "entry/entry.h"
 #include "files/config.h"
-#include "files/protocol_file.h"
-#include "files/settings.h"
 #include "files/term_files.h"
 #include "help/help.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
+#include "print/print_menu.h"
+#include "print/protocol_file.h"
 #include "protocol/channel.h"
-#include "protocol/print_menu.h"
 #include "rules_menu/rules_menu.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
-
-ShellState gShell;
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 void ReleaseProgram() {
   ReleaseLists();
@@ -54,6 +53,7 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   gTile.printDevice = 0;
   gSettings.analysisType = ' ';
   FillNameTables();
+  InstallMatrixViewHook();
   // The protocol of the previous run; what stays is not shown as this run's.
   if (deleteProtocolFile) RemoveProtocolFile();
   gEditor.termListKey = false;
@@ -135,6 +135,9 @@ void MainLoop() {
         if (IsKey(gShell.lastKey, 'O')) ViewProtocolFile();
         if (IsKey(gShell.lastKey, 'T')) DeleteProtocolFile();
         if (IsKey(gShell.lastKey, 'K')) ConfigurationMenu();
+        // After a function ran, the menu is drawn again here (the functions
+        // leave that to the main loop).
+        if (gShell.lastKey != k) ShowMainMenu();
       } catch (const std::bad_alloc&) {
         RecoverFromShortage(k);
       }

@@ -1,5 +1,5 @@
 // Settings and their defaults.
-#include "files/settings.h"
+#include "model/settings.h"
 
 #include "platform/heap.h"
 

@@ -1,13 +1,14 @@
 // The line editor's edge cases, and the term list pop-up it opens with F2.
 #include <string>
 
+#include "app/app.h"
 #include "entry/entry.h"
 #include "model/lists.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The line editor for every typed text (a field that scrolls sideways
 // within the screen, typed or pasted), and the term list pop-up.
+#include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "model/lists.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 EditorState gEditor;
 

@@ -2,11 +2,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/app.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "platform/terminal.h"
-#include "shell/shell.h"
+#include "ui/shell.h"
 
 // The alternate screen goes away with the terminal's restore, so the
 // start-up failure text is repeated on the normal screen to stay readable.

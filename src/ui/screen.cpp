@@ -1,10 +1,14 @@
-// Colours, cursor shapes, captions, message screens and framed windows.
-#include "shell/screen.h"
+// Colours, cursor shapes, captions, message screens and framed windows;
+// the shell's shared state.
+#include "ui/screen.h"
 
-#include "files/settings.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/keyboard.h"
+#include "ui/shell.h"
+
+ShellState gShell;
 
 void InverseColours() {
   SetForeground(8);
@@ -85,6 +89,11 @@ void MessageScreen(std::string_view text) {
   WriteLn();
   WriteLn();
   WaitForAnyKey();
+}
+
+void ShowOutOfMemory() {
+  MessageScreen("Nicht genug Speicherplatz !");
+  gShell.lastKey = ' ';
 }
 
 namespace {

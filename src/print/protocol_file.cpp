@@ -8,7 +8,7 @@
 // after a byte other than CR (after LF, or where a line wraps at column 80);
 // that depends only on the bytes since the line's start, so any line start
 // found once can be found again by scanning from the nearest indexed one.
-#include "files/protocol_file.h"
+#include "print/protocol_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,15 +19,15 @@
 #include <cstring>
 #include <string>
 
-#include "files/dos_errors.h"
 #include "model/names.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/dos_errors.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 // About 200 KB in all.
 constexpr ProtocolViewerSizes kViewerSizes = {32768, 4, 8192, 16, 512};
@@ -582,7 +582,6 @@ void ViewProtocolFile() {
   }
   FreeViewer(v);
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }
 
 void DeleteProtocolFile() {
@@ -601,5 +600,4 @@ void DeleteProtocolFile() {
     if (gProtocol.target == kTargetFile) gProtocol.target = kTargetScreen;
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

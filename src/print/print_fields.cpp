@@ -2,16 +2,16 @@
 // judgement form, and one field chosen by its two term numbers.
 #include <string>
 
-#include "files/settings.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/judgement.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "print/print_menu.h"
 #include "protocol/channel.h"
-#include "protocol/print_menu.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 namespace {
 

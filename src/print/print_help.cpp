@@ -7,13 +7,13 @@
 #include <cerrno>
 #include <string>
 
-#include "files/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
+#include "print/print_menu.h"
 #include "protocol/channel.h"
-#include "protocol/print_menu.h"
 
 namespace {
 

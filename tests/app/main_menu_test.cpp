@@ -2,13 +2,21 @@
 #include <string>
 #include <vector>
 
-#include "files/settings.h"
+#include "app/app.h"
+#include "entry/entry.h"
+#include "files/config.h"
+#include "files/term_files.h"
+#include "matrix/matrix_menu.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
+#include "print/print_menu.h"
+#include "print/protocol_file.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "rules_menu/rules_menu.h"
 #include "support/harness.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -153,6 +161,47 @@ TEST_F(MainMenuTest, ProtocolTargetCycles) {
   Keys("p");
   EXPECT_FALSE(Run([] { MainLoop(); }));
   EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");
+}
+
+// Every function of the main menu returns without drawing the main menu;
+// the main loop draws it again after each of them.
+struct MenuFunction {
+  const char* key;    // the letter in the main menu
+  const char* leave;  // keys that lead out of the function again
+  void (*run)();
+};
+const MenuFunction kMenuFunctions[] = {
+    {"b", "\x1b", TermSituationMenu},
+    {"m", " ", MatrixMenu},  // no terms: a message and any key
+    {"r", "\x1b", RuleSelectionMenu},
+    {"a", " ", RunAnalysis},  // no terms: a message and any key
+    {"d", "\x1b", PrintMenu},
+    {"s", "\x1b", SaveTermSituation},
+    {"l", "\x1b", LoadTermSituation},
+    {"o", " ", ViewProtocolFile},  // no file: a message and any key
+    {"p", "", SwitchProtocolTarget},
+    {"t", "\x1b", DeleteProtocolFile},
+    {"k", "\x1b", ConfigurationMenu},
+};
+
+TEST_F(MainMenuTest, FunctionsLeaveTheMenuToTheMainLoop) {
+  const std::string menuRow = " B egriffslage eingeben / ändern";
+  ASSERT_TRUE(WriteConfigurationFile(kConfigFileName));  // help off: the menu asks nothing
+  for (const MenuFunction& f : kMenuFunctions) {
+    SCOPED_TRACE(f.key);
+    ClrScr();
+    Keys(f.leave);
+    void (*run)() = f.run;
+    EXPECT_TRUE(Run([run] { run(); }));
+    EXPECT_EQ(gShell.lastKey, ' ');
+    EXPECT_NE(RowText(7), menuRow);
+    // Through the main loop the menu is back after the function.
+    ClrScr();
+    Keys(std::string(f.key) + f.leave);
+    EXPECT_FALSE(Run([] { MainLoop(); }));
+    EXPECT_EQ(RowText(7), menuRow);
+    EXPECT_EQ(RowText(23).substr(0, 12), "< ESC > Ende");
+  }
 }
 
 class StartupFailureTest : public ProgramTest {};

@@ -1,15 +1,15 @@
 // The print menu behind main-menu key D, the steps every print job shares,
 // the lexicon and the page feed.
-#include "protocol/print_menu.h"
+#include "print/print_menu.h"
 
-#include "files/settings.h"
 #include "help/help.h"
 #include "matrix/tiles.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -161,5 +161,4 @@ void PrintMenu() {
   // A partly printed page is never left in the printer.
   if (gProtocol.pageLine != 1) FormFeed();
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }

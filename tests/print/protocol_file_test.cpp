@@ -1,5 +1,5 @@
 // The protocol file viewer (key O) and the deletion of the protocol file (key T).
-#include "files/protocol_file.h"
+#include "print/protocol_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,13 +8,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/app.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ class ProtocolFileTest : public ProgramTest {
   // Runs the viewer on the given file; true when it ended by itself.
   bool View(const std::string& keys) {
     Keys(keys);
-    return Run([] { ViewProtocolFile(); });
+    return RunFromMainMenu([] { ViewProtocolFile(); });
   }
 };
 
@@ -217,7 +218,7 @@ TEST_F(ProtocolFileTest, DeleteAfterConfirmation) {
   EXPECT_FALSE(Run([] { DeleteProtocolFile(); }));
   EXPECT_EQ(RowText(1), "< ESC > Abbruch:  Löschen der Protokolldatei");
   Keys("j");
-  EXPECT_TRUE(Run([] { DeleteProtocolFile(); }));
+  EXPECT_TRUE(RunFromMainMenu([] { DeleteProtocolFile(); }));
   EXPECT_FALSE(DosFileExists(kProtocolFileName));
   EXPECT_EQ(gProtocol.target, kTargetScreen);
   EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");

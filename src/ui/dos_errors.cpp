@@ -1,10 +1,10 @@
 // Texts of the DOS error numbers.
-#include "files/dos_errors.h"
+#include "ui/dos_errors.h"
 
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "shell/screen.h"
+#include "ui/screen.h"
 
 std::string_view DosErrorText(int code) {
   switch (code) {

@@ -5,17 +5,18 @@
 
 #include "analysis/analysis.h"
 #include "analysis/layout.h"
-#include "files/settings.h"
+#include "app/app.h"
 #include "files/term_files.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "shell/screen.h"
-#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/shell.h"
 
 FreeMemoryOverride gFreeMemoryOverride;
 
@@ -127,11 +128,6 @@ bool ConfirmProgramEnd() {
   }
 }
 
-void ShowOutOfMemory() {
-  MessageScreen("Nicht genug Speicherplatz !");
-  gShell.lastKey = ' ';
-}
-
 void RecoverFromShortage(uint8_t k) {
   // A protocol run or print job that stopped: its channel, text buffer and
   // term index, its framed windows and screen settings.
@@ -168,5 +164,4 @@ void RunAnalysis() {
     DeductiveAnalysis();
   }
   gShell.lastKey = ' ';
-  ShowMainMenu();
 }
