@@ -4,13 +4,17 @@
 # working folder first (as the file-reading targets do), leave something in
 # their temporary folder, or crash. A run that executes no input must fail,
 # and the kept corpus must stay as it was.
-# Usage: bash fuzz_script.sh [<path-to-korvante> <builddir>] (both unused)
+# Also: every fuzz target, run by its replay binary from <builddir>, leaves
+# nothing behind in the temporary folder.
+# Usage: bash fuzz_script.sh [<path-to-korvante> <builddir>]
 set -u
 name=fuzz_script
+build=${2:-}
 fail() {
   echo "e2e $name: FAILED: $*" >&2
   exit 1
 }
+[ -z "$build" ] || build=$(cd "$build" && pwd) || fail "no build folder $2"
 here=$(cd "$(dirname "$0")" && pwd)
 # Sourced for its functions only: it must not run when sourced.
 grep -q 'BASH_SOURCE' "$here/../../scripts/fuzz.sh" || fail "scripts/fuzz.sh runs when sourced"
@@ -122,6 +126,20 @@ MODE=ok RunTarget fake_fuzz >/dev/null || fail "a sound run failed"
 [ ! -e "$out/run-fake_fuzz" ] || fail "the scratch folder of a sound run is left behind"
 FUZZ_MERGE=1 MODE=ok RunTarget fake_fuzz >/dev/null || fail "a run with FUZZ_MERGE=1 failed"
 [ -f "$root/fuzz/corpus/fake_fuzz/unit" ] || fail "FUZZ_MERGE=1 merged nothing into the kept corpus"
+
+# The targets' own scratch folders, through their replay binaries.
+if [ -n "$build" ]; then
+  mkdir -p "$work/tmp" "$work/inputs"
+  printf 'x' >"$work/inputs/one"
+  found=0
+  for replay in "$build"/replay_*_fuzz; do
+    [ -x "$replay" ] || continue
+    found=$((found + 1))
+    TMPDIR="$work/tmp" "$replay" "$work/inputs" >/dev/null || fail "$(basename "$replay") failed"
+    [ -z "$(ls -A "$work/tmp")" ] || fail "$(basename "$replay") left $(ls -A "$work/tmp") behind"
+  done
+  [ "$found" -gt 0 ] || fail "no replay binaries in $build"
+fi
 
 echo "e2e $name: ok"
 exit 0
