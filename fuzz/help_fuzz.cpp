@@ -2,13 +2,10 @@
 // as KORVANTE.HLP. The check must accept the index the analysis just built,
 // every page of the first topics is drawn, and ESC must give back the screen
 // underneath exactly.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -17,15 +14,11 @@
 #include "platform/crt.h"
 #include "platform/headless.h"
 #include "platform/heap.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static bool inScratch = false;
-  if (!inScratch) {
-    // The help file lives in the working folder: use a private one.
-    std::string templ = (std::filesystem::temp_directory_path() / "korvante-fuzz-XXXXXX").string();
-    if (!mkdtemp(templ.data()) || chdir(templ.c_str()) != 0) std::abort();
-    inScratch = true;
-  }
+  // The help file lives in the working folder: use a private one.
+  EnterScratchFolder();
   {
     std::ofstream out(kHelpFileName, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));

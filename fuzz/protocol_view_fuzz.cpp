@@ -1,12 +1,9 @@
 // Fuzz target: the protocol file viewer on arbitrary file bytes and keys.
 // The first input byte says how many of the following bytes are keys; the
 // rest is KORVANTE.PRO. The viewer must end on ESC without leaking.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -15,26 +12,11 @@
 #include "platform/heap.h"
 #include "print/protocol_file.h"
 #include "protocol/channel.h"
-
-namespace {
-// A private working folder, removed when the process ends.
-struct Scratch {
-  std::string path;
-  Scratch() {
-    std::string templ = (std::filesystem::temp_directory_path() / "korvante-fuzz-XXXXXX").string();
-    if (!mkdtemp(templ.data()) || chdir(templ.c_str()) != 0) std::abort();
-    path = templ;
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-};
-}  // namespace
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The viewer reads KORVANTE.PRO in the working folder.
-  static Scratch scratch;
+  EnterScratchFolder();
   size_t keys = size ? data[0] : 0;
   size_t start = size ? 1 : 0;
   if (keys > size - start) keys = size - start;
