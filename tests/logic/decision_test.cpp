@@ -102,6 +102,25 @@ TEST_F(DecisionTest, TheUniverseHasAtLeastThreeElements) {
   EXPECT_EQ(a.conflict, both);
 }
 
+// Everything is A, B or C, each a single element: the universe is exactly
+// three, so the elements the encoding has to spare must be able to stay
+// out, and A, B, C are three different elements.
+TEST_F(DecisionTest, AUniverseNoLargerThanItsIndividuals) {
+  Term("A");
+  Term("B");
+  Term("C");
+  Term("BoderC");
+  Compound(4, kVel, 2, 3);
+  for (int t = 1; t <= 3; ++t) Status(t, 1);
+  Premise(1, 1, 4);  // Alles an A ist nicht an BoderC
+  LogicAnswer a = CheckSituation(Current());
+  ASSERT_EQ(a.verdict, kFollows);
+  EXPECT_EQ(a.model.universe, 3);
+  EXPECT_EQ(Ask("Alle A sind nicht B").verdict, kFollows);
+  EXPECT_EQ(Ask("BoderC ist ein Negat-Individualbegriff").verdict, kFollows);
+  EXPECT_EQ(Ask("A ist ein Negat-Individualbegriff").verdict, kDoesNotFollow);
+}
+
 // The diagonal: 1 on (a, a) says a is everything, 8 that a is empty.
 TEST_F(DecisionTest, DiagonalMeanings) {
   Term("A");

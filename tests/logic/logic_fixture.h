@@ -41,7 +41,9 @@ inline LogicSituation RandomSituation(std::mt19937& random, const Shape& shape) 
       if (below(9) == 0) statuses.push_back({kPartStatus, status, t, 0, 0});
   const int count = shape.minPremises + below(shape.maxPremises - shape.minPremises + 1);
   for (int k = 1; k <= count; ++k) {
-    uint8_t relation = static_cast<uint8_t>(1u << below(8));
+    // Universal forms more often, as users write them; fewer conflicts.
+    static constexpr uint8_t kForms[12] = {1, 2, 4, 8, 16, 32, 64, 128, 4, 2, 16, 128};
+    uint8_t relation = kForms[below(12)];
     if (below(8) == 0) relation |= static_cast<uint8_t>(1u << below(8));
     premises.push_back({kPartPremise, relation, k, 1 + below(s.termCount), 1 + below(s.termCount)});
   }
@@ -157,10 +159,13 @@ inline bool ForEachModel(const LogicSituation& s, const std::vector<int>& alsoMe
   return true;
 }
 
-// The models of a situation found by ForEachModel.
+// The models of a situation found by ForEachModel, every term free to be
+// asked about.
 inline bool ModelsOf(const LogicSituation& s, std::vector<LogicModel>& models) {
   models.clear();
-  return ForEachModel(s, {}, [&](const LogicModel& m) {
+  std::vector<int> all;
+  for (int t = 1; t <= s.termCount; ++t) all.push_back(t);
+  return ForEachModel(s, all, [&](const LogicModel& m) {
     if (IsModelOf(m, s)) models.push_back(m);
   });
 }
