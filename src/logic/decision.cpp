@@ -390,11 +390,23 @@ void Ready(const LogicSituation& s) {
   if (!gDecision.ready || !(gDecision.situation == s)) Build(s);
 }
 
-LogicAnswer Shortage() {
+// The solver does not survive an exception inside it: its destructor may
+// then free what it freed already. So after a shortage it is abandoned,
+// not deleted, and the next question makes a new one.
+void AbandonSolver() {
+  gDecision.solver = nullptr;
   DropSolver();
+}
+
+LogicAnswer ShortageAnswer() {
   LogicAnswer a{};
   a.shortage = true;
   return a;
+}
+
+LogicAnswer Shortage() {
+  AbandonSolver();
+  return ShortageAnswer();
 }
 
 }  // namespace
@@ -416,7 +428,7 @@ bool PrepareDecision(const LogicSituation& situation) {
     Ready(situation);
     return true;
   } catch (...) {
-    DropSolver();
+    AbandonSolver();
     return false;
   }
 }
@@ -486,6 +498,6 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
 
 LogicAnswer DecideOnTermSituation(const LogicQuery& query, bool minimalGrounds) {
   static LogicSituation current;
-  if (!ReadLogicSituation(current)) return Shortage();
+  if (!ReadLogicSituation(current)) return ShortageAnswer();
   return DecideQuery(current, query, minimalGrounds);
 }

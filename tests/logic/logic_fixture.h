@@ -28,14 +28,17 @@ inline LogicSituation RandomSituation(std::mt19937& random, const Shape& shape) 
   auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
   LogicSituation s{shape.freeTerms + shape.compoundTerms, {}};
   std::vector<LogicPart> definitions, statuses, premises;
+  std::vector<LogicPart> velDefinitions;
   for (int t = shape.freeTerms + 1; t <= s.termCount; ++t) {
     const int pick = below(5);  // VEL, ET, or now and then both
     for (int kind = kVel; kind <= kEt; ++kind) {
       if (pick == 4 || pick % 2 == kind - 1)
-        definitions.push_back(
-            {kPartDefinition, static_cast<uint8_t>(kind), t, 1 + below(t - 1), 1 + below(t - 1)});
+        (kind == kVel ? velDefinitions : definitions)
+            .push_back({kPartDefinition, static_cast<uint8_t>(kind), t, 1 + below(t - 1),
+                        1 + below(t - 1)});
     }
   }
+  definitions.insert(definitions.begin(), velDefinitions.begin(), velDefinitions.end());
   for (uint8_t status = 1; status <= 4; ++status)
     for (int t = 1; t <= s.termCount; ++t)
       if (below(9) == 0) statuses.push_back({kPartStatus, status, t, 0, 0});
