@@ -33,6 +33,7 @@ struct DecisionState {
   int32_t elements;  // E = 3 + w; elements 0..2 always exist
   int32_t terms;
   int nextVariable;
+  int builtVariables;           // variables of the situation itself, before any question
   std::vector<int> activation;  // per part of the situation
   // Per term and side (0: the term, 1: its complement) the literals "at
   // least one element" and "at least two elements"; 0 until first needed.
@@ -300,7 +301,18 @@ void Build(const LogicSituation& s) {
     gDecision.activation[k] = a;
     AddPart(a, s.parts[k]);
   }
+  gDecision.builtVariables = gDecision.nextVariable;
   gDecision.ready = true;
+}
+
+// Every question leaves its variables behind (retired, but still counted
+// by the solver). When they outgrow the situation's own, the solver is made
+// afresh at the next question, so that a long series of questions (a
+// completeness check) runs in bounded memory.
+void RetireQuestion(int q) {
+  Add({-q});
+  const long added = gDecision.nextVariable - gDecision.builtVariables;
+  if (added > 4L * gDecision.builtVariables + 4096) DropSolver();
 }
 
 int Solve(const std::vector<size_t>& parts, int extra) {
@@ -489,7 +501,7 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
       if (minimalGrounds) used = Shrink(used, q);
       a.grounds = PartsOf(used);
     }
-    Add({-q});
+    RetireQuestion(q);
     return a;
   } catch (...) {
     return Shortage();

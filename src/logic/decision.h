@@ -17,8 +17,11 @@
 // QueryHolds (semantics.h): a fact false in any model of the situation
 // does not follow.
 //
-// Nothing here throws: a shortage of memory (the solver's own included)
-// yields shortage = true and no verdict, and the next question starts afresh.
+// Every question leaves a few variables in the solver; after many of them
+// the solver is made afresh by itself, so a long series stays in bounded
+// memory. Nothing here throws: a shortage of memory (the solver's own
+// included) yields shortage = true and no verdict, and the next question
+// starts afresh.
 #pragma once
 #include <cstdint>
 #include <vector>

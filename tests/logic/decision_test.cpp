@@ -242,6 +242,20 @@ TEST_F(DecisionTest, OneSolverAnswersManyQuestionsUntilTheSituationChanges) {
   EXPECT_EQ(Ask("Einige Griechen sind Sterblich").verdict, kDoesNotFollow);
 }
 
+// The variables a question leaves behind do not pile up without end.
+TEST_F(DecisionTest, ALongSeriesOfQuestionsRenewsTheSolver) {
+  Barbara();
+  const LogicSituation s = Current();
+  const long builds = gDecisionCounters.builds;
+  for (int k = 0; k < 2000; ++k) {
+    const bool follows = k % 2;
+    const LogicAnswer a = DecideQuery(s, RelationQuery(1, follows ? 4 : 16, 3));
+    ASSERT_EQ(a.verdict, follows ? kFollows : kDoesNotFollow) << k;
+  }
+  EXPECT_GE(gDecisionCounters.builds, builds + 2);
+  EXPECT_LE(gDecisionCounters.builds, builds + 10);
+}
+
 TEST_F(DecisionTest, BadQuestionsGetNoVerdict) {
   Barbara();
   LogicSituation s = Current();
