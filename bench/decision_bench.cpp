@@ -1,0 +1,139 @@
+// Benchmark of the exact decision: the first question on a term situation
+// (reading it, making the solver, checking the situation, answering) and
+// the questions after it on the same solver, for the chain of 999 terms
+// and the mixed situation of 181 terms of the analysis benchmark (which has
+// no model; once more without the parts that conflict). Each case
+// runs in a child process so that its peak memory is its own.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+
+#include "bench_situations.h"
+#include "model/settings.h"
+#include "logic/decision.h"
+#include "app/app.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+const char* VerdictName(uint8_t verdict) {
+  switch (verdict) {
+    case kFollows:
+      return "follows";
+    case kDoesNotFollow:
+      return "does not follow";
+    case kPremisesConflict:
+      return "premises conflict";
+    default:
+      return "no verdict";
+  }
+}
+
+// Takes parts out of the term situation until it has a model: from each
+// conflict the last premise (or else the status) named in it.
+int RemoveConflicts() {
+  int removed = 0;
+  for (;;) {
+    LogicSituation s{};
+    ReadLogicSituation(s);
+    LogicAnswer a = CheckSituation(s);
+    if (a.verdict != kPremisesConflict) return removed;
+    const LogicPart& p = a.conflict.back();
+    if (p.kind == kPartPremise)
+      DeleteAt(gModel.premises, p.number);
+    else if (p.kind == kPartStatus)
+      TermAt(gModel.terms, p.number)->status[p.code] = 0;
+    else
+      TermAt(gModel.terms, p.number)->kind[p.code] = 0;
+    ++removed;
+  }
+}
+
+void RunCase(const char* name, int n, bool mixed, bool consistent, int questions) {
+  InitialiseProgram();
+  ApplyDefaults();
+  if (mixed)
+    bench::Mixed(n);
+  else
+    bench::Chain(n);
+  if (consistent) {
+    const int removed = RemoveConflicts();
+    ReleaseDecision();
+    std::printf("%-6s N=%4d  without %d parts that conflict:\n", name, n, removed);
+  }
+  // The first question pays for everything: reading, solver, the check of
+  // the situation (and its conflict, if any).
+  const LogicQuery first = RelationQuery(1, 4, n);
+  auto start = Clock::now();
+  LogicAnswer a = DecideOnTermSituation(first);
+  const double firstSeconds = Seconds(start);
+  LogicSituation s{};
+  ReadLogicSituation(s);
+  std::printf("%-6s N=%4d  parts %5zu  elements %4d  first question %7.3f s (%s", name, n,
+              s.parts.size(), UniverseBound(s), firstSeconds, VerdictName(a.verdict));
+  if (a.verdict == kPremisesConflict) std::printf(", %zu parts conflict", a.conflict.size());
+  std::printf(")\n");
+  std::mt19937 random(21);
+  auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
+  int counts[4] = {};
+  double worst = 0;
+  start = Clock::now();
+  for (int k = 0; k < questions; ++k) {
+    const LogicQuery q =
+        k % 10 == 9
+            ? StatusQuery(1 + below(n), static_cast<uint8_t>(1 + below(4)))
+            : RelationQuery(1 + below(n), static_cast<uint8_t>(1u << below(8)), 1 + below(n));
+    auto one = Clock::now();
+    ++counts[DecideOnTermSituation(q).verdict];
+    worst = std::max(worst, Seconds(one));
+  }
+  const double total = Seconds(start);
+  std::printf("       %d further questions: %.4f s each, worst %.4f s  (%d follow, %d not)\n",
+              questions, total / questions, worst, counts[kFollows], counts[kDoesNotFollow]);
+  if (a.verdict != kPremisesConflict) {
+    start = Clock::now();
+    LogicAnswer g = DecideOnTermSituation(first, true);
+    std::printf("       minimal grounds of the first question: %zu parts in %.3f s\n",
+                g.grounds.size(), Seconds(start));
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("       solvers made %ld, solver calls %ld, peak %.1f MB\n", gDecisionCounters.builds,
+              gDecisionCounters.solves, static_cast<double>(usage.ru_maxrss) / 1024.0);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main() {
+  struct Case {
+    const char* name;
+    int n;
+    bool mixed;
+    bool consistent;
+    int questions;
+  } cases[] = {{"mixed", 181, true, false, 200},
+               {"mixed", 181, true, true, 200},
+               {"chain", 999, false, false, 200}};
+  for (const Case& c : cases) {
+    pid_t child = fork();
+    if (child == 0) {
+      RunCase(c.name, c.n, c.mixed, c.consistent, c.questions);
+      std::_Exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+  }
+  return 0;
+}

@@ -1,0 +1,515 @@
+// The decision procedure on an incremental SAT solver. Variables: one per
+// term and element (the element belongs to the term) and one per element
+// beyond the first three (the element exists). Every part of the situation
+// is switched on by an assumption literal of its own, so one solver answers
+// every question about the situation, and the failed assumptions of an
+// unsatisfiable call name the parts that conflict.
+//
+// Why 3 + w elements suffice (w as UniverseBound counts): take any model
+// of the parts in which the sentence is false. Keep one element witnessing
+// each existential code of a premise, the one element of an
+// Individualbegriff (outside a Negat-Individualbegriff), two elements of a
+// Nicht-Individualbegriff (outside a Nicht-Negat-Individualbegriff) if it
+// has two, and for the false sentence one witness (two for a status
+// sentence "... ist ein Individualbegriff" whose term has two elements);
+// fill up to three elements. Restricted to these elements, every universal
+// code (I u K = U, K c I, I c K, I n K = {}) and every definition still
+// holds element by element, every existential code keeps its witness, and
+// each constrained term and complement keeps its count 0, 1 or "two or
+// more". That is at most max(3, w + 1) <= 3 + w elements: a countermodel
+// exists if and only if one exists among the models the encoding offers.
+#include "logic/decision.h"
+
+#include <cadical.hpp>
+#include <initializer_list>
+#include <new>
+
+namespace {
+
+struct DecisionState {
+  CaDiCaL::Solver* solver;
+  LogicSituation situation;  // what the solver encodes
+  bool ready;
+  int32_t elements;  // E = 3 + w; elements 0..2 always exist
+  int32_t terms;
+  int nextVariable;
+  int builtVariables;           // variables of the situation itself, before any question
+  std::vector<int> activation;  // per part of the situation
+  // Per term and side (0: the term, 1: its complement) the literals "at
+  // least one element" and "at least two elements"; 0 until first needed.
+  std::vector<int> countOne, countTwo;
+  uint8_t consistency;           // 0 not known yet, 1 a model exists, 2 conflict
+  std::vector<size_t> conflict;  // part indexes
+  LogicModel example;            // a model of the situation, once known
+};
+DecisionState gDecision;
+
+// Term t (1-based) contains element e (0-based).
+int Member(int32_t t, int32_t e) {
+  return 1 + (t - 1) * gDecision.elements + e;
+}
+// Element e exists; only for e >= 3.
+int Exists(int32_t e) {
+  return gDecision.terms * gDecision.elements + 1 + (e - 3);
+}
+int NewVariable() {
+  return ++gDecision.nextVariable;
+}
+
+void Add(std::initializer_list<int> literals) {
+  for (int l : literals) gDecision.solver->add(l);
+  gDecision.solver->add(0);
+}
+void Add(const std::vector<int>& literals) {
+  for (int l : literals) gDecision.solver->add(l);
+  gDecision.solver->add(0);
+}
+
+// The universal forms as one clause per element, (sI * I) or (sK * K); form
+// 1 speaks of existing elements only. Each existential form is the
+// negation of its contradictory universal one.
+struct UniversalForm {
+  uint8_t code;
+  int signSubject, signPredicate;
+};
+constexpr UniversalForm kUniversal[4] = {{1, 1, 1}, {2, 1, -1}, {4, -1, 1}, {8, -1, -1}};
+
+uint8_t Contradictory(uint8_t code) {
+  switch (code) {
+    case 1:
+      return 128;
+    case 2:
+      return 64;
+    case 4:
+      return 32;
+    case 8:
+      return 16;
+    case 16:
+      return 8;
+    case 32:
+      return 4;
+    case 64:
+      return 2;
+    case 128:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+const UniversalForm* Universal(uint8_t code) {
+  for (const UniversalForm& f : kUniversal)
+    if (f.code == code) return &f;
+  return nullptr;
+}
+
+// guard -> the form holds between terms i and k.
+void AddForm(int guard, uint8_t code, int32_t i, int32_t k) {
+  const int32_t E = gDecision.elements;
+  if (const UniversalForm* f = Universal(code)) {
+    for (int32_t e = 0; e < E; ++e) {
+      if (code == 1 && e >= 3)
+        Add({-guard, -Exists(e), f->signSubject * Member(i, e), f->signPredicate * Member(k, e)});
+      else
+        Add({-guard, f->signSubject * Member(i, e), f->signPredicate * Member(k, e)});
+    }
+    return;
+  }
+  const UniversalForm* f = Universal(Contradictory(code));
+  std::vector<int> some{-guard};
+  for (int32_t e = 0; e < E; ++e) {
+    const int y = NewVariable();  // element e is the witness
+    some.push_back(y);
+    Add({-y, -f->signSubject * Member(i, e)});
+    Add({-y, -f->signPredicate * Member(k, e)});
+    if (code == 128 && e >= 3) Add({-y, Exists(e)});
+  }
+  Add(some);
+}
+
+// guard -> every code of the set holds.
+void AddRelation(int guard, uint8_t relation, int32_t i, int32_t k) {
+  for (int bit = 0; bit < 8; ++bit)
+    if (relation & (1u << bit)) AddForm(guard, static_cast<uint8_t>(1u << bit), i, k);
+}
+
+void AddDefinition(int guard, int kind, int32_t t, int32_t a, int32_t b) {
+  for (int32_t e = 0; e < gDecision.elements; ++e) {
+    const int T = Member(t, e), A = Member(a, e), B = Member(b, e);
+    if (kind == kVel) {
+      Add({-guard, -T, A, B});
+      Add({-guard, -A, T});
+      Add({-guard, -B, T});
+    } else {
+      Add({-guard, T, -A, -B});
+      Add({-guard, -T, A});
+      Add({-guard, -T, B});
+    }
+  }
+}
+
+// Counts the elements of term t (side 0) or of its complement among the
+// existing elements (side 1) up to two: r_e "one of elements 0..e", s_e
+// "two of them", each defined in both directions so that either value may
+// be asked for.
+void MakeCount(int32_t t, int side) {
+  const size_t slot = static_cast<size_t>(t) * 2 + static_cast<size_t>(side);
+  if (gDecision.countOne[slot]) return;
+  const int32_t E = gDecision.elements;
+  auto element = [&](int32_t e) {
+    if (side == 0) return Member(t, e);
+    if (e < 3) return -Member(t, e);
+    const int n = NewVariable();  // e exists and is not in t
+    Add({-n, Exists(e)});
+    Add({-n, -Member(t, e)});
+    Add({n, -Exists(e), Member(t, e)});
+    return n;
+  };
+  int one = element(0), two = 0;
+  for (int32_t e = 1; e < E; ++e) {
+    const int l = element(e);
+    const int nextOne = NewVariable(), nextTwo = NewVariable();
+    Add({-nextOne, one, l});
+    Add({-one, nextOne});
+    Add({-l, nextOne});
+    if (two) {
+      Add({-nextTwo, two, one});
+      Add({-nextTwo, two, l});
+      Add({-two, nextTwo});
+    } else {
+      Add({-nextTwo, one});
+      Add({-nextTwo, l});
+    }
+    Add({-one, -l, nextTwo});
+    one = nextOne;
+    two = nextTwo;
+  }
+  // Later questions refer to the two outputs: keep them in the solver.
+  gDecision.solver->freeze(one);
+  gDecision.solver->freeze(two);
+  gDecision.countOne[slot] = one;
+  gDecision.countTwo[slot] = two;
+}
+
+void AddStatus(int guard, uint8_t status, int32_t t) {
+  const int side = status >= 3 ? 1 : 0;
+  MakeCount(t, side);
+  const size_t slot = static_cast<size_t>(t) * 2 + static_cast<size_t>(side);
+  const int one = gDecision.countOne[slot], two = gDecision.countTwo[slot];
+  if (status == 1 || status == 3) {
+    Add({-guard, one});
+    Add({-guard, -two});
+  } else {
+    Add({-guard, -one, two});
+  }
+}
+
+void AddPart(int guard, const LogicPart& p) {
+  switch (p.kind) {
+    case kPartDefinition:
+      AddDefinition(guard, p.code, p.number, p.subject, p.predicate);
+      break;
+    case kPartStatus:
+      AddStatus(guard, p.code, p.number);
+      break;
+    case kPartPremise:
+      AddRelation(guard, p.code, p.subject, p.predicate);
+      break;
+  }
+}
+
+// guard -> the query is false.
+void AddNegation(int guard, const LogicQuery& q) {
+  if (q.status) {
+    static constexpr uint8_t kOpposite[5] = {0, 2, 1, 4, 3};
+    AddStatus(guard, kOpposite[q.status], q.subject);
+    return;
+  }
+  if (__builtin_popcount(q.relation) == 1) {
+    AddForm(guard, Contradictory(q.relation), q.subject, q.predicate);
+    return;
+  }
+  std::vector<int> some{-guard};
+  for (int bit = 0; bit < 8; ++bit) {
+    const uint8_t code = static_cast<uint8_t>(1u << bit);
+    if (!(q.relation & code)) continue;
+    const int g = NewVariable();
+    some.push_back(g);
+    AddForm(g, Contradictory(code), q.subject, q.predicate);
+  }
+  Add(some);
+}
+
+bool ValidPart(const LogicPart& p, int32_t n) {
+  auto term = [n](int32_t t) { return t >= 1 && t <= n; };
+  switch (p.kind) {
+    case kPartDefinition:
+      return (p.code == kVel || p.code == kEt) && term(p.number) && term(p.subject) &&
+             term(p.predicate);
+    case kPartStatus:
+      return p.code >= 1 && p.code <= 4 && term(p.number);
+    case kPartPremise:
+      return p.code && term(p.subject) && term(p.predicate);
+    default:
+      return false;
+  }
+}
+
+bool ValidQuery(const LogicQuery& q, int32_t n) {
+  if (q.subject < 1 || q.subject > n) return false;
+  if (q.status) return q.relation == 0 && q.status <= 4;
+  return q.relation && q.predicate >= 1 && q.predicate <= n;
+}
+
+void DropSolver() {
+  delete gDecision.solver;
+  gDecision.solver = nullptr;
+  gDecision.ready = false;
+  gDecision.consistency = 0;
+}
+
+void Build(const LogicSituation& s) {
+  DropSolver();
+  gDecision.situation = s;
+  gDecision.terms = s.termCount;
+  gDecision.elements = UniverseBound(s);
+  gDecision.activation.assign(s.parts.size(), 0);
+  gDecision.countOne.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
+  gDecision.countTwo.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
+  gDecision.conflict.clear();
+  gDecision.example = LogicModel{};
+  gDecision.solver = new CaDiCaL::Solver;
+  ++gDecisionCounters.builds;
+  CaDiCaL::Solver& solver = *gDecision.solver;
+  const int32_t E = gDecision.elements, n = s.termCount;
+  gDecision.nextVariable = n * E + (E - 3);
+  solver.reserve(gDecision.nextVariable);
+  // Small models first: elements absent, terms empty unless forced. Every
+  // later question refers to these variables, so none may be eliminated.
+  for (int v = 1; v <= gDecision.nextVariable; ++v) {
+    solver.phase(-v);
+    solver.freeze(v);
+  }
+  for (int32_t e = 3; e < E; ++e) {
+    for (int32_t t = 1; t <= n; ++t) Add({-Member(t, e), Exists(e)});
+    // The existing elements come first: any model can be renumbered so.
+    if (e > 3) Add({-Exists(e), Exists(e - 1)});
+  }
+  for (size_t k = 0; k < s.parts.size(); ++k) {
+    const int a = NewVariable();
+    solver.freeze(a);
+    gDecision.activation[k] = a;
+    AddPart(a, s.parts[k]);
+  }
+  gDecision.builtVariables = gDecision.nextVariable;
+  gDecision.ready = true;
+}
+
+// Every question leaves its variables behind (retired, but still counted
+// by the solver). When they outgrow the situation's own, the solver is made
+// afresh at the next question, so that a long series of questions (a
+// completeness check) runs in bounded memory.
+void RetireQuestion(int q) {
+  Add({-q});
+  const long added = gDecision.nextVariable - gDecision.builtVariables;
+  if (added > 4L * gDecision.builtVariables + 4096) DropSolver();
+}
+
+int Solve(const std::vector<size_t>& parts, int extra) {
+  for (size_t k : parts) gDecision.solver->assume(gDecision.activation[k]);
+  if (extra) gDecision.solver->assume(extra);
+  ++gDecisionCounters.solves;
+  return gDecision.solver->solve();
+}
+
+std::vector<size_t> AllParts() {
+  std::vector<size_t> all(gDecision.situation.parts.size());
+  for (size_t k = 0; k < all.size(); ++k) all[k] = k;
+  return all;
+}
+
+std::vector<size_t> FailedParts(const std::vector<size_t>& tried) {
+  std::vector<size_t> failed;
+  for (size_t k : tried)
+    if (gDecision.solver->failed(gDecision.activation[k])) failed.push_back(k);
+  return failed;
+}
+
+// Deletion-based shrinking of an unsatisfiable set of parts (together with
+// `extra`, if given): drop one part and check again; when still
+// unsatisfiable, keep only what that call used.
+std::vector<size_t> Shrink(std::vector<size_t> core, int extra) {
+  size_t i = 0;
+  while (i < core.size()) {
+    std::vector<size_t> trial;
+    trial.reserve(core.size() - 1);
+    for (size_t j = 0; j < core.size(); ++j)
+      if (j != i) trial.push_back(core[j]);
+    if (Solve(trial, extra) == 20)
+      core = FailedParts(trial);  // the parts before i were needed and stay
+    else
+      ++i;
+  }
+  return core;
+}
+
+LogicModel ExtractModel() {
+  CaDiCaL::Solver& solver = *gDecision.solver;
+  const int32_t E = gDecision.elements, n = gDecision.terms;
+  std::vector<int32_t> number(static_cast<size_t>(E), 0);
+  int32_t k = 0;
+  for (int32_t e = 0; e < E; ++e)
+    if (e < 3 || solver.val(Exists(e)) > 0) number[static_cast<size_t>(e)] = ++k;
+  LogicModel m = EmptyModel(k, n);
+  for (int32_t t = 1; t <= n; ++t)
+    for (int32_t e = 0; e < E; ++e)
+      if (number[static_cast<size_t>(e)] && solver.val(Member(t, e)) > 0)
+        PutElement(m, t, number[static_cast<size_t>(e)]);
+  return m;
+}
+
+// False when the solver gave no answer (it has no limits set, so only in
+// theory).
+bool EnsureConsistency() {
+  if (gDecision.consistency) return true;
+  const std::vector<size_t> all = AllParts();
+  const int result = Solve(all, 0);
+  if (result == 10) {
+    gDecision.example = ExtractModel();
+    gDecision.consistency = 1;
+  } else if (result == 20) {
+    gDecision.conflict = Shrink(FailedParts(all), 0);
+    gDecision.consistency = 2;
+  }
+  return gDecision.consistency != 0;
+}
+
+std::vector<LogicPart> PartsOf(const std::vector<size_t>& indexes) {
+  std::vector<LogicPart> parts;
+  parts.reserve(indexes.size());
+  for (size_t k : indexes) parts.push_back(gDecision.situation.parts[k]);
+  return parts;
+}
+
+bool ValidSituation(const LogicSituation& s) {
+  if (s.termCount < 0) return false;
+  for (const LogicPart& p : s.parts)
+    if (!ValidPart(p, s.termCount)) return false;
+  return true;
+}
+
+void Ready(const LogicSituation& s) {
+  if (!gDecision.ready || !(gDecision.situation == s)) Build(s);
+}
+
+// The solver does not survive an exception inside it: its destructor may
+// then free what it freed already. So after a shortage it is abandoned,
+// not deleted, and the next question makes a new one.
+void AbandonSolver() {
+  gDecision.solver = nullptr;
+  DropSolver();
+}
+
+LogicAnswer ShortageAnswer() {
+  LogicAnswer a{};
+  a.shortage = true;
+  return a;
+}
+
+LogicAnswer Shortage() {
+  AbandonSolver();
+  return ShortageAnswer();
+}
+
+}  // namespace
+
+DecisionCounters gDecisionCounters;
+
+int32_t UniverseBound(const LogicSituation& s) {
+  int32_t w = 1;  // the negated sentence
+  for (const LogicPart& p : s.parts) {
+    if (p.kind == kPartPremise) w += __builtin_popcount(p.code & (16 | 32 | 64 | 128));
+    if (p.kind == kPartStatus) w += p.code == 1 || p.code == 3 ? 1 : 2;
+  }
+  return 3 + w;
+}
+
+bool PrepareDecision(const LogicSituation& situation) {
+  if (!ValidSituation(situation)) return false;
+  try {
+    Ready(situation);
+    return true;
+  } catch (...) {
+    AbandonSolver();
+    return false;
+  }
+}
+
+void ReleaseDecision() {
+  DropSolver();
+  gDecision = DecisionState{};
+}
+
+LogicAnswer CheckSituation(const LogicSituation& situation) {
+  LogicAnswer a{};
+  if (!ValidSituation(situation)) {
+    a.badQuery = true;
+    return a;
+  }
+  try {
+    Ready(situation);
+    if (!EnsureConsistency()) return a;
+    if (gDecision.consistency == 2) {
+      a.verdict = kPremisesConflict;
+      a.conflict = PartsOf(gDecision.conflict);
+    } else {
+      a.verdict = kFollows;
+      a.model = gDecision.example;
+    }
+    return a;
+  } catch (...) {
+    return Shortage();
+  }
+}
+
+LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query,
+                        bool minimalGrounds) {
+  LogicAnswer a{};
+  if (!ValidSituation(situation) || !ValidQuery(query, situation.termCount)) {
+    a.badQuery = true;
+    return a;
+  }
+  try {
+    Ready(situation);
+    if (!EnsureConsistency()) return a;
+    if (gDecision.consistency == 2) {
+      a.verdict = kPremisesConflict;
+      a.conflict = PartsOf(gDecision.conflict);
+      return a;
+    }
+    // The negated sentence under a literal of its own, retired afterwards.
+    const int q = NewVariable();
+    AddNegation(q, query);
+    const std::vector<size_t> all = AllParts();
+    const int result = Solve(all, q);
+    if (result == 10) {
+      a.verdict = kDoesNotFollow;
+      a.model = ExtractModel();
+    } else if (result == 20) {
+      a.verdict = kFollows;
+      std::vector<size_t> used = FailedParts(all);
+      if (minimalGrounds) used = Shrink(used, q);
+      a.grounds = PartsOf(used);
+    }
+    RetireQuestion(q);
+    return a;
+  } catch (...) {
+    return Shortage();
+  }
+}
+
+LogicAnswer DecideOnTermSituation(const LogicQuery& query, bool minimalGrounds) {
+  static LogicSituation current;
+  if (!ReadLogicSituation(current)) return ShortageAnswer();
+  return DecideQuery(current, query, minimalGrounds);
+}

@@ -1,0 +1,74 @@
+// The exact decision: does a sentence follow from the term situation (every
+// definition, status and premise that takes part, semantics.h), and if not,
+// a countermodel; if the situation itself has no model, a minimal set of
+// conflicting parts.
+//
+// Use:
+//   LogicSituation s;  ReadLogicSituation(s);          // or built by hand
+//   LogicAnswer a = DecideQuery(s, RelationQuery(1, 4, 3));
+//   switch (a.verdict) { case kFollows: ... a.grounds ...
+//                        case kDoesNotFollow: ... a.model ...
+//                        case kPremisesConflict: ... a.conflict ... }
+// or DecideOnTermSituation(query), which reads gModel itself. The solver is
+// kept for the situation it was made for: further questions on an equal
+// situation reuse it (each costs one incremental solve), a different one
+// rebuilds it. Answers for many facts at once (a completeness check) are
+// cheapest when a countermodel already at hand is tried first with
+// QueryHolds (semantics.h): a fact false in any model of the situation
+// does not follow.
+//
+// Every question leaves a few variables in the solver; after many of them
+// the solver is made afresh by itself, so a long series stays in bounded
+// memory. Nothing here throws: a shortage of memory (the solver's own
+// included) yields shortage = true and no verdict, and the next question
+// starts afresh.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "logic/semantics.h"
+
+constexpr uint8_t kNoVerdict = 0, kFollows = 1, kDoesNotFollow = 2, kPremisesConflict = 3;
+
+struct LogicAnswer {
+  uint8_t verdict;
+  bool shortage;  // memory ran out: no verdict
+  bool badQuery;  // a term number or code outside the situation: no verdict
+  // kDoesNotFollow: a countermodel (the situation true, the sentence false),
+  // elements 1..universe. CheckSituation: a model of the situation.
+  LogicModel model;
+  // kPremisesConflict: a minimal set of parts without a model (drop any one
+  // and a model exists); in the order of the situation's parts.
+  std::vector<LogicPart> conflict;
+  // kFollows: parts from which the sentence already follows (with
+  // minimalGrounds: a minimal such set; otherwise what the solver used).
+  std::vector<LogicPart> grounds;
+};
+
+LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query,
+                        bool minimalGrounds = false);
+// The current term situation.
+LogicAnswer DecideOnTermSituation(const LogicQuery& query, bool minimalGrounds = false);
+// Whether the situation has a model: kFollows with a model, or
+// kPremisesConflict with a minimal conflicting set.
+LogicAnswer CheckSituation(const LogicSituation& situation);
+
+// Makes the solver for a situation now (DecideQuery does it on demand);
+// false on a shortage.
+bool PrepareDecision(const LogicSituation& situation);
+// Drops the solver and everything cached.
+void ReleaseDecision();
+
+// The number of elements the encoding offers for a situation: 3 + w, where
+// w counts one witness per existential code (16, 32, 64, 128) of a premise,
+// one per status Individualbegriff or Negat-Individualbegriff, two per
+// status Nicht-Individualbegriff or Nicht-Negat-Individualbegriff, and one
+// for the negated sentence.
+int32_t UniverseBound(const LogicSituation& situation);
+
+// What the engine did, for tests and the benchmark.
+struct DecisionCounters {
+  long builds;  // solvers made
+  long solves;  // solver calls
+};
+extern DecisionCounters gDecisionCounters;
