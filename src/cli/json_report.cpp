@@ -36,6 +36,25 @@ std::string RelationSentence(std::string_view subject, std::string_view predicat
   return Utf8(s);
 }
 
+// Bytes that are no UTF-8 (a file name) are replaced, never thrown over.
+std::string Dump(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// An array written as text element by element: the large ones (matrix,
+// conclusions) would take many times their text as one tree.
+struct ArrayText {
+  std::string text = "[";
+  void push_back(const Json& element) {
+    if (text.size() > 1) text += ',';
+    text += Dump(element);
+  }
+  std::string Close() {
+    text += ']';
+    return std::move(text);
+  }
+};
+
 // DERIVATION RECORDS (document): the rule and grounds of a fact the
 // analysis derived, and its derivation tree back to the premises,
 // definitions, statuses and the build's entries. Null until the analysis
@@ -48,8 +67,8 @@ JsonDerivation DerivationOf(const LogicQuery&) {
   return {nullptr, nullptr, nullptr};
 }
 
-Json TermsJson() {
-  Json terms = Json::array();
+std::string TermsText() {
+  ArrayText terms;
   const TermNode* t = gModel.terms.first;
   for (int32_t i = 1; i <= gModel.terms.count && t; ++i, t = t->next) {
     const int32_t r = FindTermPosition(t->name.view(), gModel.results.first);
@@ -76,11 +95,11 @@ Json TermsJson() {
                      {"kinds", std::move(kinds)},
                      {"statuses", std::move(statuses)}});
   }
-  return terms;
+  return terms.Close();
 }
 
-Json PremisesJson(const LogicSituation& s) {
-  Json premises = Json::array();
+std::string PremisesText(const LogicSituation& s) {
+  ArrayText premises;
   const JudgementNode* p = gModel.premises.first;
   for (int32_t k = 1; k <= gModel.premises.count && p; ++k, p = p->next) {
     bool takesPart = false;
@@ -94,23 +113,23 @@ Json PremisesJson(const LogicSituation& s) {
          {"sentence", RelationSentence(p->subject.view(), p->predicate.view(), p->relation)},
          {"takesPart", takesPart}});
   }
-  return premises;
+  return premises.Close();
 }
 
-Json MatrixJson(bool analysed) {
+std::string MatrixText(bool analysed) {
   const int32_t n = gModel.terms.count;
-  if (!analysed || gMatrix.dimension != n) return nullptr;
-  Json rows = Json::array();
+  if (!analysed || gMatrix.dimension != n) return "null";
+  ArrayText rows;
   for (int32_t i = 1; i <= n; ++i) {
     Json row = Json::array();
     for (int32_t j = 1; j <= n; ++j) row.push_back(CellValue(i, j, n));
-    rows.push_back(std::move(row));
+    rows.push_back(row);
   }
-  return rows;
+  return rows.Close();
 }
 
-Json ConclusionsJson() {
-  Json conclusions = Json::array();
+std::string ConclusionsText() {
+  ArrayText conclusions;
   const JudgementNode* c = gModel.conclusions.first;
   for (int32_t k = 1; k <= gModel.conclusions.count && c; ++k, c = c->next) {
     const int32_t s = FindTermPosition(c->subject.view(), gModel.terms.first);
@@ -124,15 +143,15 @@ Json ConclusionsJson() {
          {"rule", d.rule},
          {"grounds", d.grounds}});
   }
-  return conclusions;
+  return conclusions.Close();
 }
 
 // The cells the contradiction test reports: on and above the diagonal, a
 // universal form together with the particular one that denies it.
-Json ContradictionsJson(bool analysed) {
-  Json found = Json::array();
+std::string ContradictionsText(bool analysed) {
+  ArrayText found;
   const int32_t n = gModel.terms.count;
-  if (!analysed || !gRules.contradictionSwitch || gMatrix.dimension != n) return found;
+  if (!analysed || !gRules.contradictionSwitch || gMatrix.dimension != n) return found.Close();
   for (int32_t i = 1; i <= n; ++i)
     for (int32_t j = i; j <= n; ++j) {
       const uint8_t v = CellValue(i, j, n);
@@ -147,7 +166,7 @@ Json ContradictionsJson(bool analysed) {
                          {"sentences", {RelationSentence(a, b, x), RelationSentence(a, b, y)}}});
       }
     }
-  return found;
+  return found.Close();
 }
 
 Json ModelJson(const LogicModel& m) {
@@ -252,14 +271,25 @@ Json CompletenessJson(const CompletenessReport& r) {
 std::string JsonDocument(const RunReport& r) {
   LogicSituation s{};
   ReadLogicSituation(s);
-  Json document = {
-      {"program", "korvante-analyse 1.3"},  {"file", r.file},
-      {"preset", std::string(1, r.preset)}, {"analysed", r.analysed},
-      {"contradictory", r.contradictory},   {"terms", TermsJson()},
-      {"premises", PremisesJson(s)},        {"matrix", MatrixJson(r.analysed)},
-      {"conclusions", ConclusionsJson()},   {"contradictions", ContradictionsJson(r.analysed)},
-      {"queries", QueriesJson(r.queries)}};
-  if (r.completeness.checked) document["completeness"] = CompletenessJson(r.completeness);
-  // Bytes that are no UTF-8 (a file name) are replaced, never thrown over.
-  return document.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n";
+  std::string out = "{";
+  auto member = [&out](const char* key, const std::string& text) {
+    if (out.size() > 1) out += ',';
+    out += Dump(key);
+    out += ':';
+    out += text;
+  };
+  member("program", Dump("korvante-analyse 1.3"));
+  member("file", Dump(r.file));
+  member("preset", Dump(std::string(1, r.preset)));
+  member("analysed", Dump(r.analysed));
+  member("contradictory", Dump(r.contradictory));
+  member("terms", TermsText());
+  member("premises", PremisesText(s));
+  member("matrix", MatrixText(r.analysed));
+  member("conclusions", ConclusionsText());
+  member("contradictions", ContradictionsText(r.analysed));
+  member("queries", Dump(QueriesJson(r.queries)));
+  if (r.completeness.checked) member("completeness", Dump(CompletenessJson(r.completeness)));
+  out += "}\n";
+  return out;
 }
