@@ -1,8 +1,6 @@
 // The answers of korvante-analyse to --query and --completeness: deciding
 // them on the term situation, comparing them with what the analysis has,
 // and writing them as text after the protocol, in its margin and encoding.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
