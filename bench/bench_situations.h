@@ -1,11 +1,14 @@
 // The term situations of the benchmarks: chains "Alle T(i) sind T(i+1)" and
 // a mixed situation with VEL and ET terms, statuses, universal and
-// particular premises (fixed seed, so every run sees the same).
+// particular premises (fixed seed, so every run sees the same); and a way
+// to take the parts that conflict out of a situation.
 #pragma once
 #include <random>
 #include <string>
 
 #include "../tests/analysis/situation.h"
+#include "logic/decision.h"
+#include "model/lists.h"
 
 namespace bench {
 
@@ -28,6 +31,26 @@ inline void Mixed(int n) {
     int s = 1 + below(n);
     int q = s < n && below(2) ? s + 1 : 1 + below(n);
     situation::Premise(s, forms[below(10)], q);
+  }
+}
+
+// Takes parts out of the term situation until it has a model: from each
+// conflict the last premise (or else the status) named in it.
+inline int RemoveConflicts() {
+  int removed = 0;
+  for (;;) {
+    LogicSituation s{};
+    ReadLogicSituation(s);
+    LogicAnswer a = CheckSituation(s);
+    if (a.verdict != kPremisesConflict) return removed;
+    const LogicPart& p = a.conflict.back();
+    if (p.kind == kPartPremise)
+      DeleteAt(gModel.premises, p.number);
+    else if (p.kind == kPartStatus)
+      TermAt(gModel.terms, p.number)->status[p.code] = 0;
+    else
+      TermAt(gModel.terms, p.number)->kind[p.code] = 0;
+    ++removed;
   }
 }
 

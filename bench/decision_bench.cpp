@@ -14,10 +14,10 @@
 #include <random>
 #include <string>
 
-#include "bench_situations.h"
-#include "model/settings.h"
-#include "logic/decision.h"
 #include "app/app.h"
+#include "bench_situations.h"
+#include "logic/decision.h"
+#include "model/settings.h"
 
 namespace {
 
@@ -40,26 +40,6 @@ const char* VerdictName(uint8_t verdict) {
   }
 }
 
-// Takes parts out of the term situation until it has a model: from each
-// conflict the last premise (or else the status) named in it.
-int RemoveConflicts() {
-  int removed = 0;
-  for (;;) {
-    LogicSituation s{};
-    ReadLogicSituation(s);
-    LogicAnswer a = CheckSituation(s);
-    if (a.verdict != kPremisesConflict) return removed;
-    const LogicPart& p = a.conflict.back();
-    if (p.kind == kPartPremise)
-      DeleteAt(gModel.premises, p.number);
-    else if (p.kind == kPartStatus)
-      TermAt(gModel.terms, p.number)->status[p.code] = 0;
-    else
-      TermAt(gModel.terms, p.number)->kind[p.code] = 0;
-    ++removed;
-  }
-}
-
 void RunCase(const char* name, int n, bool mixed, bool consistent, int questions) {
   InitialiseProgram();
   ApplyDefaults();
@@ -68,7 +48,7 @@ void RunCase(const char* name, int n, bool mixed, bool consistent, int questions
   else
     bench::Chain(n);
   if (consistent) {
-    const int removed = RemoveConflicts();
+    const int removed = bench::RemoveConflicts();
     ReleaseDecision();
     std::printf("%-6s N=%4d  without %d parts that conflict:\n", name, n, removed);
   }

@@ -1,6 +1,9 @@
 // korvante-analyse: loads a term situation file, builds the initial matrix,
 // runs the deductive analysis and writes the protocol, with no screen. The
 // protocol is exactly what the interactive program appends to KORVANTE.PRO.
+// It also answers questions about the situation (--query), checks the
+// analysis for completeness (--completeness) and writes a JSON document of
+// the whole run (--json); report.h has those parts.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,11 +15,12 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
 #include "app/app.h"
-#include "ui/dos_errors.h"
+#include "cli/report.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
@@ -28,6 +32,7 @@
 #include "platform/headless.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
+#include "ui/dos_errors.h"
 #include "ui/shell.h"
 
 namespace {
@@ -36,26 +41,41 @@ constexpr const char* kUsage =
     "Aufruf: korvante-analyse [Optionen] DATEI\n"
     "\n"
     "Lädt eine Begriffslage, erstellt die Anfangsmatrix, führt die deduktive\n"
-    "Analyse durch und schreibt das Protokoll.\n"
+    "Analyse durch und schreibt das Protokoll. DATEI - ist die Standardeingabe.\n"
     "\n"
     "  -p, --preset N|S|M|J  Regelsatz vor der Analyse (Vorgabe N)\n"
-    "      --margin N        linker Rand (Vorgabe 8)\n"
-    "  -o, --output DATEI    Protokoll in DATEI statt auf die Standardausgabe\n"
-    "      --utf8            UTF-8 statt Codepage 437 schreiben (CR LF bleibt)\n"
+    "      --margin N        linker Rand, 0 bis 255 (Vorgabe 8)\n"
+    "  -o, --output DATEI    Ausgabe in DATEI statt auf die Standardausgabe (-)\n"
+    "      --encoding auto|cp437|utf8\n"
+    "                        Zeichensatz der Ausgabe; auto (Vorgabe): UTF-8 mit LF\n"
+    "                        auf einem Terminal, sonst Codepage 437 mit CR LF\n"
+    "      --utf8            wie --encoding utf8 (UTF-8, CR LF bleibt)\n"
     "      --header          mit dem datierten Protokollkopf beginnen\n"
     "      --matrix          nach dem Protokoll die Matrix in Kacheln\n"
     "      --save DATEI      die Begriffslage nach der Analyse speichern\n"
+    "      --query SATZ      prüfen, ob SATZ aus den Prämissen folgt (mehrfach)\n"
+    "      --completeness    jeden Satz über zwei Begriffe und jeden Status prüfen\n"
+    "  -q, --no-protocol     kein Protokoll, nur die Antworten\n"
+    "      --json            ein JSON-Dokument statt Protokoll und Antworten\n"
     "  -h, --help            diese Hilfe\n"
     "      --version         die Version\n"
+    "      --                Ende der Optionen\n"
     "\n"
-    "Rückgabewert: 0 Analyse durchgeführt, 3 Begriffslage widersprüchlich,\n"
-    "1 Matrix nicht gültig (keine Analyse), 2 falscher Aufruf oder Datei nicht lesbar.\n";
+    "Rückgabewert: 0 Analyse durchgeführt und jede Frage folgt, 1 Matrix nicht\n"
+    "gültig (keine Analyse), 2 falscher Aufruf oder Datei nicht lesbar,\n"
+    "3 Begriffslage widersprüchlich, 4 eine Frage folgt nicht, 5 eine Herleitung\n"
+    "folgt nicht (--completeness).\n";
+
+constexpr uint8_t kEncodingAuto = 0, kEncodingCp437 = 1, kEncodingUtf8 = 2;
 
 struct Options {
   char preset = 'N';
   int margin = 8;
-  std::string output, save, file;
-  bool utf8 = false, header = false, matrix = false;
+  std::string output, save, file;  // output "" is standard output
+  uint8_t encoding = kEncodingAuto;
+  bool header = false, matrix = false;
+  std::vector<std::string> queries;
+  bool completeness = false, json = false, noProtocol = false;
 };
 
 int Usage(const std::string& message) {
@@ -72,6 +92,14 @@ SafeWriter gOutputFile, gSaveFile;
 void AbandonFiles() {
   SafeWriterAbandon(gOutputFile);
   SafeWriterAbandon(gSaveFile);
+}
+
+constexpr const char* kStandardOutput = "Standardausgabe";
+constexpr const char* kStandardInput = "Standardeingabe";
+
+// The input as messages name it.
+std::string InputName(const std::string& file) {
+  return file == "-" ? kStandardInput : file;
 }
 
 // One line on standard error for a file and its DOS error; status 2.
@@ -91,8 +119,6 @@ int Shortage(const std::string& file) {
   std::fprintf(stderr, "korvante-analyse: %s: Nicht genug Speicherplatz\n", file.c_str());
   return 2;
 }
-
-constexpr const char* kStandardOutput = "Standardausgabe";
 
 // An existing file that is no regular file (a device, a pipe, a folder)
 // is never replaced by the protocol or a term situation.
@@ -115,52 +141,186 @@ bool SameFile(const std::string& a, const std::string& b) {
   std::exit(0);
 }
 
-bool ParseInt(const char* s, int& out) {
+bool ParseInt(const std::string& s, int limit, int& out) {
   char* end = nullptr;
-  long v = std::strtol(s, &end, 10);
-  if (!*s || *end || v < 0 || v > 200) return false;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (s.empty() || *end || errno || v < 0 || v > limit) return false;
   out = static_cast<int>(v);
   return true;
 }
 
+// The options as data: a letter (0: none), the long name, whether a value
+// follows. Values come as "--name=value", "--name value", "-xvalue" or
+// "-x value"; letters without a value may be grouped ("-qh").
+enum OptionId : uint8_t {
+  kPreset,
+  kMargin,
+  kOutput,
+  kEncoding,
+  kUtf8,
+  kHeader,
+  kMatrix,
+  kSave,
+  kQuery,
+  kCompleteness,
+  kNoProtocol,
+  kJson,
+  kHelp,
+  kVersion
+};
+struct OptionSpec {
+  char letter;
+  const char* name;
+  bool takesValue;
+  OptionId id;
+};
+constexpr OptionSpec kOptions[] = {
+    {'p', "preset", true, kPreset},
+    {0, "margin", true, kMargin},
+    {'o', "output", true, kOutput},
+    {0, "encoding", true, kEncoding},
+    {0, "utf8", false, kUtf8},
+    {0, "header", false, kHeader},
+    {0, "matrix", false, kMatrix},
+    {0, "save", true, kSave},
+    {0, "query", true, kQuery},
+    {0, "completeness", false, kCompleteness},
+    {'q', "no-protocol", false, kNoProtocol},
+    {0, "json", false, kJson},
+    {'h', "help", false, kHelp},
+    {0, "version", false, kVersion},
+};
+
+const OptionSpec* FindLong(std::string_view name) {
+  for (const OptionSpec& o : kOptions)
+    if (name == o.name) return &o;
+  return nullptr;
+}
+
+const OptionSpec* FindLetter(char letter) {
+  for (const OptionSpec& o : kOptions)
+    if (o.letter && o.letter == letter) return &o;
+  return nullptr;
+}
+
+// Exit status 2 with a message, or -1 when the option is taken.
+int ApplyOption(const OptionSpec& spec, const std::string& v, Options& o) {
+  switch (spec.id) {
+    case kPreset:
+      if (v.size() != 1 || !std::strchr("NSMJnsmj", v[0]))
+        return Usage("--preset erwartet N, S, M oder J");
+      o.preset = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+      break;
+    case kMargin:
+      if (!ParseInt(v, 255, o.margin)) return Usage("--margin erwartet eine Zahl von 0 bis 255");
+      break;
+    case kOutput:
+      if (v.empty()) return Usage("--output erwartet einen Dateinamen");
+      o.output = v == "-" ? "" : v;
+      break;
+    case kEncoding:
+      if (v == "auto")
+        o.encoding = kEncodingAuto;
+      else if (v == "cp437")
+        o.encoding = kEncodingCp437;
+      else if (v == "utf8")
+        o.encoding = kEncodingUtf8;
+      else
+        return Usage("--encoding erwartet auto, cp437 oder utf8");
+      break;
+    case kUtf8:
+      o.encoding = kEncodingUtf8;
+      break;
+    case kHeader:
+      o.header = true;
+      break;
+    case kMatrix:
+      o.matrix = true;
+      break;
+    case kSave:
+      // Standard output carries the protocol; a term situation needs a file.
+      if (v.empty() || v == "-") return Usage("--save erwartet einen Dateinamen");
+      o.save = v;
+      break;
+    case kQuery:
+      o.queries.push_back(v);
+      break;
+    case kCompleteness:
+      o.completeness = true;
+      break;
+    case kNoProtocol:
+      o.noProtocol = true;
+      break;
+    case kJson:
+      o.json = true;
+      break;
+    case kHelp:
+      PrintAndExit(kUsage);
+    case kVersion:
+      PrintAndExit("korvante-analyse 1.3\n");
+  }
+  return -1;
+}
+
+std::string Dashed(const OptionSpec& spec) {
+  return std::string("--") + spec.name;
+}
+
 // Exit status 2 with a message, or -1 when the options are fine.
 int ParseOptions(int argc, char** argv, Options& o) {
+  bool optionsEnd = false;
+  bool haveFile = false;
   for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= argc) return false;
-      out = argv[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "-h" || a == "--help") {
-      PrintAndExit(kUsage);
-    } else if (a == "--version") {
-      PrintAndExit("korvante-analyse 1.3\n");
-    } else if (a == "-p" || a == "--preset") {
-      if (!value(v) || v.size() != 1 || !std::strchr("NSMJnsmj", v[0])) return Usage("--preset erwartet N, S, M oder J");
-      o.preset = static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
-    } else if (a == "--margin") {
-      if (!value(v) || !ParseInt(v.c_str(), o.margin)) return Usage("--margin erwartet eine Zahl von 0 bis 200");
-    } else if (a == "-o" || a == "--output") {
-      if (!value(o.output)) return Usage("--output erwartet einen Dateinamen");
-    } else if (a == "--save") {
-      if (!value(o.save)) return Usage("--save erwartet einen Dateinamen");
-    } else if (a == "--utf8") {
-      o.utf8 = true;
-    } else if (a == "--header") {
-      o.header = true;
-    } else if (a == "--matrix") {
-      o.matrix = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return Usage("unbekannte Option " + a);
-    } else if (o.file.empty()) {
+    const std::string a = argv[i];
+    const OptionSpec* spec = nullptr;
+    std::string value;
+    if (!optionsEnd && a == "--") {
+      optionsEnd = true;
+      continue;
+    }
+    if (optionsEnd || a == "-" || a.empty() || a[0] != '-') {
+      if (haveFile) return Usage("nur eine Datei");
       o.file = a;
-    } else {
-      return Usage("nur eine Datei");
+      haveFile = true;
+      continue;
+    }
+    if (a[1] == '-') {
+      const size_t equals = a.find('=');
+      spec = FindLong(std::string_view(a).substr(
+          2, equals == std::string::npos ? std::string::npos : equals - 2));
+      if (!spec) return Usage("unbekannte Option " + a.substr(0, equals));
+      if (equals != std::string::npos) {
+        if (!spec->takesValue) return Usage(Dashed(*spec) + " erwartet keinen Wert");
+        value = a.substr(equals + 1);
+      } else if (spec->takesValue) {
+        if (i + 1 >= argc) return Usage(Dashed(*spec) + " erwartet einen Wert");
+        value = argv[++i];
+      }
+      if (int status = ApplyOption(*spec, value, o); status >= 0) return status;
+      continue;
+    }
+    // A group of letters; the first that takes a value takes the rest.
+    for (size_t k = 1; k < a.size(); ++k) {
+      spec = FindLetter(a[k]);
+      if (!spec) return Usage("unbekannte Option -" + std::string(1, a[k]));
+      value.clear();
+      if (spec->takesValue) {
+        if (k + 1 < a.size()) {
+          value = a.substr(k + 1);
+        } else if (i + 1 < argc) {
+          value = argv[++i];
+        } else {
+          return Usage(Dashed(*spec) + " erwartet einen Wert");
+        }
+        k = a.size();
+      }
+      if (int status = ApplyOption(*spec, value, o); status >= 0) return status;
     }
   }
-  if (o.file.empty()) return Usage("keine Datei angegeben");
+  if (!haveFile || o.file.empty()) return Usage("keine Datei angegeben");
+  if (o.json && (o.header || o.matrix))
+    return Usage("--json schreibt das ganze Dokument: nicht mit --header oder --matrix");
   return -1;
 }
 
@@ -171,7 +331,8 @@ bool Contradictory() {
     for (int32_t j = i; j <= n; ++j)
       for (int p = 1; p <= 4; ++p) {
         uint8_t v = Cell(i, j);
-        if ((v & gRules.contradictoryPairs[p][0]) && (v & gRules.contradictoryPairs[p][1])) return true;
+        if ((v & gRules.contradictoryPairs[p][0]) && (v & gRules.contradictoryPairs[p][1]))
+          return true;
       }
   return false;
 }
@@ -195,7 +356,7 @@ void WriteMatrixTiles() {
 int CheckTargets(const Options& o) {
   if (!o.output.empty()) {
     if (SpecialFile(o.output)) return DosFailure(o.output, 5);
-    if (SameFile(o.output, o.file)) {
+    if (o.file != "-" && SameFile(o.output, o.file)) {
       std::fprintf(stderr, "korvante-analyse: %s: die Ausgabe wäre die Eingabedatei\n",
                    o.output.c_str());
       return 2;
@@ -204,6 +365,7 @@ int CheckTargets(const Options& o) {
     // A closed standard output: a file opened later would take its number.
     return DosFailure(kStandardOutput, 6);
   }
+  if (o.file == "-" && ::fcntl(0, F_GETFD) < 0) return DosFailure(kStandardInput, 6);
   if (!o.save.empty()) {
     if (SpecialFile(o.save)) return DosFailure(o.save, 5);
     if (!o.output.empty() && (o.save == o.output || SameFile(o.save, o.output))) {
@@ -240,40 +402,153 @@ int SaveResults(const std::string& path) {
   return -1;
 }
 
+// A pipe, a terminal or a device has no size to bound the load by: it is
+// read whole into memory first, up to the largest size taken this way
+// (a larger term situation is given as a file).
+constexpr size_t kStreamLimit = size_t{256} << 20;
+
+// Reads standard input ("-") or a file that is no regular file. Exit status
+// 2 with the message written, or -1 with the bytes.
+int ReadStream(const std::string& file, std::string& bytes) {
+  const std::string name = InputName(file);
+  int fd = 0;
+  if (file != "-") {
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return DosFailure(name, DosErrorFromErrno(errno, file));
+  }
+  char buffer[65536];
+  int error = 0;
+  for (;;) {
+    ssize_t k = ::read(fd, buffer, sizeof buffer);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0) {
+      error = errno == EISDIR ? 5 : DosErrorFromErrno(errno, file);
+      break;
+    }
+    if (k == 0) break;
+    if (bytes.size() + static_cast<size_t>(k) > kStreamLimit) {
+      if (fd != 0) ::close(fd);
+      std::fprintf(stderr, "korvante-analyse: %s: Datei zu groß (mehr als %zu MiB)\n", name.c_str(),
+                   kStreamLimit >> 20);
+      return 2;
+    }
+    bytes.append(buffer, static_cast<size_t>(k));
+  }
+  if (fd != 0) ::close(fd);
+  if (error) return DosFailure(name, error);
+  return -1;
+}
+
+// Loads the term situation: a regular file as the interactive program
+// loads it, anything else (standard input, a pipe, process substitution)
+// through memory. Exit status 2 with the message written, or -1.
+int LoadInput(const std::string& file) {
+  struct stat st;
+  const bool stream = file == "-" || (::stat(file.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                                      !S_ISDIR(st.st_mode));
+  bool outOfMemory = false;
+  if (!stream) {
+    if (LoadTermSituationFile(file, &outOfMemory)) return -1;
+    return outOfMemory ? Shortage(file) : FileError(file);
+  }
+  std::string bytes;
+  if (int status = ReadStream(file, bytes); status >= 0) return status;
+  if (LoadTermSituationBytes(bytes, &outOfMemory)) return -1;
+  return outOfMemory ? Shortage(InputName(file)) : FileError(InputName(file));
+}
+
+// The questions in code page 437, checked against the loaded term list.
+// Exit status 2 with a message, or -1.
+int ParseQueries(const Options& o, std::vector<QueryRun>& runs) {
+  for (const std::string& typed : o.queries) {
+    QueryRun run{typed, {}, {}, false};
+    if (!ParseQuery(cp437::FromUtf8(typed), gModel.terms, run.query)) {
+      std::fprintf(stderr,
+                   "korvante-analyse: --query \"%s\": Begriff(e) oder Beziehung nicht bekannt!\n",
+                   typed.c_str());
+      return 2;
+    }
+    runs.push_back(std::move(run));
+  }
+  return -1;
+}
+
+// The exit status of a run that went through: the first that applies of
+// 5 (a derived fact does not follow), 3 (the premises conflict: the
+// analysis found a contradiction or the decision a conflicting set),
+// 4 (a question does not follow), 1 (no analysis), 0.
+int RunStatus(const RunReport& r) {
+  const CompletenessReport& c = r.completeness;
+  if (c.checked && !c.unsound.empty()) return 5;
+  bool conflict = r.contradictory, notFollowing = false;
+  if (c.checked && c.consistency.verdict == kPremisesConflict) conflict = true;
+  for (const QueryRun& q : r.queries) {
+    conflict |= q.answer.verdict == kPremisesConflict;
+    notFollowing |= q.answer.verdict == kDoesNotFollow;
+  }
+  if (conflict) return 3;
+  if (notFollowing) return 4;
+  return r.analysed ? 0 : 1;
+}
+
 int Analyse(const Options& o) {
   if (int status = CheckTargets(o); status >= 0) return status;
   ResetCrt();
   InitialiseProgramState(false);
-  if (!gShell.startupOk) return Shortage(o.file);
+  if (!gShell.startupOk) return Shortage(InputName(o.file));
   ApplyDefaults();
   gSettings.helpOn = false;
   gSettings.leftMargin = o.margin;
   gSettings.analysisType = o.preset;
-  bool outOfMemory = false;
-  if (!LoadTermSituationFile(o.file, &outOfMemory))
-    return outOfMemory ? Shortage(o.file) : FileError(o.file);
+  if (int status = LoadInput(o.file); status >= 0) return status;
+  RunReport report{o.file, o.preset, false, false, {}, {}};
+  if (int status = ParseQueries(o, report.queries); status >= 0) return status;
   // Only with the input read is anything opened for writing.
   int fd = 1;
   if (!o.output.empty()) {
     if (!SafeWriterBegin(gOutputFile, o.output)) return FileError(o.output);
     fd = gOutputFile.fd;
   }
-  gProtocol.fileSinkFd = fd;
-  gProtocol.fileSinkUtf8 = o.utf8;
+  // The protocol of a run without it still runs, into nothing.
+  const bool protocol = !o.noProtocol && !o.json;
+  int protocolFd = fd;
+  if (!protocol) {
+    protocolFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (protocolFd < 0) return DosFailure("/dev/null", DosErrorFromErrno(errno, "/dev/null"));
+  }
+  const bool terminal = o.encoding == kEncodingAuto && ::isatty(fd);
+  gProtocol.fileSinkFd = protocolFd;
+  gProtocol.fileSinkUtf8 = o.encoding == kEncodingUtf8 || terminal;
+  gProtocol.fileSinkLineFeeds = terminal;
   gProtocol.sinkError = 0;
   gProtocol.target = kTargetFile;
-  if (o.header) WriteProtocolHeader();
+  if (o.header && protocol) WriteProtocolHeader();
   HeadlessKeys(" ");  // the build's confirmation
   BuildInitialMatrix();
-  int status = 1;
   if (gMatrix.valid == 1 && gMatrix.absent == 0 && gModel.terms.count > 0) {
     DeductiveAnalysis();
-    status = Contradictory() ? 3 : 0;
-    if (o.matrix) WriteMatrixTiles();
+    report.analysed = true;
+    report.contradictory = Contradictory();
+    if (o.matrix && protocol) WriteMatrixTiles();
   }
+  if (!protocol) {
+    ::close(protocolFd);
+    gProtocol.fileSinkFd = fd;
+  }
+  if (!DecideQueries(report.queries, report.analysed)) return Shortage(InputName(o.file));
+  if (o.completeness && !CheckCompleteness(report.completeness, report.analysed, ::isatty(2) == 1))
+    return Shortage(InputName(o.file));
   const std::string target = o.output.empty() ? std::string(kStandardOutput) : o.output;
+  if (o.json) {
+    int error = 0;
+    if (!WriteAllBytes(fd, JsonDocument(report), error))
+      return DosFailure(target, DosErrorFromErrno(error, target));
+  } else {
+    WriteQueryAnswers(report.queries, report.analysed, protocol);
+    WriteCompleteness(report.completeness, protocol || !report.queries.empty());
+  }
   if (gProtocol.sinkError) return DosFailure(target, gProtocol.sinkError);
-  if (status != 1 && !o.save.empty()) {
+  if (report.analysed && !o.save.empty()) {
     if (int failed = SaveResults(o.save); failed >= 0) return failed;
   }
   if (!o.output.empty()) {
@@ -283,7 +558,7 @@ int Analyse(const Options& o) {
     // Some files report a failed write only when they are closed.
     return DosFailure(target, DosErrorFromErrno(errno, target));
   }
-  return status;
+  return RunStatus(report);
 }
 
 }  // namespace
@@ -304,8 +579,8 @@ int main(int argc, char** argv) {
     return Analyse(o);
   } catch (const HeadlessScriptEnd&) {
     // Something wanted an answer from the user: a shortage of memory.
-    return Shortage(o.file);
+    return Shortage(InputName(o.file));
   } catch (const std::bad_alloc&) {
-    return Shortage(o.file);
+    return Shortage(InputName(o.file));
   }
 }

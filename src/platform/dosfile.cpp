@@ -570,6 +570,7 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
       auto b = static_cast<uint8_t>(c);
       // Line ends stay bytes; every other control byte shows as its glyph,
       // as on the screen, so that no text can steer the reader's terminal.
+      if (b == '\r' && f.lineFeeds) continue;
       if ((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n')
         f.buffer += c;
       else cp437::AppendUtf8(f.buffer, b);

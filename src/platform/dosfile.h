@@ -80,6 +80,7 @@ struct AppendFile {
   std::string buffer;
   int error = 0;
   bool utf8 = false;   // convert code page 437 to UTF-8 on the way out
+  bool lineFeeds = false;  // with utf8: LF alone ends a line (a terminal's text)
   bool ownsFd = true;
   // A device that may stop taking bytes (the printer) is written without
   // blocking; while it takes none, this is asked after how many

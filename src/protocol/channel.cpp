@@ -54,10 +54,11 @@ static void OpenFileChannel(AppendFile& f) {
   if (gProtocol.fileSinkFd >= 0) {
     AppendAttach(f, gProtocol.fileSinkFd);
     f.utf8 = gProtocol.fileSinkUtf8;
+    f.lineFeeds = gProtocol.fileSinkLineFeeds;
     gDos.lastError = 0;
   } else {
     AppendOpen(f, kProtocolFileName);
-    f.utf8 = false;
+    f.utf8 = f.lineFeeds = false;
   }
 }
 

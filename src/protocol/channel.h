@@ -22,6 +22,7 @@ struct ProtocolState {
   // analysis): a file descriptor, or -1.
   int fileSinkFd;
   bool fileSinkUtf8;
+  bool fileSinkLineFeeds;            // with fileSinkUtf8: LF line ends, no CR
   bool fileSinkHeader;               // write the dated header on selection
   int16_t sinkError;                 // the sink's first failure (DOS code), never shown
   // Failures of the file and the printer. The first one after an opening

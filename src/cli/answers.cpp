@@ -1,0 +1,333 @@
+// The answers of korvante-analyse to --query and --completeness: deciding
+// them on the term situation, comparing them with what the analysis has,
+// and writing them as text after the protocol, in its margin and encoding.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "cli/report.h"
+#include "matrix/store.h"
+#include "model/judgement.h"
+#include "model/settings.h"
+#include "platform/cp437.h"
+#include "protocol/channel.h"
+
+namespace {
+
+// A line of the answers, indented from the protocol's margin.
+void Line(int indent, std::string_view text) {
+  WriteMargin(gSettings.leftMargin + indent);
+  ProtocolWriteLn(text);
+}
+
+std::string Sentence(const LogicQuery& q) {
+  return QuerySentence(q, gModel.terms.first);
+}
+
+// Statuses of term t (1..4 as bits 1 << s) known after the analysis: given
+// in the term list or derived into its result term.
+uint8_t KnownStatuses(int32_t t) {
+  uint8_t bits = 0;
+  const TermNode* term = TermAt(gModel.terms, t);
+  if (!term) return 0;
+  const int32_t r = FindTermPosition(term->name.view(), gModel.results.first);
+  const TermNode* result = r <= gModel.results.count ? TermAt(gModel.results, r) : nullptr;
+  for (int s = 1; s <= 4; ++s)
+    if (term->status[s] == 1 || (result && result->status[s] == 1))
+      bits = static_cast<uint8_t>(bits | (1u << s));
+  return bits;
+}
+
+constexpr std::string_view kMember = "■"_cp437, kNotMember = "·"_cp437;
+
+// Terms as rows, elements as columns, in blocks as wide as a line allows.
+void WriteModelTable(const LogicModel& m, int indent) {
+  constexpr int kNameColumn = kNameLength + 2;
+  const int digits = static_cast<int>(std::to_string(m.universe).size());
+  const int width = std::max(2, digits) + 1;
+  const int room = 79 - (gSettings.leftMargin + indent) - kNameColumn;
+  const int32_t perBlock = std::max(1, room / width);
+  for (int32_t from = 1; from <= m.universe; from += perBlock) {
+    const int32_t to = std::min(m.universe, from + perBlock - 1);
+    std::string head(static_cast<size_t>(kNameColumn), ' ');
+    for (int32_t e = from; e <= to; ++e) {
+      const std::string number = std::to_string(e);
+      head.append(static_cast<size_t>(width) - number.size(), ' ');
+      head += number;
+    }
+    Line(indent, head);
+    for (int32_t t = 1; t <= m.termCount; ++t) {
+      std::string row(TermNameAt(gModel.terms.first, t));
+      row.append(static_cast<size_t>(kNameColumn) - row.size(), ' ');
+      for (int32_t e = from; e <= to; ++e) {
+        row.append(static_cast<size_t>(width) - 1, ' ');
+        row += ElementIn(m, t, e) ? kMember : kNotMember;
+      }
+      Line(indent, row);
+    }
+    ProtocolWriteLn();
+  }
+}
+
+void WriteCountermodel(const LogicModel& m, const LogicQuery& q, const LogicSituation& s) {
+  Line(5, "Gegenmodell mit " + std::to_string(m.universe) + " Elementen:");
+  ProtocolWriteLn();
+  WriteModelTable(m, 5);
+  for (const LogicPart& p : s.parts) Line(5, "wahr:   " + PartText(p));
+  Line(5, "falsch: " + Sentence(q));
+}
+
+void WriteConflict(const std::vector<LogicPart>& conflict, int indent) {
+  Line(indent, "Zusammen widersprüchlich sind:"_cp437);
+  ProtocolWriteLn();
+  for (const LogicPart& p : conflict) Line(indent + 3, PartText(p));
+}
+
+// DERIVATION RECORDS (text): the derivation tree of a derived fact, below
+// its verdict. Empty until the analysis keeps the records; JsonDerivation
+// in json_report.cpp is its counterpart in the document.
+void WriteDerivation(const LogicQuery&) {}
+
+// A bar on standard error while the completeness check runs.
+struct Progress {
+  bool on;
+  int shown;  // percent shown, -1 none yet
+};
+
+void ShowProgress(Progress& p, long done, long total) {
+  if (!p.on) return;
+  const int percent = total ? static_cast<int>(done * 100 / total) : 100;
+  if (percent == p.shown) return;
+  p.shown = percent;
+  constexpr int kWidth = 40;
+  std::string bar = "\rVollständigkeitsprüfung [";
+  const int filled = percent * kWidth / 100;
+  bar.append(static_cast<size_t>(filled), '#');
+  bar.append(static_cast<size_t>(kWidth - filled), '.');
+  bar += "] " + std::to_string(percent) + " %";
+  std::fputs(bar.c_str(), stderr);
+  std::fflush(stderr);
+}
+
+void EndProgress(const Progress& p) {
+  if (!p.on || p.shown < 0) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string PartText(const LogicPart& part) {
+  const TermNode* first = gModel.terms.first;
+  switch (part.kind) {
+    case kPartDefinition: {
+      std::string s(TermNameAt(first, part.number));
+      s += " = ";
+      s += TermNameAt(first, part.subject);
+      s += part.code == kVel ? " VEL " : " ET ";
+      s += TermNameAt(first, part.predicate);
+      return s;
+    }
+    case kPartStatus:
+      return Sentence(StatusQuery(part.number, part.code));
+    case kPartPremise:
+      return std::string("Prämisse "_cp437) + std::to_string(part.number) + ": " +
+             Sentence(RelationQuery(part.subject, part.code, part.predicate));
+    default:
+      return {};
+  }
+}
+
+bool DerivedFact(const LogicQuery& fact, bool analysed) {
+  if (!analysed) return false;
+  const int32_t n = gModel.terms.count;
+  if (fact.subject < 1 || fact.subject > n) return false;
+  if (fact.status) return (KnownStatuses(fact.subject) >> fact.status) & 1;
+  if (fact.predicate < 1 || fact.predicate > n || gMatrix.dimension != n) return false;
+  return (CellValue(fact.subject, fact.predicate, n) & fact.relation) == fact.relation;
+}
+
+bool DecideQueries(std::vector<QueryRun>& queries, bool analysed) {
+  LogicSituation s{};
+  if (!ReadLogicSituation(s)) return false;
+  for (QueryRun& q : queries) {
+    q.answer = DecideQuery(s, q.query);
+    if (q.answer.shortage) return false;
+    q.derived = DerivedFact(q.query, analysed);
+  }
+  return true;
+}
+
+bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress) {
+  report = CompletenessReport{};
+  LogicSituation s{};
+  if (!ReadLogicSituation(s)) return false;
+  report.consistency = CheckSituation(s);
+  if (report.consistency.shortage) return false;
+  report.checked = true;
+  if (report.consistency.verdict == kPremisesConflict) return true;
+  const int32_t n = s.termCount;
+  const long pairs = static_cast<long>(n) * n * 8;
+  const long total = pairs + 4L * n;
+  // Fact k: the code 1 << (k % 8) between the pair k / 8 (row-major), or
+  // beyond the pairs the status (k - pairs) % 4 + 1 of a term.
+  auto factAt = [&](long k) {
+    if (k >= pairs)
+      return StatusQuery(static_cast<int32_t>((k - pairs) / 4 + 1),
+                         static_cast<uint8_t>((k - pairs) % 4 + 1));
+    const long pair = k / 8;
+    return RelationQuery(static_cast<int32_t>(pair / n + 1), static_cast<uint8_t>(1u << (k % 8)),
+                         static_cast<int32_t>(pair % n + 1));
+  };
+  // A relation fact holds exactly when its converse does.
+  auto partner = [&](long k) {
+    if (k >= pairs) return k;
+    const LogicQuery q = factAt(k);
+    const long pair = static_cast<long>(q.predicate - 1) * n + (q.subject - 1);
+    return pair * 8 + __builtin_ctz(ConverseForm(q.relation));
+  };
+  constexpr uint8_t kOpen = 0, kHolds = 1, kFails = 2;
+  std::vector<uint8_t> state(static_cast<size_t>(total), kOpen);
+  std::vector<uint8_t> derived(static_cast<size_t>(total), 0);
+  for (long k = 0; k < total; ++k)
+    derived[static_cast<size_t>(k)] = DerivedFact(factAt(k), analysed);
+  std::vector<long> open;
+  open.reserve(static_cast<size_t>(total));
+  for (long k = total - 1; k >= 0; --k) open.push_back(k);
+  long decided = 0;
+  Progress bar{progress, -1};
+  auto settle = [&](long k, uint8_t verdict, const LogicModel* model) {
+    for (long f : {k, partner(k)}) {
+      if (state[static_cast<size_t>(f)] != kOpen) continue;
+      state[static_cast<size_t>(f)] = verdict;
+      ++decided;
+      if (verdict == kFails && derived[static_cast<size_t>(f)])
+        report.unsound.push_back({factAt(f), *model});
+    }
+  };
+  // Every fact false in a model of the situation does not follow: each
+  // countermodel at hand settles many facts without the solver.
+  auto refute = [&](const LogicModel& model) {
+    size_t kept = 0;
+    for (long k : open) {
+      if (state[static_cast<size_t>(k)] != kOpen) continue;
+      if (!QueryHolds(model, factAt(k))) {
+        settle(k, kFails, &model);
+        continue;
+      }
+      open[kept++] = k;
+    }
+    open.resize(kept);
+    ShowProgress(bar, decided, total);
+  };
+  refute(report.consistency.model);
+  while (!open.empty()) {
+    const long k = open.back();
+    if (state[static_cast<size_t>(k)] != kOpen) {
+      open.pop_back();
+      continue;
+    }
+    const LogicAnswer a = DecideQuery(s, factAt(k));
+    if (a.shortage || a.verdict == kNoVerdict) {
+      EndProgress(bar);
+      return false;
+    }
+    if (a.verdict == kDoesNotFollow) {
+      refute(a.model);
+    } else {
+      settle(k, kHolds, nullptr);
+      open.pop_back();
+      ShowProgress(bar, decided, total);
+    }
+  }
+  EndProgress(bar);
+  report.facts = total;
+  for (long k = 0; k < total; ++k) {
+    const bool follows = state[static_cast<size_t>(k)] == kHolds;
+    report.follow += follows;
+    report.derived += derived[static_cast<size_t>(k)];
+    if (follows && !derived[static_cast<size_t>(k)]) report.notDerived.push_back(factAt(k));
+  }
+  return true;
+}
+
+namespace {
+
+// Two empty lines part a section from text before it, as in the protocol.
+void BeginSection(bool afterText) {
+  ProtocolOpen(kTargetFile);
+  if (!afterText) return;
+  ProtocolWriteLn();
+  ProtocolWriteLn();
+}
+
+}  // namespace
+
+void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText) {
+  if (queries.empty()) return;
+  LogicSituation s{};
+  ReadLogicSituation(s);
+  BeginSection(afterText);
+  Line(0, "Prüfung der Folgerungen:"_cp437);
+  ProtocolWriteLn();
+  int number = 0;
+  for (const QueryRun& q : queries) {
+    Line(2, std::to_string(++number) + ". Frage: " + Sentence(q.query));
+    ProtocolWriteLn();
+    switch (q.answer.verdict) {
+      case kFollows:
+        if (q.derived) {
+          Line(5, "folgt, von der Analyse hergeleitet");
+          WriteDerivation(q.query);
+        } else if (analysed) {
+          Line(5, "folgt, von den gewählten Regeln nicht hergeleitet"_cp437);
+        } else {
+          Line(5, "folgt (keine Analyse)");
+        }
+        ProtocolWriteLn();
+        break;
+      case kDoesNotFollow:
+        Line(5, "folgt nicht");
+        ProtocolWriteLn();
+        WriteCountermodel(q.answer.model, q.query, s);
+        ProtocolWriteLn();
+        break;
+      case kPremisesConflict:
+        Line(5, "die Prämissen widersprechen sich"_cp437);
+        ProtocolWriteLn();
+        WriteConflict(q.answer.conflict, 5);
+        ProtocolWriteLn();
+        break;
+    }
+  }
+  ProtocolClose();
+}
+
+void WriteCompleteness(const CompletenessReport& r, bool afterText) {
+  if (!r.checked) return;
+  BeginSection(afterText);
+  Line(0, "Vollständigkeitsprüfung:"_cp437);
+  ProtocolWriteLn();
+  if (r.consistency.verdict == kPremisesConflict) {
+    Line(2, "Die Prämissen widersprechen sich: jeder Satz folgt."_cp437);
+    ProtocolWriteLn();
+    WriteConflict(r.consistency.conflict, 2);
+    ProtocolWriteLn();
+    ProtocolClose();
+    return;
+  }
+  Line(2, std::to_string(r.facts) + std::string(" Sätze geprüft: "_cp437) +
+              std::to_string(r.follow) + " folgen, " + std::to_string(r.derived) +
+              " sind hergeleitet.");
+  ProtocolWriteLn();
+  Line(2, "Folgen, aber nicht hergeleitet: " + std::to_string(r.notDerived.size()));
+  ProtocolWriteLn();
+  for (const LogicQuery& q : r.notDerived) Line(8, Sentence(q));
+  if (!r.notDerived.empty()) ProtocolWriteLn();
+  Line(2, "Hergeleitet, aber folgen nicht: " + std::to_string(r.unsound.size()));
+  ProtocolWriteLn();
+  for (const UnsoundFact& u : r.unsound) Line(8, Sentence(u.fact));
+  if (!r.unsound.empty()) ProtocolWriteLn();
+  ProtocolClose();
+}

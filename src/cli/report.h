@@ -1,0 +1,70 @@
+// What korvante-analyse reports beyond the protocol: the answers to the
+// questions of --query, the completeness check of --completeness, and the
+// JSON document of a whole run (--json). Shared by the files of src/cli.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "logic/decision.h"
+
+struct QueryRun {
+  std::string typed;  // as given on the command line (UTF-8)
+  LogicQuery query;
+  LogicAnswer answer;
+  bool derived;  // the analysis has the fact in its matrix or result terms
+};
+
+struct UnsoundFact {
+  LogicQuery fact;
+  LogicModel countermodel;  // a model of the situation in which the fact is false
+};
+
+struct CompletenessReport {
+  bool checked;
+  // CheckSituation's answer: kFollows (a model exists) or kPremisesConflict
+  // with the minimal conflicting parts; nothing else is checked then.
+  LogicAnswer consistency;
+  long facts;                          // facts checked
+  long follow;                         // of them: follow from the situation
+  long derived;                        // of them: known to the analysis
+  std::vector<LogicQuery> notDerived;  // follow, but the analysis does not have them
+  std::vector<UnsoundFact> unsound;    // the analysis has them, but they do not follow
+};
+
+// Everything the answers and the document speak about.
+struct RunReport {
+  std::string file;  // as given ("-": standard input)
+  char preset;
+  bool analysed;       // the matrix was valid and the analysis ran
+  bool contradictory;  // the contradiction test found a cell
+  std::vector<QueryRun> queries;
+  CompletenessReport completeness;
+};
+
+// Whether the analysis has the fact: every code of a relation query in the
+// final matrix, a status in the term list or the result term list. Nothing
+// without an analysis.
+bool DerivedFact(const LogicQuery& fact, bool analysed);
+
+// The questions decided on the current term situation; false on a
+// shortage of memory.
+bool DecideQueries(std::vector<QueryRun>& queries, bool analysed);
+
+// Every ordered pair of terms (the diagonal too) under each of the eight
+// codes and every status of every term, decided and compared with what the
+// analysis has. progress: a bar on standard error. False on a shortage.
+bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress);
+
+// The answers as text through the protocol channel (file target), in the
+// protocol's margin and encoding; afterText: parted from the text before by
+// two empty lines.
+void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText);
+void WriteCompleteness(const CompletenessReport& report, bool afterText);
+
+// The JSON document of the run (UTF-8, one line and its line end).
+std::string JsonDocument(const RunReport& report);
+
+// The text of a part of the situation (code page 437): "Prämisse 2: Alle A
+// sind B", "U = A VEL B", "S ist ein Individualbegriff".
+std::string PartText(const LogicPart& part);

@@ -1,0 +1,634 @@
+// korvante-analyse as a Unix tool and as an oracle: the argument forms and
+// inputs it takes, its encoding on a terminal, the answers to --query with
+// their exit statuses, the JSON document read back and its countermodels
+// checked by the evaluator, and the completeness check.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/rule_table.h"
+#include "cli/report.h"
+#include "files/term_files.h"
+#include "logic/logic_fixture.h"
+#include "matrix/matrix_menu.h"
+#include "matrix/store.h"
+#include "model/settings.h"
+#include "protocol/channel.h"
+#include "support/harness.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+std::string Tool() {
+  return std::string(KORVANTE_BINARY_DIR) + "/korvante-analyse";
+}
+std::string Example(const std::string& name) {
+  return std::string(KORVANTE_SOURCE_DIR) + "/examples/" + name;
+}
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+// A bash script with $T the tool and $E the examples folder; standard
+// error goes to stderr.txt.
+Result Shell(const std::string& script) {
+  WriteBytes("run.sh", "T='" + Tool() + "'\nE='" + Example("") + "'\n" + script + "\n");
+  Result r{-1, {}};
+  FILE* p = popen("bash run.sh 2>stderr.txt", "r");
+  if (!p) return r;
+  char buf[65536];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string Stderr() {
+  return ReadBytes("stderr.txt");
+}
+
+// The script with standard output and error on a terminal that passes
+// every byte as it comes (no LF to CR LF).
+Result OnTerminal(const std::string& script) {
+  WriteBytes("run.sh", "T='" + Tool() + "'\nE='" + Example("") + "'\n" + script + "\n");
+  Result r{-1, {}};
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return r;
+  const std::string name = ptsname(master);
+  const pid_t child = fork();
+  if (child == 0) {
+    setsid();
+    const int slave = open(name.c_str(), O_RDWR);
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    dup2(slave, 1);
+    dup2(slave, 2);
+    close(slave);
+    close(master);
+    execl("/bin/bash", "bash", "run.sh", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  char buf[4096];
+  for (;;) {
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // EIO once the script and the tool are gone
+    r.out.append(buf, static_cast<size_t>(n));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(master);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+// Code page 437 bytes as UTF-8; lineFeeds: CR dropped.
+std::string AsUtf8(const std::string& bytes, bool lineFeeds) {
+  std::string out;
+  for (char c : bytes) {
+    if (c == '\r' && lineFeeds) continue;
+    if (c == '\r' || c == '\n')
+      out += c;
+    else
+      cp437::AppendUtf8(out, static_cast<uint8_t>(c));
+  }
+  return out;
+}
+
+class QueryToolTest : public ProgramTest {
+ protected:
+  void TearDown() override {
+    ReleaseDecision();
+    ProgramTest::TearDown();
+  }
+  static void AddTerm(const std::string& name) { situation::Term(Cp(name)); }
+  static void AddPremise(int s, uint8_t relation, int p) { situation::Premise(s, relation, p); }
+};
+
+TEST_F(QueryToolTest, ArgumentFormsOfAUnixTool) {
+  const std::string protocol = Shell("$T $E/BARBARA.KOR").out;
+  const std::string meaningful = Shell("$T -p J $E/BARBARA.KOR").out;
+  const std::string noMargin = Shell("$T --margin 0 $E/BARBARA.KOR").out;
+  ASSERT_FALSE(protocol.empty());
+  ASSERT_NE(meaningful, protocol);
+  struct Case {
+    const char* script;
+    int status;
+    const std::string* out;  // the expected output, or nullptr
+    const char* message;     // in standard error, or ""
+  } cases[] = {
+      {"$T - <$E/BARBARA.KOR", 0, &protocol, ""},
+      {"cat $E/BARBARA.KOR | $T -", 0, &protocol, ""},
+      {"$T <(cat $E/BARBARA.KOR)", 0, &protocol, ""},
+      {"mkfifo FIFO; cat $E/BARBARA.KOR >FIFO & $T FIFO", 0, &protocol, ""},
+      {"$T -o - $E/BARBARA.KOR", 0, &protocol, ""},
+      {"$T --output=out.pro $E/BARBARA.KOR && cat out.pro", 0, &protocol, ""},
+      {"cp $E/BARBARA.KOR ./-x.KOR && $T -- -x.KOR", 0, &protocol, ""},
+      {"$T --preset=N $E/BARBARA.KOR", 0, &protocol, ""},
+      {"$T -pJ $E/BARBARA.KOR", 0, &meaningful, ""},
+      {"$T --preset=j $E/BARBARA.KOR", 0, &meaningful, ""},
+      {"$T $E/BARBARA.KOR -p J", 0, &meaningful, ""},
+      {"$T -qpJ --utf8 --query 'Alle Griechen sind Sterblich' $E/BARBARA.KOR", 0, nullptr, ""},
+      {"$T --margin=0 $E/BARBARA.KOR", 0, &noMargin, ""},
+      {"$T --encoding=cp437 $E/BARBARA.KOR", 0, &protocol, ""},
+      {"$T -qh", 0, nullptr, ""},
+      {"$T --margin 256 $E/BARBARA.KOR", 2, nullptr, "--margin erwartet eine Zahl von 0 bis 255"},
+      {"$T --margin=-1 $E/BARBARA.KOR", 2, nullptr, "--margin erwartet eine Zahl von 0 bis 255"},
+      {"$T --encoding latin1 $E/BARBARA.KOR", 2, nullptr,
+       "--encoding erwartet auto, cp437 oder utf8"},
+      {"$T --header=1 $E/BARBARA.KOR", 2, nullptr, "--header erwartet keinen Wert"},
+      {"$T -z $E/BARBARA.KOR", 2, nullptr, "unbekannte Option -z"},
+      {"$T --pre N $E/BARBARA.KOR", 2, nullptr, "unbekannte Option --pre"},
+      {"$T $E/BARBARA.KOR -p", 2, nullptr, "--preset erwartet einen Wert"},
+      {"$T --save - $E/BARBARA.KOR", 2, nullptr, "--save erwartet einen Dateinamen"},
+      {"$T - $E/BARBARA.KOR", 2, nullptr, "nur eine Datei"},
+      {"$T - <&-", 2, nullptr, "Standardeingabe: Fehlermeldung 6"},
+      {"$T --json --matrix $E/BARBARA.KOR", 2, nullptr, "nicht mit --header oder --matrix"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    std::filesystem::remove("FIFO");
+    const Result r = Shell(c.script);
+    EXPECT_EQ(r.status, c.status) << Stderr();
+    if (c.out) {
+      EXPECT_TRUE(r.out == *c.out) << r.out.substr(0, 200);
+    }
+    if (c.status == 2) {
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+  }
+  EXPECT_EQ(Shell("$T -qh").out.substr(0, 31), "Aufruf: korvante-analyse [Optio");
+  // The configuration's whole range of margins.
+  const Result wide = Shell("$T --margin 255 $E/BARBARA.KOR");
+  EXPECT_EQ(wide.status, 0);
+  EXPECT_EQ(wide.out.substr(0, 285), std::string(255, ' ') + "Erstellen der Anfangsmatrix:\r\n");
+}
+
+TEST_F(QueryToolTest, EncodingFollowsTheTerminal) {
+  const std::string protocol = Shell("$T $E/BARBARA.KOR").out;
+  struct Case {
+    const char* script;
+    std::string out;
+  } cases[] = {
+      {"exec $T $E/BARBARA.KOR", AsUtf8(protocol, true)},
+      {"exec $T --encoding auto $E/BARBARA.KOR", AsUtf8(protocol, true)},
+      {"exec $T --encoding cp437 $E/BARBARA.KOR", protocol},
+      {"exec $T --encoding utf8 $E/BARBARA.KOR", AsUtf8(protocol, false)},
+      {"exec $T --utf8 $E/BARBARA.KOR", AsUtf8(protocol, false)},
+      // A file (or a pipe) keeps the protocol's bytes whatever the terminal.
+      {"$T -o out.pro $E/BARBARA.KOR && cat out.pro", protocol},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const Result r = OnTerminal(c.script);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 300);
+  }
+  EXPECT_EQ(Shell("$T --encoding utf8 $E/BARBARA.KOR").out, Shell("$T --utf8 $E/BARBARA.KOR").out);
+}
+
+TEST_F(QueryToolTest, VerdictsAndExitStatuses) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> queries;
+    int status;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {"BARBARA.KOR",
+       {"Alle Griechen sind Sterblich"},
+       0,
+       {"1. Frage: Alle Griechen sind Sterblich\r\n\r\n"
+        "             folgt, von der Analyse hergeleitet\r\n"}},
+      {"BARBARA.KOR",
+       {"einige GRIECHEN sind sterblich"},
+       4,
+       {"1. Frage: Einige Griechen sind Sterblich\r\n\r\n             folgt nicht\r\n\r\n"
+        "             Gegenmodell mit 3 Elementen:\r\n\r\n"
+        "                             1  2  3\r\n"
+        "             Menschen        ·  ·  ·\r\n"
+        "             Sterblich       ·  ·  ·\r\n"
+        "             Griechen        ·  ·  ·\r\n\r\n"
+        "             wahr:   Prämisse 1: Alle Menschen sind Sterblich\r\n"
+        "             wahr:   Prämisse 2: Alle Griechen sind Menschen\r\n"
+        "             falsch: Einige Griechen sind Sterblich\r\n"}},
+      {"BARBARA.KOR",
+       {"Alle Griechen sind Sterblich", "Einige Griechen sind Sterblich"},
+       4,
+       {"1. Frage: Alle Griechen", "2. Frage: Einige Griechen"}},
+      {"WIDERSPR.KOR",
+       {"Alle Griechen sind Sterblich", "Einige Griechen sind Sterblich"},
+       3,
+       {"             die Prämissen widersprechen sich\r\n\r\n"
+        "             Zusammen widersprüchlich sind:\r\n\r\n"
+        "                Prämisse 1: Alle Griechen sind Menschen\r\n"
+        "                Prämisse 2: Alle Menschen sind Sterblich\r\n"
+        "                Prämisse 3: Einige Griechen sind nicht Sterblich\r\n",
+        "2. Frage: Einige Griechen sind Sterblich"}},
+      {"INDIVID.KOR",
+       {"etwas an sokrates ist an sokrates"},
+       0,
+       {"folgt, von den gewählten Regeln nicht hergeleitet"}},
+      {"INDIVID.KOR",
+       {"sokrates ist ein individualbegriff", "Sokrates ist ein Nicht-Negat-Individualbegriff"},
+       0,
+       {"1. Frage: Sokrates ist ein Individualbegriff\r\n\r\n             folgt, von der Analyse"}},
+      {"INDIVID.KOR",
+       {"Sokrates ist ein Nicht-Individualbegriff"},
+       4,
+       {"             Sokrates        ■  ·  ·\r\n",
+        "             wahr:   Sokrates ist ein Individualbegriff\r\n"
+        "             wahr:   Menschen ist ein Nicht-Individualbegriff\r\n"}},
+  };
+  for (const Case& c : cases) {
+    std::string arguments;
+    for (const std::string& q : c.queries) arguments += " --query '" + q + "'";
+    SCOPED_TRACE(std::string(c.file) + arguments);
+    const std::string protocol = Shell("$T $E/" + std::string(c.file)).out;
+    const Result r = Shell("$T --encoding=utf8" + arguments + " $E/" + c.file);
+    EXPECT_EQ(r.status, c.status);
+    // The protocol as without a question, then the answers.
+    const std::string expectedProtocol = AsUtf8(protocol, false);
+    ASSERT_GE(r.out.size(), expectedProtocol.size());
+    EXPECT_TRUE(r.out.substr(0, expectedProtocol.size()) == expectedProtocol);
+    const std::string heading = "        Prüfung der Folgerungen:\r\n\r\n";
+    EXPECT_EQ(r.out.substr(expectedProtocol.size(), heading.size() + 4), "\r\n\r\n" + heading);
+    for (const std::string& text : c.shown)
+      EXPECT_NE(r.out.find(text), std::string::npos) << text << "\n"
+                                                     << r.out.substr(expectedProtocol.size());
+    // -q: the answers alone, the same status.
+    const Result quiet = Shell("$T -q --utf8" + arguments + " $E/" + c.file);
+    EXPECT_EQ(quiet.status, c.status);
+    EXPECT_EQ(quiet.out, r.out.substr(expectedProtocol.size() + 4));
+  }
+  const Result bad = Shell("$T --query 'Alle Griechen sind Sterbliche' $E/BARBARA.KOR");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(Stderr().find("--query \"Alle Griechen sind Sterbliche\": Begriff(e) oder Beziehung "
+                          "nicht bekannt!"),
+            std::string::npos);
+  // No analysis (a VEL term whose component is no term): the questions are
+  // answered all the same; 1 when every one follows.
+  AddTerm("A");
+  AddTerm("U");
+  situation::Node(2)->kind[kVel] = 1;
+  situation::Node(2)->component[kVel][1].Set("A");
+  situation::Node(2)->component[kVel][2].Set("Fehlt");
+  ASSERT_TRUE(SaveTermSituationFile("BAD.KOR"));
+  const Result follows = Shell("$T -q --utf8 --query 'Alle A sind A' BAD.KOR");
+  EXPECT_EQ(follows.status, 1);
+  EXPECT_NE(follows.out.find("folgt (keine Analyse)"), std::string::npos) << follows.out;
+  EXPECT_EQ(Shell("$T -q --query 'Einige A sind A' BAD.KOR").status, 4);
+}
+
+TEST_F(QueryToolTest, UmlautsAndCaseInQuestionsAndNames) {
+  AddTerm("Bäume");
+  AddTerm("Pflanzen");
+  AddPremise(1, 4, 2);
+  ASSERT_TRUE(SaveTermSituationFile("WALD.KOR"));
+  const Result r = Shell("$T -q --utf8 --query 'alle BÄUME sind pflanzen' WALD.KOR");
+  EXPECT_EQ(r.status, 0) << Stderr();
+  EXPECT_NE(r.out.find("1. Frage: Alle Bäume sind Pflanzen"), std::string::npos) << r.out;
+  const Result json = Shell("$T --json --query 'Einige bäume sind Pflanzen' WALD.KOR");
+  EXPECT_EQ(json.status, 4);
+  const Json d = Json::parse(json.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["terms"][0]["name"], "Bäume");
+  EXPECT_EQ(d["queries"][0]["sentence"], "Einige Bäume sind Pflanzen");
+  EXPECT_EQ(d["queries"][0]["input"], "Einige bäume sind Pflanzen");
+  EXPECT_TRUE(d["queries"][0]["countermodel"]["extensions"].contains("Bäume"));
+}
+
+// The countermodel of a query object as a model of the term list in memory.
+LogicModel ModelOf(const Json& countermodel) {
+  const Json& universe = countermodel["universe"];
+  LogicModel m = EmptyModel(static_cast<int32_t>(universe.size()), gModel.terms.count);
+  for (int32_t t = 1; t <= gModel.terms.count; ++t) {
+    const std::string name = cp437::ToUtf8(TermNameAt(gModel.terms.first, t));
+    for (const Json& e : countermodel["extensions"][name]) PutElement(m, t, e.get<int32_t>());
+  }
+  return m;
+}
+
+std::vector<LogicPart> PartsOf(const Json& conflict) {
+  std::vector<LogicPart> parts;
+  LogicSituation s{};
+  ReadLogicSituation(s);
+  for (const Json& item : conflict) {
+    for (const LogicPart& p : s.parts) {
+      const std::string name = cp437::ToUtf8(TermNameAt(gModel.terms.first, p.number));
+      const bool same =
+          (p.kind == kPartPremise && item.contains("premise") && item["premise"] == p.number) ||
+          (p.kind == kPartDefinition && item.contains("definition") && item["definition"] == name &&
+           item["kind"] == (p.code == kVel ? "VEL" : "ET")) ||
+          (p.kind == kPartStatus && item.contains("status") && item["status"] == name &&
+           item["code"] == p.code);
+      if (same) parts.push_back(p);
+    }
+  }
+  return parts;
+}
+
+TEST_F(QueryToolTest, JsonDocumentOfARun) {
+  const Result r = Shell(
+      "$T --json -o out.json --query 'Alle Griechen sind Sterblich' "
+      "--query 'Einige Griechen sind Sterblich' $E/BARBARA.KOR; s=$?; cat out.json; exit $s");
+  EXPECT_EQ(r.status, 4);
+  const Json d = Json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded()) << r.out;
+  EXPECT_EQ(d["preset"], "N");
+  EXPECT_EQ(d["analysed"], true);
+  EXPECT_EQ(d["contradictory"], false);
+  ASSERT_EQ(d["terms"].size(), 3u);
+  EXPECT_EQ(d["terms"][2],
+            Json::parse(R"({"number":3,"name":"Griechen","kinds":[],"statuses":[]})"));
+  ASSERT_EQ(d["premises"].size(), 2u);
+  EXPECT_EQ(d["premises"][1],
+            Json::parse(R"({"number":2,"subject":"Griechen","predicate":"Menschen",
+      "relation":4,"sentence":"Alle Griechen sind Menschen","takesPart":true})"));
+  ASSERT_EQ(d["matrix"].size(), 3u);
+  EXPECT_EQ(d["matrix"][2][1].get<int>() & 4, 4) << "Alle Griechen sind Sterblich";
+  bool conclusion = false;
+  for (const Json& c : d["conclusions"]) {
+    EXPECT_TRUE(c["rule"].is_null() && c["grounds"].is_null());
+    conclusion |= c["sentence"] == "Alle Griechen sind Sterblich";
+  }
+  EXPECT_TRUE(conclusion);
+  EXPECT_EQ(d["contradictions"], Json::array());
+  ASSERT_EQ(d["queries"].size(), 2u);
+  EXPECT_EQ(d["queries"][0], Json::parse(R"({"sentence":"Alle Griechen sind Sterblich",
+      "input":"Alle Griechen sind Sterblich","verdict":"follows","derived":true,
+      "derivation":null,"countermodel":null,"conflict":null})"));
+  const Json& no = d["queries"][1];
+  EXPECT_EQ(no["verdict"], "does-not-follow");
+  EXPECT_EQ(no["derived"], false);
+  EXPECT_EQ(no["countermodel"]["universe"], Json::parse("[1,2,3]"));
+  EXPECT_EQ(no["countermodel"]["extensions"]["Griechen"], Json::array());
+  ASSERT_TRUE(LoadTermSituationFile(Example("BARBARA.KOR")));
+  LogicSituation s{};
+  ASSERT_TRUE(ReadLogicSituation(s));
+  LogicQuery q{};
+  ASSERT_TRUE(ParseQuery("Einige Griechen sind Sterblich", gModel.terms, q));
+  const LogicModel m = ModelOf(no["countermodel"]);
+  EXPECT_TRUE(IsModelOf(m, s));
+  EXPECT_FALSE(QueryHolds(m, q));
+
+  const Result w = Shell("$T --json --query 'Alle Griechen sind Sterblich' $E/WIDERSPR.KOR");
+  EXPECT_EQ(w.status, 3);
+  const Json c = Json::parse(w.out, nullptr, false);
+  ASSERT_FALSE(c.is_discarded());
+  EXPECT_EQ(c["contradictory"], true);
+  ASSERT_FALSE(c["contradictions"].empty());
+  EXPECT_EQ(c["contradictions"][0].size(), 4u);
+  EXPECT_EQ(c["contradictions"][0]["sentences"].size(), 2u);
+  EXPECT_EQ(c["queries"][0]["verdict"], "premises-conflict");
+  EXPECT_EQ(c["queries"][0]["countermodel"], nullptr);
+  EXPECT_EQ(c["queries"][0]["conflict"],
+            Json::parse(R"([{"premise":1},{"premise":2},{"premise":3}])"));
+}
+
+TEST_F(QueryToolTest, JsonConflictNamesDefinitionsAndStatuses) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* conflict;
+  } cases[] = {
+      {"two statuses",
+       [] {
+         AddTerm("A");
+         AddTerm("B");
+         situation::Status(1, 1);
+         situation::Status(1, 2);
+         AddPremise(2, 4, 2);
+       },
+       R"([{"status":"A","code":1},{"status":"A","code":2}])"},
+      {"a definition and two premises",
+       [] {
+         AddTerm("Pflanzen");
+         AddTerm("Bäume");
+         AddTerm("Wald");
+         situation::Compound(3, kVel, 1, 2);
+         AddPremise(3, 8, 1);
+         AddPremise(1, 16, 1);
+       },
+       R"([{"definition":"Wald","kind":"VEL"},{"premise":1},{"premise":2}])"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearTermSituation();
+    c.make();
+    ASSERT_TRUE(SaveTermSituationFile("C.KOR"));
+    const Result r =
+        Shell("$T --json --query 'Alle " + cp437::ToUtf8(TermNameAt(gModel.terms.first, 1)) +
+              " sind " + cp437::ToUtf8(TermNameAt(gModel.terms.first, 2)) + "' C.KOR");
+    EXPECT_EQ(r.status, 3) << Stderr();
+    const Json d = Json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    EXPECT_EQ(d["queries"][0]["conflict"], Json::parse(c.conflict));
+  }
+}
+
+TEST_F(QueryToolTest, JsonAnswersHoldOnRandomSituations) {
+  std::mt19937 random(2024);
+  auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
+  int verdicts[4] = {};
+  for (int round = 0; round < 12; ++round) {
+    ClearTermSituation();
+    const LogicSituation s = logictest::RandomSituation(random, {3 + round % 3, round % 2, 2, 6});
+    logictest::PutIntoLists(s);
+    ASSERT_TRUE(SaveTermSituationFile("R.KOR"));
+    std::vector<LogicQuery> queries;
+    std::string arguments;
+    for (int k = 0; k < 6; ++k) {
+      const LogicQuery q =
+          k == 5 ? StatusQuery(1 + below(s.termCount), static_cast<uint8_t>(1 + below(4)))
+                 : RelationQuery(1 + below(s.termCount), static_cast<uint8_t>(1u << below(8)),
+                                 1 + below(s.termCount));
+      queries.push_back(q);
+      arguments += " --query '" + cp437::ToUtf8(QuerySentence(q, gModel.terms.first)) + "'";
+    }
+    SCOPED_TRACE(logictest::Describe(s) + arguments);
+    const Result r = Shell("$T --json" + arguments + " R.KOR");
+    const Json d = Json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(d.is_discarded()) << Stderr();
+    ASSERT_EQ(d["queries"].size(), queries.size());
+    bool conflict = false, notFollowing = false;
+    for (size_t k = 0; k < queries.size(); ++k) {
+      const Json& a = d["queries"][k];
+      const std::string verdict = a["verdict"];
+      if (verdict == "does-not-follow") {
+        ++verdicts[kDoesNotFollow];
+        notFollowing = true;
+        const LogicModel m = ModelOf(a["countermodel"]);
+        EXPECT_TRUE(IsModelOf(m, s)) << k;
+        EXPECT_FALSE(QueryHolds(m, queries[k])) << k;
+        EXPECT_FALSE(a["derived"].get<bool>()) << "a derived fact that does not follow";
+      } else if (verdict == "premises-conflict") {
+        ++verdicts[kPremisesConflict];
+        conflict = true;
+        const std::vector<LogicPart> parts = PartsOf(a["conflict"]);
+        EXPECT_EQ(parts.size(), a["conflict"].size());
+        EXPECT_EQ(CheckSituation(logictest::Subset(s, parts)).verdict, kPremisesConflict);
+      } else {
+        ++verdicts[kFollows];
+        EXPECT_EQ(verdict, "follows");
+        EXPECT_EQ(DecideQuery(s, queries[k]).verdict, kFollows);
+      }
+    }
+    EXPECT_EQ(r.status, conflict ? 3 : notFollowing ? 4 : 0);
+  }
+  // The rounds see every verdict.
+  EXPECT_GT(verdicts[kFollows], 0);
+  EXPECT_GT(verdicts[kDoesNotFollow], 0);
+  EXPECT_GT(verdicts[kPremisesConflict], 0);
+}
+
+TEST_F(QueryToolTest, CompletenessOnSmallExamples) {
+  const Result r = Shell("$T -q --utf8 --completeness $E/INDIVID.KOR");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out,
+            "        Vollständigkeitsprüfung:\r\n\r\n"
+            "          84 Sätze geprüft: 30 folgen, 28 sind hergeleitet.\r\n\r\n"
+            "          Folgen, aber nicht hergeleitet: 2\r\n\r\n"
+            "                Etwas an Sokrates ist an Sokrates\r\n"
+            "                Sterblich ist ein Nicht-Individualbegriff\r\n\r\n"
+            "          Hergeleitet, aber folgen nicht: 0\r\n\r\n");
+  const Result json = Shell("$T --json --completeness $E/INDIVID.KOR");
+  const Json d = Json::parse(json.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["completeness"], Json::parse(R"({"premisesConflict":false,"conflict":null,
+      "facts":84,"follow":30,"derived":28,
+      "notDerived":[{"sentence":"Etwas an Sokrates ist an Sokrates","subject":"Sokrates",
+                     "predicate":"Sokrates","code":128},
+                    {"sentence":"Sterblich ist ein Nicht-Individualbegriff","term":"Sterblich",
+                     "status":2}],
+      "derivedNotFollowing":[]})"));
+  const Result conflict = Shell("$T -q --utf8 --completeness $E/WIDERSPR.KOR");
+  EXPECT_EQ(conflict.status, 3);
+  EXPECT_NE(conflict.out.find("Die Prämissen widersprechen sich: jeder Satz folgt."),
+            std::string::npos);
+  EXPECT_NE(conflict.out.find("Prämisse 3: Einige Griechen sind nicht Sterblich"),
+            std::string::npos);
+  // After the protocol and the answers, parted as protocol sections are.
+  const Result both = Shell(
+      "$T --utf8 --query 'Alle Sokrates sind Sterblich' --completeness "
+      "$E/INDIVID.KOR");
+  EXPECT_NE(both.out.find("hergeleitet\r\n\r\n\r\n\r\n        Vollständigkeitsprüfung:"),
+            std::string::npos);
+}
+
+TEST_F(QueryToolTest, CompletenessShowsProgressOnlyOnATerminal) {
+  const Result terminal = OnTerminal("exec $T -q --completeness $E/VELET.KOR >out.txt");
+  EXPECT_EQ(terminal.status, 0);
+  EXPECT_NE(terminal.out.find("\rVollständigkeitsprüfung ["), std::string::npos) << terminal.out;
+  EXPECT_NE(terminal.out.find("] 100 %"), std::string::npos);
+  EXPECT_EQ(terminal.out.substr(terminal.out.size() - 4), "\r\033[K") << "the bar is cleared";
+  EXPECT_EQ(ReadBytes("out.txt").substr(0, 32), Cp("        Vollständigkeitsprüfung:"));
+  EXPECT_EQ(Shell("$T -q --completeness $E/VELET.KOR >/dev/null").status, 0);
+  EXPECT_EQ(Stderr(), "");
+}
+
+// The completeness check inside the program: against one question per
+// fact, and a fact the analysis wrongly has.
+class CompletenessTest : public ProgramTest {
+ protected:
+  void TearDown() override {
+    ReleaseDecision();
+    ProgramTest::TearDown();
+  }
+  static void BuildAndAnalyse() {
+    gSettings.analysisType = 'J';
+    gRules.manualChoice = 0;
+    gProtocol.target = kTargetFile;
+    std::filesystem::remove(kProtocolFileName);
+    HeadlessKeys("x");
+    BuildInitialMatrix();
+    DeductiveAnalysis();
+  }
+};
+
+TEST_F(CompletenessTest, AgreesWithOneQuestionPerFact) {
+  std::mt19937 random(31);
+  for (int round = 0; round < 20; ++round) {
+    ClearTermSituation();
+    const LogicSituation s = logictest::RandomSituation(random, {2 + round % 3, round % 2, 1, 5});
+    logictest::PutIntoLists(s);
+    ASSERT_TRUE(Run(BuildAndAnalyse));
+    const bool analysed = gMatrix.valid == 1 && gMatrix.absent == 0;
+    SCOPED_TRACE(logictest::Describe(s));
+    CompletenessReport report{};
+    ASSERT_TRUE(CheckCompleteness(report, analysed, false));
+    ASSERT_TRUE(report.checked);
+    if (CheckSituation(s).verdict == kPremisesConflict) {
+      EXPECT_EQ(report.consistency.verdict, kPremisesConflict);
+      continue;
+    }
+    const int32_t n = s.termCount;
+    long follow = 0, derived = 0;
+    std::vector<LogicQuery> notDerived;
+    auto check = [&](const LogicQuery& q) {
+      const bool follows = DecideQuery(s, q).verdict == kFollows;
+      const bool has = DerivedFact(q, analysed);
+      follow += follows;
+      derived += has;
+      if (follows && !has) notDerived.push_back(q);
+      EXPECT_FALSE(has && !follows) << logictest::Describe(q);
+    };
+    for (int32_t i = 1; i <= n; ++i)
+      for (int32_t j = 1; j <= n; ++j)
+        for (int bit = 0; bit < 8; ++bit)
+          check(RelationQuery(i, static_cast<uint8_t>(1u << bit), j));
+    for (int32_t t = 1; t <= n; ++t)
+      for (uint8_t st = 1; st <= 4; ++st) check(StatusQuery(t, st));
+    EXPECT_EQ(report.facts, static_cast<long>(n) * n * 8 + 4L * n);
+    EXPECT_EQ(report.follow, follow);
+    EXPECT_EQ(report.derived, derived);
+    ASSERT_EQ(report.notDerived.size(), notDerived.size());
+    for (size_t k = 0; k < notDerived.size(); ++k)
+      EXPECT_EQ(logictest::Describe(report.notDerived[k]), logictest::Describe(notDerived[k]));
+    EXPECT_TRUE(report.unsound.empty());
+  }
+}
+
+TEST_F(CompletenessTest, ReportsADerivedFactThatDoesNotFollow) {
+  ASSERT_TRUE(LoadTermSituationFile(Example("BARBARA.KOR")));
+  ASSERT_TRUE(Run(BuildAndAnalyse));
+  // "Einige Griechen sind Sterblich" in the matrix, as a faulty rule would put it.
+  CellOr(3, 2, 3, 16);
+  CompletenessReport report{};
+  ASSERT_TRUE(CheckCompleteness(report, true, false));
+  ASSERT_EQ(report.unsound.size(), 1u);
+  const UnsoundFact& u = report.unsound[0];
+  EXPECT_EQ(logictest::Describe(u.fact), logictest::Describe(RelationQuery(3, 16, 2)));
+  LogicSituation s{};
+  ASSERT_TRUE(ReadLogicSituation(s));
+  EXPECT_TRUE(IsModelOf(u.countermodel, s));
+  EXPECT_FALSE(QueryHolds(u.countermodel, u.fact));
+  const std::string document = JsonDocument(RunReport{"B.KOR", 'N', true, false, {}, report});
+  const Json d = Json::parse(document, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  ASSERT_EQ(d["completeness"]["derivedNotFollowing"].size(), 1u);
+  EXPECT_EQ(d["completeness"]["derivedNotFollowing"][0]["sentence"],
+            "Einige Griechen sind Sterblich");
+  EXPECT_EQ(d["completeness"]["derivedNotFollowing"][0]["countermodel"]["universe"].size(),
+            static_cast<size_t>(u.countermodel.universe));
+}
+
+}  // namespace
