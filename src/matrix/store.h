@@ -21,6 +21,7 @@ struct MatrixState {
   int32_t* spans;
   uint8_t absent;  // 1: no usable matrix
   uint8_t valid;   // 1: the last build resolved every name
+  uint8_t analysed;  // 1: an analysis ran on this matrix (its derivations are in it)
   // Term-kind flags of the build.
   uint8_t hasVel, hasEt, hasVelAndEt;
   uint8_t hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;

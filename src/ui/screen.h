@@ -52,6 +52,7 @@ void DrawFramedWindow(int x, int y, int width, int height, std::string_view titl
 struct EditorState {
   bool cancel;       // the line editor was left with ESC
   bool termListKey;  // F2 in the line editor opens the term list pop-up
+  void (*helpKey)();  // F1 in the line editor, when set: the screen's help
 };
 extern EditorState gEditor;
 
