@@ -252,8 +252,7 @@ TEST_F(HelpTest, CheckFindsFaultsAndAnalyses) {
       {"negative record", {-3}, 1},
       {"record without a topic marker", {0, 1}, 2},
       {"an index that ends before the file's last topic",
-       std::vector<int>(records.begin(), records.end() - 2),
-       18},
+       std::vector<int>(records.begin(), records.end() - 2), 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -288,8 +288,8 @@ std::string ConfigurationWithIndex(const std::vector<int>& records) {
 // check at start-up analyses the file again and every topic opens at its
 // own heading.
 TEST_F(HelpTextsTest, AConfigurationOfTheEarlierHelpFileStillFindsEveryTopic) {
-  WriteBytes("KORVANTE.CFG", ConfigurationWithIndex({0, 15, 27, 48, 60, 78, 89, 100, 111, 120,
-                                                     131, 143, 153, 163, 170, 186, 196, 207, 211}));
+  WriteBytes("KORVANTE.CFG", ConfigurationWithIndex({0, 15, 27, 48, 60, 78, 89, 100, 111, 120, 131,
+                                                     143, 153, 163, 170, 186, 196, 207, 211}));
   EXPECT_FALSE(RunProgramScript());
   EXPECT_TRUE(gSettings.helpOn);
   std::vector<Topic> topics = ShippedTopics();
