@@ -266,8 +266,8 @@ bool ShowAnswer(const LogicQuery& query, const std::vector<AnswerLine>& lines) {
   const int32_t count = static_cast<int32_t>(lines.size());
   const int32_t lastTop = count > kAnswerRows ? count - kAnswerRows : 0;
   int32_t top = 0;
-  CursorHidden();
   for (;;) {
+    CursorHidden();  // again after the help viewer, which shows the block
     DrawAnswer(query, lines, top);
     uint8_t k = ReadKey();
     if (k == key::Esc || k == key::Enter) {
@@ -340,6 +340,11 @@ bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
     if (!ReadLogicSituation(situation)) return false;
     const LogicAnswer answer = DecideQuery(situation, query, true);
     if (answer.shortage) return false;
+    if (answer.badQuery) {
+      // Only if the lists disagree with their counts; never a verdict then.
+      Add(lines, "Begriff(e) oder Beziehung nicht bekannt!", kLineMessage);
+      return true;
+    }
     switch (answer.verdict) {
       case kFollows:
         AppendFollows(query, answer, lines);
