@@ -77,6 +77,8 @@ void ShowMainMenu() {
   WriteMenuKey(" R ", "egelauswahl");
   GotoXY(1, 10);
   WriteMenuKey(" A ", "nalyse durchführen"_cp437);
+  GotoXY(1, 11);
+  WriteMenuKey(" F ", "olgerung prüfen ( Herleitung / Gegenmodell )"_cp437);
   GotoXY(1, 12);
   WriteMenuKey(" D ", "ruck - Funktionen");
   GotoXY(1, 13);

@@ -5,6 +5,7 @@
 #include "analysis/analysis.h"
 #include "app/app.h"
 #include "entry/entry.h"
+#include "entry/follows_screen.h"
 #include "files/config.h"
 #include "files/term_files.h"
 #include "help/help.h"
@@ -128,6 +129,7 @@ void MainLoop() {
         if (IsKey(gShell.lastKey, 'M')) MatrixMenu();
         if (IsKey(gShell.lastKey, 'R')) RuleSelectionMenu();
         if (IsKey(gShell.lastKey, 'A')) RunAnalysis();
+        if (IsKey(gShell.lastKey, 'F')) CheckConsequenceScreen();
         if (IsKey(gShell.lastKey, 'D')) PrintMenu();
         if (IsKey(gShell.lastKey, 'S')) SaveTermSituation();
         if (IsKey(gShell.lastKey, 'L')) LoadTermSituation();

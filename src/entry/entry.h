@@ -14,6 +14,9 @@ void DeleteTermSituation();
 void EditTermList(TermList& list, bool editable);
 void EditJudgementList(JudgementList& list, std::string_view label, int labelOffset,
                        int32_t termCount, TermList& names, bool editable);
+// "Begriff(e) oder Beziehung nicht bekannt!" blinking in row 12 of a
+// sentence field's screen, until a key.
+void ShowJudgementNotFound();
 
 // Replaces a term's name, exactly as spelled, in the components of the term
 // list and in the premises and conclusions; ClearReferences puts the

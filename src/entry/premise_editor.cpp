@@ -39,6 +39,9 @@ void WriteJudgementLine(const JudgementNode& node, int32_t i) {
   WriteJudgement(node.subject.view(), node.predicate.view(), node.relation);
 }
 
+}  // namespace
+
+// Shared with the "does it follow" screen, which parses as this editor does.
 void ShowJudgementNotFound() {
   BlinkingRedText();
   GotoXY(15, 12);
@@ -55,6 +58,8 @@ void ShowJudgementNotFound() {
   GotoXY(1, 21);
   Write(std::string(15, ' '));
 }
+
+namespace {
 
 void WriteSentenceLegend() {
   GotoXY(1, 23);

@@ -79,6 +79,22 @@ bool RecordHoldsTopicMarker(int fd, int16_t record) {
   return std::memchr(buffer, kTopicMarker, static_cast<size_t>(n)) != nullptr;
 }
 
+// Topic markers from the start of a record on, counted up to `enough` and
+// no further than the last record an index entry can name.
+long TopicMarkersFrom(int fd, int16_t record, long enough) {
+  constexpr long long kIndexedBytes = (kMaxRecord + 1LL) * kRecordBytes;
+  uint8_t buffer[4096];
+  long markers = 0;
+  for (long long at = static_cast<long long>(record) * kRecordBytes;
+       at < kIndexedBytes && markers < enough;) {
+    long n = ReadAt(fd, at, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long i = 0; i < n && markers < enough; ++i) markers += buffer[i] == kTopicMarker;
+    at += n;
+  }
+  return markers;
+}
+
 // Text at a position of the viewer window, clipped to it; no cursor move,
 // no scrolling and no control bytes, whatever the bytes are.
 void PutWindowText(int column, int row, const char* text, int length) {
@@ -256,12 +272,22 @@ void CheckHelpFile() {
   // Entry n is reached by following the links one by one, as LookUpTopic
   // would, without walking the list again for every n.
   HelpIndexEntry* entry = gSettings.helpFirst;
+  int16_t lastRecord = 0;
+  long inLastRecord = 0;  // entries naming the record of the last topic
   for (int n = 1; n <= gSettings.helpCount && !fault; ++n) {
-    if (!entry || !RecordHoldsTopicMarker(fd, entry->record))
+    if (!entry || !RecordHoldsTopicMarker(fd, entry->record)) {
       fault = true;
-    else
+    } else {
+      inLastRecord = n > 1 && entry->record == lastRecord ? inLastRecord + 1 : 1;
+      lastRecord = entry->record;
       entry = entry->next;
+    }
   }
+  // A configuration saved for a help file of fewer topics (the topics added
+  // at the end, the records of the others unchanged) passes the test above
+  // but gives the new topics no entry: then more markers follow the last
+  // indexed topic's than the one that ends it.
+  if (!fault && TopicMarkersFrom(fd, lastRecord, inLastRecord + 2) > inLastRecord + 1) fault = true;
   close(fd);
   if (fault) {
     ClrScr();

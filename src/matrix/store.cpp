@@ -167,11 +167,13 @@ void FreeMatrix() {
   if (gMatrix.cells) gMatrix.cells[0] = 0;
   ClearConsequenceLists();
   gMatrix.absent = 1;
+  gMatrix.analysed = 0;
 }
 
 void InvalidateMatrix() {
   gMatrix.absent = 1;
   gMatrix.valid = 0;
+  gMatrix.analysed = 0;
 }
 
 static void AppendConclusionNamed(std::string_view subject, std::string_view predicate,

@@ -85,6 +85,9 @@ void Extended(Field& f) {
     case key::F2:
       if (gEditor.termListKey) ShowTermListPopup();
       break;
+    case key::F1:
+      if (gEditor.helpKey) gEditor.helpKey();
+      break;
     default: break;
   }
   length = static_cast<int>(f.buffer.size());

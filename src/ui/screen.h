@@ -50,8 +50,9 @@ void ResetFramedWindows();  // start-up: no window is open
 void DrawFramedWindow(int x, int y, int width, int height, std::string_view title);
 
 struct EditorState {
-  bool cancel;       // the line editor was left with ESC
-  bool termListKey;  // F2 in the line editor opens the term list pop-up
+  bool cancel;        // the line editor was left with ESC
+  bool termListKey;   // F2 in the line editor opens the term list pop-up
+  void (*helpKey)();  // F1 in the line editor, when set: the screen's help
 };
 extern EditorState gEditor;
 

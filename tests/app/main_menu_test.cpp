@@ -37,7 +37,7 @@ TEST_F(MainMenuTest, LayoutRowByRow) {
   EXPECT_EQ(RowText(8), " M atrix erstellen / löschen / ändern / sehen");
   EXPECT_EQ(RowText(9), " R egelauswahl");
   EXPECT_EQ(RowText(10), " A nalyse durchführen");
-  EXPECT_EQ(RowText(11), "");
+  EXPECT_EQ(RowText(11), " F olgerung prüfen ( Herleitung / Gegenmodell )");
   EXPECT_EQ(RowText(12), " D ruck - Funktionen");
   EXPECT_EQ(RowText(13), " S peichern einer Begriffslage");
   EXPECT_EQ(RowText(14), " L aden einer Begriffslage");
@@ -45,6 +45,7 @@ TEST_F(MainMenuTest, LayoutRowByRow) {
   EXPECT_EQ(RowText(17), "Pr o tokoll ausgeben");
   EXPECT_EQ(RowText(18), "Pro t okolldatei löschen");
   EXPECT_EQ(RowText(20), " K onfiguration ändern");
+  for (int free : {6, 15, 19, 21, 22, 24, 25}) EXPECT_EQ(RowText(free), "") << free;
   EXPECT_EQ(RowText(23), "< ESC > Ende  < F1 > Hilfe");
   // Banner white on blue, key letters inverse, the rest cyan on black.
   EXPECT_EQ(Foreground(2, 1), 15);
@@ -53,6 +54,8 @@ TEST_F(MainMenuTest, LayoutRowByRow) {
   EXPECT_EQ(Background(37, 3), 7);
   EXPECT_EQ(Background(2, 7), 7);
   EXPECT_EQ(Foreground(4, 7), 3);
+  EXPECT_EQ(Background(2, 11), 7);
+  EXPECT_EQ(Background(4, 11), 0);
   EXPECT_EQ(Background(18, 16), 7);
   EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 24), "562144 Bytes frei ! ║ ");
   EXPECT_EQ(ScreenGlyph(59, 4), '5');

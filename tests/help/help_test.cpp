@@ -251,6 +251,8 @@ TEST_F(HelpTest, CheckFindsFaultsAndAnalyses) {
       {"record beyond the end of the file", {0, 5000}, 2},
       {"negative record", {-3}, 1},
       {"record without a topic marker", {0, 1}, 2},
+      {"an index that ends before the file's last topic",
+       std::vector<int>(records.begin(), records.end() - 2), 18},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +266,23 @@ TEST_F(HelpTest, CheckFindsFaultsAndAnalyses) {
     EXPECT_EQ(RowText(1), " Die Hilfstexte sind nicht in Ordnung !");
     EXPECT_EQ(IndexRecords(), records);
     EXPECT_EQ(gSettings.helpCount, 19);
+  }
+}
+
+// Topics small enough to share a record: an index naming the record once
+// per topic in it matches; one topic fewer does not.
+TEST_F(HelpTest, CheckCountsTheTopicsOfARecordThatHoldsSeveral) {
+  const std::string file = Records({T + "\ra" + T + "\rb" + T + "\rc", T});
+  for (int count : {3, 2}) {
+    SCOPED_TRACE(count);
+    Install(file);
+    ASSERT_EQ(gSettings.helpCount, 3);
+    EmptyHelpIndex();
+    for (int n = 1; n <= count; ++n) AppendHelpIndexEntry(0);
+    gSettings.helpCount = static_cast<int16_t>(count);
+    EXPECT_TRUE(Run([] { CheckHelpFile(); }));
+    EXPECT_EQ(RowText(1).find("nicht in Ordnung") != std::string::npos, count == 2);
+    EXPECT_EQ(IndexRecords().size(), count == 2 ? 4u : 3u);
   }
 }
 

@@ -118,7 +118,7 @@ TEST_F(HelpTextsTest, TheMainMenusHelpLeadsToTheFirstSteps) {
 // The first page of the main menu's topic lists its pages by number.
 TEST_F(HelpTextsTest, TheContentsNameThePagesTheyLeadTo) {
   std::vector<Topic> topics = ShippedTopics();
-  ASSERT_EQ(topics.size(), 19u);
+  ASSERT_EQ(topics.size(), 20u);
   const std::regex entry(R"(^\s+Seite\s+(\d+)(?:\s+(?:bis|und)\s+(\d+))?\s+(\S.*)$)");
   int entries = 0;
   for (const std::string& row : topics[0][0]) {
@@ -270,26 +270,59 @@ TEST_F(HelpTextsTest, TheProtocolQuotedIsTheAnalysisOwn) {
   }
 }
 
+// The shipped configuration with another help topic index in front of its
+// other settings.
+std::string ConfigurationWithIndex(const std::vector<int>& records) {
+  std::string shipped = Shipped("KORVANTE.CFG");
+  std::string index = "1\r\n" + std::to_string(records.size()) + "\r\n";
+  for (int r : records) index += std::to_string(r) + "\r\n";
+  const size_t second = shipped.find("\r\n") + 2;
+  const int count = std::stoi(shipped.substr(second));
+  size_t rest = 0;
+  for (int line = 0; line < 2 + count; ++line) rest = shipped.find("\r\n", rest) + 2;
+  return index + shipped.substr(rest);
+}
+
 // The help file before these texts had its topics in these records; the
 // configuration made for it holds them. Its index no longer matches, so the
 // check at start-up analyses the file again and every topic opens at its
 // own heading.
 TEST_F(HelpTextsTest, AConfigurationOfTheEarlierHelpFileStillFindsEveryTopic) {
-  const int earlier[] = {0,   15,  27,  48,  60,  78,  89,  100, 111, 120,
-                         131, 143, 153, 163, 170, 186, 196, 207, 211};
-  std::string shipped = Shipped("KORVANTE.CFG"), old = "1\r\n19\r\n";
-  for (int r : earlier) old += std::to_string(r) + "\r\n";
-  size_t rest = 0;
-  for (int line = 0; line < 21; ++line) rest = shipped.find("\r\n", rest) + 2;
-  old += shipped.substr(rest);
-  WriteBytes("KORVANTE.CFG", old);
+  WriteBytes("KORVANTE.CFG", ConfigurationWithIndex({0, 15, 27, 48, 60, 78, 89, 100, 111, 120, 131,
+                                                     143, 153, 163, 170, 186, 196, 207, 211}));
   EXPECT_FALSE(RunProgramScript());
   EXPECT_TRUE(gSettings.helpOn);
   std::vector<Topic> topics = ShippedTopics();
-  for (int t = 1; t <= 19; ++t) {
+  for (int t = 1; t <= static_cast<int>(topics.size()); ++t) {
     SCOPED_TRACE(t);
     EXPECT_EQ(ShowPage(t, 1), " " + Heading(topics[t - 1][0]));
   }
+}
+
+std::vector<int> IndexRecords() {
+  std::vector<int> records;
+  for (const HelpIndexEntry* e = gSettings.helpFirst; e; e = e->next) records.push_back(e->record);
+  return records;
+}
+
+// A configuration saved before the last topic was added: its records still
+// hold topic markers, but the index ends a topic early. The check notices
+// the topic beyond it and analyses the file again (the analysis keeps one
+// entry per marker, the configuration one fewer).
+TEST_F(HelpTextsTest, AConfigurationOfFewerTopicsFindsTheTopicsAddedSince) {
+  const std::vector<Topic> topics = ShippedTopics();
+  std::vector<int> records = IndexRecords();
+  ASSERT_EQ(records.size(), topics.size() + 1);
+  WriteBytes("KORVANTE.CFG", ConfigurationWithIndex({records.begin(), records.end() - 2}));
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_TRUE(gSettings.helpOn);
+  EXPECT_EQ(gSettings.helpCount, static_cast<int>(topics.size()));
+  EXPECT_EQ(IndexRecords(), records);
+  EXPECT_EQ(ShowPage(static_cast<int>(topics.size()), 1), " " + Heading(topics.back()[0]));
+  // The shipped configuration passes the check as it is.
+  WriteBytes("KORVANTE.CFG", Shipped("KORVANTE.CFG"));
+  EXPECT_FALSE(RunProgramScript());
+  EXPECT_EQ(IndexRecords(), std::vector<int>(records.begin(), records.end() - 1));
 }
 
 }  // namespace

@@ -137,14 +137,14 @@ void CheckHelpFileRules(const std::string& file, int topicMarkers) {
   EXPECT_EQ(topics, topicMarkers);
 }
 
-TEST_F(HelpToolTest, ShippedSourceBuildsTheHelpFileOfNineteenTopics) {
+TEST_F(HelpToolTest, ShippedSourceBuildsTheHelpFileOfTwentyTopics) {
   std::string arguments = "-o shipped.hlp";
   for (const std::string& s : ShippedSources()) arguments += " " + s;
   ToolResult r = RunTool(arguments);
   ASSERT_EQ(r.status, 0) << r.output;
   std::string file = ReadBytes("shipped.hlp");
   EXPECT_EQ(file, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.HLP"));
-  CheckHelpFileRules(file, 20);
+  CheckHelpFileRules(file, 21);
 }
 
 TEST_F(HelpToolTest, ShortPagesAreMovedToRecordsOfTheirOwn) {
@@ -156,9 +156,9 @@ TEST_F(HelpToolTest, ShortPagesAreMovedToRecordsOfTheirOwn) {
 TEST_F(HelpToolTest, EveryTopicOfTheShippedFileOpensAndPagesToItsEnd) {
   WriteBytes(kHelpFileName, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.HLP"));
   ASSERT_TRUE(Run([] { AnalyseHelpFile(); }));
-  ASSERT_EQ(gSettings.helpCount, 19);
+  ASSERT_EQ(gSettings.helpCount, 20);
   ASSERT_TRUE(gSettings.helpOn);
-  for (int topic = 1; topic <= 19; ++topic) {
+  for (int topic = 1; topic <= 20; ++topic) {
     SCOPED_TRACE(topic);
     std::string pgDn;
     for (int i = 0; i < kMaxPages; ++i) pgDn += Ext(key::PgDn);

@@ -1,0 +1,562 @@
+// The "does it follow" screen: each verdict on small situations, read off
+// the screen (the countermodel table checked by an evaluator of its own),
+// the derived / not derived note around an analysis, typing errors, the
+// ENTER / ESC flow, F1, the main menu's key, and shortages of memory.
+#include "entry/follows_screen.h"
+
+#include <cstdlib>
+#include <map>
+#include <new>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "analysis/rule_table.h"
+#include "app/app.h"
+#include "entry/entry_fixture.h"
+#include "help/help.h"
+#include "logic/decision.h"
+#include "matrix/matrix_menu.h"
+#include "protocol/channel.h"
+
+// Every operator new of this test program can be made to throw: the call
+// numbered gNewThrowAt since gNewCalls was reset (0: none) and, with
+// gNewThrowOnward, every call after it.
+long gNewCalls, gNewThrowAt;
+bool gNewThrowOnward, gNewThrown;
+
+namespace {
+
+const std::string kEnter = "\r", kEsc = "\x1b";
+
+class FollowsScreenTest : public EntryTest {
+ protected:
+  // Menschen, Sterblich, Griechen; "Alle Griechen sind Menschen", "Alle
+  // Menschen sind Sterblich".
+  static void Barbara() {
+    AddTerm("Menschen");
+    AddTerm("Sterblich");
+    AddTerm("Griechen");
+    AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+    AddJudgement(gModel.premises, 4, "Menschen", "Sterblich");
+  }
+  // Types a sentence and runs the screen until it waits at the answer.
+  bool Ask(const std::string& sentence) {
+    Keys(Cp(sentence) + kEnter);
+    return Run([] { CheckConsequenceScreen(); });
+  }
+  // The first row showing the text, 0 if none.
+  static int RowWith(const std::string& text) {
+    for (int r = 1; r <= 25; ++r)
+      if (RowText(r).find(text) != std::string::npos) return r;
+    return 0;
+  }
+  static bool Inverse(int column, int row) {
+    return Foreground(column, row) == 8 && Background(column, row) == 7;
+  }
+  // Builds the matrix and analyses with the protocol in the file.
+  void BuildAndAnalyse() {
+    gProtocol.target = kTargetFile;
+    Keys(" ");
+    ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
+  }
+};
+
+// The set reading of the eight forms, written from their meaning.
+bool Holds(uint8_t code, const std::set<int>& i, const std::set<int>& k, int universe) {
+  auto in = [](const std::set<int>& s, int e) { return s.count(e) != 0; };
+  bool all = true, some = false;
+  for (int e = 1; e <= universe; ++e) {
+    bool x = in(i, e), y = in(k, e);
+    switch (code) {
+      case 1:
+        all = all && (x || y);
+        break;
+      case 2:
+        all = all && (!y || x);
+        break;
+      case 4:
+        all = all && (!x || y);
+        break;
+      case 8:
+        all = all && !(x && y);
+        break;
+      case 16:
+        some = some || (x && y);
+        break;
+      case 32:
+        some = some || (x && !y);
+        break;
+      case 64:
+        some = some || (y && !x);
+        break;
+      case 128:
+        some = some || (!x && !y);
+        break;
+    }
+  }
+  return code <= 8 ? all : some;
+}
+
+TEST_F(FollowsScreenTest, BarbaraFollowsAndIsDerivedOnceTheAnalysisRan) {
+  Barbara();
+  // Case and blanks as the premise editor takes them.
+  EXPECT_FALSE(Ask("alle GRIECHEN   sind sterblich"));
+  EXPECT_EQ(RowText(1), "Folgerung prüfen ( Herleitung / Gegenmodell )");
+  EXPECT_EQ(Foreground(1, 1), 15);
+  EXPECT_EQ(RowText(3), "Satz: Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  EXPECT_TRUE(Inverse(2, 5));
+  EXPECT_EQ(RowText(7), " Folgt, ist aber noch nicht hergeleitet worden: es lief keine Analyse !");
+  EXPECT_EQ(RowText(9), "Er folgt schon aus:");
+  EXPECT_EQ(RowText(10), "  1. Prämisse: Alle Griechen sind Menschen");
+  EXPECT_EQ(RowText(11), "  2. Prämisse: Alle Menschen sind Sterblich");
+  EXPECT_EQ(RowText(22),
+            " ↑ ↓  ± 1 Zeile   < PgUp >< PgDn > ± 1 Seite   < Home >< End > Anfang / Ende");
+  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück");
+
+  gSettings.analysisType = 'J';
+  BuildAndAnalyse();
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+
+  // With every rule off the analysis derives nothing beyond the build.
+  gRules.manualChoice = 1;
+  SetAllRules(0);
+  BuildAndAnalyse();
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(7), " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden !");
+  EXPECT_TRUE(Inverse(2, 7));
+  // A premise stands in the matrix from the build on.
+  EXPECT_FALSE(Ask("Alle Menschen sind Sterblich"));
+  EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+  // A change of the terms makes the matrix unusable: nothing is derived.
+  InvalidateMatrix();
+  EXPECT_FALSE(Ask("Alle Menschen sind Sterblich"));
+  EXPECT_EQ(RowText(7), " Folgt, ist aber noch nicht hergeleitet worden: es lief keine Analyse !");
+}
+
+// A status the analysis derived stands in the result terms.
+TEST_F(FollowsScreenTest, StatusSentences) {
+  TermNode* sokrates = AddTerm("Sokrates");
+  sokrates->status[1] = 1;
+  AddTerm("Menschen");
+  AddJudgement(gModel.premises, 4, "Sokrates", "Menschen");
+  EXPECT_FALSE(Ask("sokrates ist ein individualbegriff"));
+  EXPECT_EQ(RowText(3), "Satz: Sokrates ist ein Individualbegriff");
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  EXPECT_EQ(RowText(10), "     Status: Sokrates ist ein Individualbegriff");
+  EXPECT_FALSE(Ask("Menschen ist ein Individualbegriff"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_NE(RowWith("falsch       Satz: Menschen ist ein Individualbegriff"), 0);
+  EXPECT_NE(RowWith("wahr         Status: Sokrates ist ein Individualbegriff"), 0);
+
+  gSettings.analysisType = 'J';
+  BuildAndAnalyse();
+  EXPECT_FALSE(Ask("Sokrates ist ein Nicht-Negat-Individualbegriff"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+}
+
+// "Einige Griechen sind Sterblich" does not follow from Barbara: the
+// countermodel as a table, each premise true, the sentence false.
+TEST_F(FollowsScreenTest, DoesNotFollowShowsTheCountermodel) {
+  Barbara();
+  EXPECT_FALSE(Ask("Einige Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_TRUE(Inverse(2, 5));
+  const int header = RowWith("    Begriff");
+  ASSERT_GT(header, 0);
+  EXPECT_EQ(Foreground(5, header), 15);
+  // The header names the elements; the universe has at least three.
+  std::string numbers = RowText(header).substr(17);
+  int universe = 0;
+  for (size_t at = 0; at + 3 <= numbers.size(); at += 3) {
+    EXPECT_EQ(std::stoi(numbers.substr(at, 3)), universe + 1);
+    ++universe;
+  }
+  EXPECT_GE(universe, 3);
+  EXPECT_NE(RowWith("Ein Gegenmodell: die Elemente 1 bis " + std::to_string(universe)), 0);
+  // Read the table back and evaluate it.
+  std::map<std::string, std::set<int>> sets;
+  const char* names[] = {"Menschen", "Sterblich", "Griechen"};
+  for (int t = 1; t <= 3; ++t) {
+    const std::string row = Cp(RowText(header + t));
+    EXPECT_EQ(row.substr(0, 17), "  " + std::to_string(t) + " " + names[t - 1] +
+                                     std::string(12 - std::string(names[t - 1]).size(), ' ') + " ");
+    for (int e = 1; e <= universe; ++e) {
+      const char mark = row[static_cast<size_t>(17 + 3 * e - 1)];
+      EXPECT_TRUE(mark == 'X' || mark == '\xFA') << row;
+      if (mark == 'X') sets[names[t - 1]].insert(e);
+    }
+  }
+  EXPECT_TRUE(sets["Griechen"].empty());
+  EXPECT_TRUE(Holds(4, sets["Griechen"], sets["Menschen"], universe));
+  EXPECT_TRUE(Holds(4, sets["Menschen"], sets["Sterblich"], universe));
+  EXPECT_FALSE(Holds(16, sets["Griechen"], sets["Sterblich"], universe));
+  const int truth =
+      RowWith("Im Gegenmodell sind alle Teile der Begriffslage wahr, der Satz falsch:");
+  ASSERT_GT(truth, header + 3);
+  EXPECT_EQ(RowText(truth + 1), "wahr      1. Prämisse: Alle Griechen sind Menschen");
+  EXPECT_EQ(RowText(truth + 2), "wahr      2. Prämisse: Alle Menschen sind Sterblich");
+  EXPECT_EQ(RowText(truth + 3), "falsch       Satz: Einige Griechen sind Sterblich");
+}
+
+// Sixteen individuals, pairwise apart, need sixteen elements: the table
+// continues in a second block, and the answer scrolls.
+TEST_F(FollowsScreenTest, AWideCountermodelContinuesBelowAndScrolls) {
+  const int n = 16;
+  for (int i = 1; i <= n; ++i) AddTerm("I" + std::to_string(i))->status[1] = 1;
+  for (int i = 1; i <= n; ++i)
+    for (int j = i + 1; j <= n; ++j)
+      AddJudgement(gModel.premises, 8, "I" + std::to_string(i), "I" + std::to_string(j));
+  std::vector<std::string> all;
+  {
+    std::vector<AnswerLine> lines;
+    LogicQuery q{};
+    ASSERT_TRUE(ParseQuery("Alle I1 sind I2", gModel.terms, q));
+    ASSERT_TRUE(MakeAnswerLines(q, lines));
+    for (const AnswerLine& l : lines) all.push_back(l.text);
+  }
+  const int total = static_cast<int>(all.size());
+  EXPECT_FALSE(Ask("Alle I1 sind I2"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  // Rows 5 to 20 from the top; the position at the right below them.
+  const std::string where = "Zeile 1 - 16 von " + std::to_string(total);
+  EXPECT_EQ(RowText(21), std::string(80 - where.size(), ' ') + where);
+  // Two blocks: elements 1 to 15 (four columns each), then 16.
+  std::vector<size_t> headers;
+  for (size_t k = 0; k < all.size(); ++k)
+    if (all[k].rfind("    Begriff", 0) == 0) headers.push_back(k);
+  ASSERT_EQ(headers.size(), 2u);
+  EXPECT_EQ(all[headers[0]].size(), 17u + 15 * 4);
+  EXPECT_EQ(all[headers[0]].substr(17, 8), "   1   2");
+  EXPECT_EQ(all[headers[1]].substr(0, 21), "    Begriff        16");
+  EXPECT_EQ(headers[1], headers[0] + n + 2);
+  // Each individual has one element of its own, over both blocks.
+  std::set<int> used;
+  for (int t = 1; t <= n; ++t) {
+    int marks = 0;
+    for (size_t b = 0; b < headers.size(); ++b) {
+      const std::string& row = all[headers[b] + static_cast<size_t>(t)];
+      for (size_t c = 17 + 3; c < row.size(); c += 4)
+        if (row[c] == 'X') {
+          ++marks;
+          used.insert(static_cast<int>(1 + 15 * b + (c - 20) / 4));
+        }
+    }
+    EXPECT_EQ(marks, 1) << t;
+  }
+  EXPECT_EQ(used.size(), static_cast<size_t>(n));
+
+  // Scrolling: down a line, a page, to the end and back to the start.
+  struct Step {
+    std::string keys;
+    int top;  // the first line shown
+  } steps[] = {
+      {Ext(key::Down), 2},
+      {Ext(key::Down) + Ext(key::Up) + Ext(key::Up), 1},
+      {Ext(key::PgDn), 17},
+      {Ext(key::PgDn) + Ext(key::PgUp), 1},
+      {Ext(key::End), total - 15},
+      {Ext(key::End) + Ext(key::PgDn) + Ext(key::Down), total - 15},
+      {Ext(key::End) + Ext(key::Home), 1},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.top);
+    Keys("Alle I1 sind I2" + kEnter + s.keys);
+    EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+    for (int r = 0; r < 16; ++r) {
+      std::string expected = all[static_cast<size_t>(s.top - 1 + r)];
+      while (!expected.empty() && expected.back() == ' ') expected.pop_back();
+      EXPECT_EQ(Cp(RowText(5 + r)), expected.substr(0, 80)) << r;
+    }
+    EXPECT_NE(RowText(21).find("Zeile " + std::to_string(s.top) + " - " +
+                               std::to_string(s.top + 15) + " von " + std::to_string(total)),
+              std::string::npos);
+  }
+}
+
+// A conflicting situation: the minimal set, with premise numbers and
+// sentences, definitions and statuses.
+TEST_F(FollowsScreenTest, ConflictingPartsAreListed) {
+  struct Case {
+    const char* name;
+    void (*situation)();
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"a pair of contradictory premises",
+       [] {
+         AddTerms(3);
+         AddJudgement(gModel.premises, 4, "T1", "T2");
+         AddJudgement(gModel.premises, 16, "T2", "T3");
+         AddJudgement(gModel.premises, 32, "T1", "T2");
+       },
+       {"  1. Prämisse: Alle T1 sind T2", "  3. Prämisse: Einige T1 sind nicht T2"}},
+      {"two statuses of one term",
+       [] {
+         AddTerms(2);
+         TermNode* t = gModel.terms.first;
+         t->status[1] = t->status[2] = 1;
+       },
+       {"     Status: T1 ist ein Individualbegriff",
+        "     Status: T1 ist ein Nicht-Individualbegriff"}},
+      {"a definition and a premise",
+       [] {
+         AddTerms(3);
+         TermNode* t = gModel.terms.first;
+         t->kind[kEt] = 1;
+         t->component[kEt][1].Set("T2");
+         t->component[kEt][2].Set("T3");
+         AddJudgement(gModel.premises, 32, "T1", "T2");
+       },
+       {"     Definition: T1 = T2 ET T3", "  1. Prämisse: Einige T1 sind nicht T2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReleaseProgram();
+    InitialiseProgram();
+    c.situation();
+    EXPECT_FALSE(Ask("Alle T2 sind T1"));
+    EXPECT_EQ(RowText(5), " Die Begriffslage ist widersprüchlich: aus ihr folgt jeder Satz !");
+    EXPECT_TRUE(Inverse(2, 5));
+    EXPECT_EQ(RowText(7), "Diese Teile widersprechen einander; ohne einen von ihnen nicht mehr:");
+    for (size_t k = 0; k < c.listed.size(); ++k)
+      EXPECT_EQ(RowText(8 + static_cast<int>(k)), c.listed[k]);
+    EXPECT_EQ(RowText(8 + static_cast<int>(c.listed.size())), "");
+  }
+}
+
+// A sentence of no form or with an unknown name: the premise editor's
+// message, then the text typed last for correction.
+TEST_F(FollowsScreenTest, UnknownNamesGetThePremiseEditorsMessage) {
+  Barbara();
+  for (const char* wrong : {"Alle Griechen sind Unsterblich", "Manche Griechen sind Sterblich",
+                            "Zeus ist ein Individualbegriff", ""}) {
+    SCOPED_TRACE(wrong);
+    Keys(std::string(wrong) + kEnter);
+    EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+    EXPECT_EQ(RowText(12), "              Begriff(e) oder Beziehung nicht bekannt!");
+    EXPECT_TRUE(Blinking(15, 12));
+    EXPECT_EQ(Foreground(15, 12) & 15, 12);
+    EXPECT_EQ(RowText(23), "< ENTER > Zurück");
+    // After a key the sentence is there again to be corrected.
+    Keys(std::string(wrong) + kEnter + kEnter);
+    EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+    EXPECT_EQ(RowText(3),
+              "Satz: " + std::string(wrong) + std::string(63 - std::string(wrong).size(), '.'));
+    EXPECT_EQ(RowText(12), "");
+  }
+  // Corrected with the cursor keys, it is answered.
+  std::string correction = "Alle Griechen sind Unsterblich" + kEnter + kEnter + Ext(key::Up);
+  for (int i = 0; i < 19; ++i) correction += Ext(key::Right);
+  Keys(correction + Ext(key::Del) + Ext(key::Del) + Ext(key::Down) + kEnter);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(3), "Satz: Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+}
+
+TEST_F(FollowsScreenTest, QuestionScreenLayout) {
+  Barbara();
+  gSettings.helpOn = true;
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(1), "Folgerung prüfen ( Herleitung / Gegenmodell )");
+  EXPECT_EQ(RowText(3), "Satz: " + std::string(63, '.'));
+  EXPECT_EQ(WhereX(), 7);
+  EXPECT_EQ(WhereY(), 3);
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste  < F1 > Hilfe");
+  EXPECT_TRUE(Inverse(2, 23));
+  EXPECT_EQ(Foreground(1, 5), 3);
+  gSettings.helpOn = false;
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste");
+}
+
+// ENTER after an answer asks for the next sentence, with the last one to
+// change; ESC in the question or at the answer leaves the screen.
+TEST_F(FollowsScreenTest, EnterAsksAgainAndEscLeaves) {
+  Barbara();
+  Keys("Alle Griechen sind Sterblich" + kEnter + kEnter);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(3), "Satz: Alle Griechen sind Sterblich" + std::string(63 - 28, '.'));
+  EXPECT_EQ(RowText(5), "Ein Satz in einer der acht Formen, z. B.  Alle Griechen sind Sterblich");
+  // A typed letter starts a new sentence.
+  Keys("Alle Griechen sind Sterblich" + kEnter + kEnter + "Einige Griechen sind Sterblich" +
+       kEnter);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  for (const std::string& keys : {kEsc, "Alle Griechen sind Sterblich" + kEnter + kEsc,
+                                  "Alle Griechen sind Sterblich" + kEnter + kEnter + kEsc}) {
+    gShell.lastKey = 'x';
+    Keys(keys);
+    EXPECT_TRUE(Run([] { CheckConsequenceScreen(); }));
+    EXPECT_EQ(gShell.lastKey, ' ');
+    EXPECT_TRUE(HeadlessScriptEmpty());
+  }
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,4:Menschen/Sterblich,");
+  EXPECT_EQ(Names(), "Menschen,Sterblich,Griechen,");
+}
+
+TEST_F(FollowsScreenTest, NoTermsNoQuestion) {
+  Keys(" ");
+  EXPECT_TRUE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(1), " Erst Begriffe eingeben !");
+  EXPECT_EQ(RowText(3), "< ENTER >");
+  EXPECT_EQ(gShell.lastKey, ' ');
+}
+
+// F and f in the main menu open the screen; ESC leads back to the menu,
+// which the main loop draws.
+TEST_F(FollowsScreenTest, MainMenuKeyF) {
+  Barbara();
+  for (const char* f : {"f", "F"}) {
+    Keys(std::string(f));
+    EXPECT_FALSE(Run([] { MainLoop(); }));
+    EXPECT_EQ(RowText(1), "Folgerung prüfen ( Herleitung / Gegenmodell )");
+    Keys(std::string(f) + "Alle Griechen sind Sterblich" + kEnter + kEsc);
+    EXPECT_FALSE(Run([] { MainLoop(); }));
+    EXPECT_EQ(RowText(11), " F olgerung prüfen ( Herleitung / Gegenmodell )");
+    EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
+  }
+}
+
+// F1 shows the screen's help both while the sentence is typed and at the
+// answer; the screen is back as it was when the viewer closes.
+TEST_F(FollowsScreenTest, F1ShowsTheHelpOfTheScreen) {
+  WriteBytes(kHelpFileName, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/" + kHelpFileName));
+  ASSERT_TRUE(Run([] { AnalyseHelpFile(); }));
+  ASSERT_TRUE(gSettings.helpOn);
+  Barbara();
+  // The heading row of the viewer's text area (screen columns 7 to 74).
+  auto heading = [] {
+    std::string bytes;
+    for (int x = 7; x <= 74; ++x) bytes += static_cast<char>(ScreenGlyph(x, 4));
+    return cp437::ToUtf8(bytes.substr(0, 17));
+  };
+  Keys("Alle" + Ext(key::F1));
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(heading(), " Folgerung prüfen");
+  Keys("Alle" + Ext(key::F1) + kEsc);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(3), "Satz: Alle" + std::string(59, '.'));
+  EXPECT_EQ(WhereX(), 11);
+  Keys("Alle Griechen sind Sterblich" + kEnter + Ext(key::F1));
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(heading(), " Folgerung prüfen");
+  Keys("Alle Griechen sind Sterblich" + kEnter + Ext(key::F1) + kEsc);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe");
+  // The line editor of other screens has no help key.
+  EXPECT_EQ(gEditor.helpKey, nullptr);
+}
+
+// What the screens showed while allocations failed; read from the cells,
+// allocating nothing.
+struct Observed {
+  bool shortage, answer;
+};
+Observed gObserved;
+
+bool ScreenShows(int row, std::string_view text) {
+  for (size_t k = 0; k < text.size(); ++k)
+    if (ScreenGlyph(1 + static_cast<int>(k), row) != static_cast<uint8_t>(text[k])) return false;
+  return true;
+}
+
+void WatchScreens() {
+  if (ScreenShows(1, "Nicht genug Speicherplatz !")) gObserved.shortage = true;
+  if (ScreenShows(5, " Der Satz folgt nicht aus der Begriffslage !")) gObserved.answer = true;
+}
+
+// Any allocation failing, once or from there on: the shortage is shown or
+// the answer is, nothing escapes, the term situation is unchanged, and the
+// next question is answered right.
+TEST_F(FollowsScreenTest, ShortageOfMemoryIsReported) {
+  Barbara();
+  auto runWithThrow = [&](long at, bool onward) {
+    ReleaseDecision();
+    HeadlessReset();
+    Keys("Einige Griechen sind Sterblich" + kEnter + kEsc + kEsc);
+    gObserved = Observed{};
+    HeadlessSetScreenWatch(WatchScreens);
+    gNewCalls = 0;
+    gNewThrown = false;
+    gNewThrowAt = at;
+    gNewThrowOnward = onward;
+    bool escaped = false;
+    try {
+      Run([] {
+        CheckConsequenceScreen();
+        gNewThrowAt = 0;
+      });
+    } catch (const std::bad_alloc&) {
+      escaped = true;
+    }
+    gNewThrowAt = 0;
+    HeadlessSetScreenWatch(nullptr);
+    EXPECT_FALSE(escaped);
+    return gNewCalls;
+  };
+  const long total = runWithThrow(0, false);
+  ASSERT_GT(total, 10);
+  EXPECT_TRUE(gObserved.answer);
+  for (bool onward : {false, true}) {
+    for (long k = 1; k <= total && !HasFatalFailure(); ++k) {
+      SCOPED_TRACE(std::to_string(k) + (onward ? " onward" : " once"));
+      runWithThrow(k, onward);
+      EXPECT_TRUE(gObserved.shortage || gObserved.answer || !gNewThrown);
+      EXPECT_EQ(gShell.lastKey, ' ');
+      EXPECT_EQ(gEditor.helpKey, nullptr);
+      EXPECT_FALSE(gEditor.termListKey);
+      EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,4:Menschen/Sterblich,");
+      EXPECT_EQ(Names(), "Menschen,Sterblich,Griechen,");
+    }
+  }
+  HeadlessReset();
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+}
+
+}  // namespace
+
+// The replaceable allocation functions of this test program, with the
+// throw the shortage test asks for.
+__attribute__((noinline)) void* operator new(std::size_t bytes) {
+  if (gNewThrowAt > 0 &&
+      (++gNewCalls == gNewThrowAt || (gNewThrowOnward && gNewCalls > gNewThrowAt))) {
+    gNewThrown = true;
+    throw std::bad_alloc();
+  }
+  if (gNewThrowAt == 0) ++gNewCalls;
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(bytes);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t bytes) {
+  return ::operator new(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t& t) noexcept {
+  return ::operator new(bytes, t);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
