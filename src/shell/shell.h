@@ -1,6 +1,7 @@
 // The program shell: last key, main menu, out-of-memory message, start-up.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 struct ShellState {
   uint8_t lastKey;  // the key most recently read by any menu
@@ -13,6 +14,11 @@ struct FreeMemoryOverride {
   long long total, largest;
 };
 extern FreeMemoryOverride gFreeMemoryOverride;
+
+// The options of the program: --help and --version print and give status 0,
+// anything else prints a usage line to err and gives 2; -1 when there are
+// no arguments and the program is to run.
+int ProgramOptions(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 // Clears everything and runs the start-up sequence; leaves gShell.startupOk.
 void InitialiseProgram();
