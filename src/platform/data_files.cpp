@@ -26,10 +26,11 @@ bool Usable(const std::string& folder) {
          folder.find('\0') == std::string::npos;
 }
 
-void Add(std::vector<std::string>& folders, std::string folder) {
+// A folder of the search; `subfolder`: the program's data lie in its korvante/.
+void Add(std::vector<std::string>& folders, std::string folder, bool subfolder = true) {
   if (!Usable(folder)) return;
   if (folder.back() != '/') folder += '/';
-  folder += kSubfolder;
+  if (subfolder) folder += kSubfolder;
   for (const std::string& f : folders)
     if (f == folder) return;
   folders.push_back(folder);
@@ -51,8 +52,10 @@ bool RegularFile(const std::string& path) {
 std::vector<std::string> DataFoldersFor(const DataEnvironment& e) {
   std::vector<std::string> folders;
   // XDG_DATA_HOME, or its default below the home folder.
+  // A value that is no usable folder counts as unset.
   std::string dataHome = Bounded(e.xdgDataHome, kFolderMax);
-  if (dataHome.empty()) {
+  if (!Usable(dataHome)) {
+    dataHome.clear();
     std::string home = Bounded(e.home, kFolderMax);
     if (Usable(home)) dataHome = home + (home.back() == '/' ? "" : "/") + ".local/share";
   }
@@ -68,7 +71,7 @@ std::vector<std::string> DataFoldersFor(const DataEnvironment& e) {
     at = colon + 1;
   }
   // The data folder of the installation the program was built for.
-  Add(folders, Bounded(e.builtIn, kFolderMax));
+  Add(folders, Bounded(e.builtIn, kFolderMax), false);
   // An installation moved elsewhere (cmake --install --prefix): beside bin/.
   std::string program = Bounded(e.executable, kFolderMax);
   std::string bin = FolderOfPath(program);

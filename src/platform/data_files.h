@@ -18,7 +18,7 @@ struct DataEnvironment {
   const char* xdgDataHome;
   const char* home;
   const char* xdgDataDirs;
-  const char* builtIn;     // the installed data folder chosen at build time
+  const char* builtIn;     // the installed data folder chosen at build time (…/share/korvante)
   const char* executable;  // the program's own path
 };
 // The data folders for an environment. Its values are only ever used as
