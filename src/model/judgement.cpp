@@ -165,10 +165,14 @@ bool IsTermName(const std::string& upper, const TermList& terms) {
 }
 
 // Calls placed(count) for every count of words from `from` on that make a
-// name of the term list.
+// name of the term list; one word longer than a name counts cut, as the
+// parser cuts it (more words are not taken for one name that way).
 template <class Placed>
 void ForEachTermRun(const std::vector<std::string>& upper, size_t from, const TermList& terms,
                     Placed placed) {
+  if (from < upper.size() && upper[from].size() > kNameLength &&
+      IsTermName(upper[from].substr(0, kNameLength), terms))
+    placed(1);
   for (size_t count = 1; from + count <= upper.size(); ++count) {
     std::string joined = Joined(upper, from, count);
     if (joined.size() > kNameLength) break;

@@ -316,6 +316,19 @@ TEST_F(TermFilesTest, DamagedFilesLeaveTheTermSituationAndTheSaveName) {
   }
 }
 
+// What a load found out about one file is not said of the next.
+TEST_F(TermFilesTest, AnIncompleteFileIsNotBlamedOnTheNextLoad) {
+  WriteBytes("KURZ.KOR", Lines({"1", "0", "0", "0"}));
+  EXPECT_FALSE(Load("KURZ.KOR"));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 100: Datei unvollständig");
+  EXPECT_FALSE(Load("FEHLT.KOR"));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 2: Datei nicht gefunden!");
+  WriteBytes("VIELE.KOR", "1000\r\n0\r\n0\r\n0\r\n");
+  EXPECT_FALSE(Load("VIELE.KOR"));
+  EXPECT_FALSE(Load("FEHLT.KOR"));
+  EXPECT_EQ(RowText(10), "");
+}
+
 TEST_F(TermFilesTest, FilesThatCannotBeOpenedLeaveTheTermSituation) {
   EnterWorkedExample();
   const std::string before = TermSituationBytes();
