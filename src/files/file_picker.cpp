@@ -112,11 +112,13 @@ std::string AlignedFileName(std::string_view name) {
 static std::string CutInTheMiddle(std::string_view name, size_t room) {
   if (name.size() <= room) return std::string(name);
   size_t head = (room - 1) / 2, tail = room - 1 - head;
-  return std::string(name.substr(0, head)) + kCutMark + std::string(name.substr(name.size() - tail));
+  return std::string(name.substr(0, head)) + kCutMark +
+         std::string(name.substr(name.size() - tail));
 }
 
 std::string ShownEntryText(const DirectoryEntry& entry) {
-  if (entry.attribute & kAttrDirectory) return CutInTheMiddle(entry.view(), kPickerShownLength - 1) + "/";
+  if (entry.attribute & kAttrDirectory)
+    return CutInTheMiddle(entry.view(), kPickerShownLength - 1) + "/";
   std::string aligned = AlignedFileName(entry.view());
   if (aligned.size() <= static_cast<size_t>(kPickerShownLength)) return aligned;
   return CutInTheMiddle(entry.view(), kPickerShownLength);

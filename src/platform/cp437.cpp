@@ -71,7 +71,8 @@ static constexpr char kAsciiLow[33] = " oo*****ooo*****><|!PS-|^v><+-^v";
 static constexpr char kAsciiHigh[129] =
     "CueaaaaceeeiiiAA"
     "EaAooouuyOUcLYPf"
-    "aiounNao?--?" "?!<>"
+    "aiounNao?--?"
+    "?!<>"
     "###|++++++|+++++"
     "++++-++++++++-++"
     "+++++++++++#####"
@@ -104,8 +105,8 @@ static bool IsUtf8Name(std::string_view codeset) {
 void SetTerminalCharset(std::string_view codeset, const char32_t* localeChars) {
   TerminalGlyphs& g = gTerminalGlyphs;
   g.charset = IsUtf8Name(codeset) ? TerminalCharset::kUtf8
-              : localeChars      ? TerminalCharset::kSingleByte
-                                 : TerminalCharset::kAscii;
+              : localeChars       ? TerminalCharset::kSingleByte
+                                  : TerminalCharset::kAscii;
   for (int b = 0; b < 256; ++b) g.localeChar[b] = localeChars ? localeChars[b] : 0;
   for (int b = 0; b < 256; ++b) {
     std::string bytes;
@@ -154,14 +155,22 @@ void AppendTerminalGlyph(std::string& out, uint8_t byte) {
 
 static const char* GermanLetters(char32_t c) {
   switch (c) {
-    case U'ä': return "ae";
-    case U'ö': return "oe";
-    case U'ü': return "ue";
-    case U'Ä': return "Ae";
-    case U'Ö': return "Oe";
-    case U'Ü': return "Ue";
-    case U'ß': return "ss";
-    default: return nullptr;
+    case U'ä':
+      return "ae";
+    case U'ö':
+      return "oe";
+    case U'ü':
+      return "ue";
+    case U'Ä':
+      return "Ae";
+    case U'Ö':
+      return "Oe";
+    case U'Ü':
+      return "Ue";
+    case U'ß':
+      return "ss";
+    default:
+      return nullptr;
   }
 }
 

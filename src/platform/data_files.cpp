@@ -89,8 +89,8 @@ void UseInstalledDataFolders() {
   char self[kFolderMax + 1];
   ssize_t n = ::readlink("/proc/self/exe", self, kFolderMax);
   self[n > 0 ? n : 0] = '\0';
-  DataEnvironment e{std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
-                    std::getenv("XDG_DATA_DIRS"), builtIn, n > 0 ? self : nullptr};
+  DataEnvironment e{std::getenv("XDG_DATA_HOME"), std::getenv("HOME"), std::getenv("XDG_DATA_DIRS"),
+                    builtIn, n > 0 ? self : nullptr};
   gDataFolders.folders = DataFoldersFor(e);
   gDataFolders.installed = true;
 }

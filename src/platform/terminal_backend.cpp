@@ -198,8 +198,7 @@ void QuerySize() {
     gTerm.rows = kScreenRows;
   }
   // A terminal that takes the request late is given its old size back all the same.
-  if (gTerm.sizeRequested && gTerm.columns == gTerm.wantedColumns &&
-      gTerm.rows == gTerm.wantedRows)
+  if (gTerm.sizeRequested && gTerm.columns == gTerm.wantedColumns && gTerm.rows == gTerm.wantedRows)
     gTerm.sizeChanged = 1;
 }
 

@@ -63,8 +63,8 @@ int ProgramOptions(int argc, char** argv, std::FILE* out, std::FILE* err) {
       if (action.empty()) action = a;
       continue;
     }
-    std::string text = a.starts_with("-") ? "korvante: unbekannte Option: "
-                                          : "korvante: unerwartetes Argument: ";
+    std::string text =
+        a.starts_with("-") ? "korvante: unbekannte Option: " : "korvante: unerwartetes Argument: ";
     // The argument is shown, but never as bytes that could steer the terminal.
     for (char c : a.substr(0, 64)) text += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
     text += "\nAufruf: korvante [--help | --version]\n";

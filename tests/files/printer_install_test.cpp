@@ -122,7 +122,8 @@ TEST_F(PrinterInstallTest, ARefusedNumberNamesTheAllowedRange) {
   };
   // The defaults: page length 72, top margin 2, bottom margin 10.
   const Case cases[] = {
-      {"letters for the page length", "abc\r", &gSettings.pageLength, " Erlaubt sind 13 bis 1000 !"},
+      {"letters for the page length", "abc\r", &gSettings.pageLength,
+       " Erlaubt sind 13 bis 1000 !"},
       {"a page length leaving no line", "12\r", &gSettings.pageLength,
        " Erlaubt sind 13 bis 1000 !"},
       {"a top margin too large", "62\r", &gSettings.topMargin, " Erlaubt sind 1 bis 61 !"},

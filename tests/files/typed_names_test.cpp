@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 // Two terms and a premise, as a file: enough to tell which file was loaded.
 std::string SituationNamed(const std::string& term) {
-  std::string s = "1\r\n0\r\n0\r\n0\r\n" + term + "\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n";
+  std::string s =
+      "1\r\n0\r\n0\r\n0\r\n" + term + "\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n";
   std::string blankTerm = "\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n";
   return s + blankTerm + "\r\n\r\n0\r\n\r\n\r\n0\r\n";
 }
@@ -91,9 +92,9 @@ TEST_F(TypedNamesTest, OnlyADotInTheLastPartIsAnExtension) {
   struct Case {
     const char* typed;
     bool extension;
-  } cases[] = {{"NEU", false},       {"NEU.KOR", true}, {"../w6/NEU", false}, {"./neu", false},
-               {"a.b/c", false},     {"a.b/c.d", true}, {".neu", true},       {"", false},
-               {"~/Aufgaben", false}};
+  } cases[] = {{"NEU", false},   {"NEU.KOR", true}, {"../w6/NEU", false},
+               {"./neu", false}, {"a.b/c", false},  {"a.b/c.d", true},
+               {".neu", true},   {"", false},       {"~/Aufgaben", false}};
   for (const Case& c : cases) EXPECT_EQ(TypedNameHasExtension(c.typed), c.extension) << c.typed;
 }
 

@@ -111,7 +111,7 @@ TEST_F(JudgementTest, FirstWordThatFitsNoFormAndNoTerm) {
       {"Alle Menschen sind Sterblich und Griechen", "und"},
       {"Einige rote Fahrzeuge sind Menschen", "rote"},
       {"Einige rote Autos sind keine Menschen", "keine"},
-      {"Etwas an Griechen ist Menschen", "Menschen"},  // where "an" should stand
+      {"Etwas an Griechen ist Menschen", "Menschen"},          // where "an" should stand
       {"Alle abcdefghijklmno sind Sterbliche", "Sterbliche"},  // a long name counts cut, as parsed
       {"Alle Menschen sind", ""},  // nothing there that could not be placed
       {"", ""},

@@ -41,14 +41,17 @@ TEST(DataFolders, OrderAndDefaultsOfTheEnvironment) {
        {nullptr, nullptr, "/usr/local/share", "/usr/local/share/korvante", nullptr},
        {"/usr/local/share/korvante/"}},
       {"a relative or over-long XDG_DATA_HOME counts as unset",
-       {"$(touch x)", "/h", "/s", nullptr, nullptr}, {"/h/.local/share/korvante/", "/s/korvante/"}},
+       {"$(touch x)", "/h", "/s", nullptr, nullptr},
+       {"/h/.local/share/korvante/", "/s/korvante/"}},
       {"an over-long value is left out",
        {longName.c_str(), nullptr, "/s", longName.c_str(), nullptr},
        {"/s/korvante/"}},
-      {"at most 32 entries of XDG_DATA_DIRS", {nullptr, nullptr, many.c_str(), nullptr, nullptr},
+      {"at most 32 entries of XDG_DATA_DIRS",
+       {nullptr, nullptr, many.c_str(), nullptr, nullptr},
        first32},
       {"a program outside a bin folder has no folder beside it",
-       {nullptr, nullptr, "/s", nullptr, "/work/build/korvante"}, {"/s/korvante/"}},
+       {nullptr, nullptr, "/s", nullptr, "/work/build/korvante"},
+       {"/s/korvante/"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

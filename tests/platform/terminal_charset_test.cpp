@@ -41,27 +41,16 @@ TEST_F(TerminalCharsetTest, GlyphsInEachCodeSet) {
     const char *utf8, *latin1, *ascii;
   };
   const Case cases[] = {
-      {'A', "A", "A", "A"},
-      {0x84, "ä", "\xE4", "a"},      // ä
-      {0x99, "Ö", "\xD6", "O"},      // Ö
-      {0xE1, "ß", "\xDF", "s"},      // ß
-      {0xF8, "°", "\xB0", "o"},      // °
-      {0xFF, "\u00A0", "\xA0", " "},  // no-break space
-      {0xC9, "╔", "+", "+"},
-      {0xCD, "═", "-", "-"},
-      {0xBA, "║", "|", "|"},
-      {0xC4, "─", "-", "-"},
-      {0xB3, "│", "|", "|"},
-      {0xC5, "┼", "+", "+"},
-      {0xDB, "█", "#", "#"},
-      {0xFE, "■", "#", "#"},
-      {0x18, "↑", "^", "^"},
-      {0x19, "↓", "v", "v"},
-      {0x1A, "→", ">", ">"},
-      {0x1B, "←", "<", "<"},
-      {0xF9, "∙", ".", "."},
-      {0xF1, "±", "\xB1", "+"},
-      {0x00, " ", " ", " "},
+      {'A', "A", "A", "A"},          {0x84, "ä", "\xE4", "a"},  // ä
+      {0x99, "Ö", "\xD6", "O"},                                 // Ö
+      {0xE1, "ß", "\xDF", "s"},                                 // ß
+      {0xF8, "°", "\xB0", "o"},                                 // °
+      {0xFF, "\u00A0", "\xA0", " "},                            // no-break space
+      {0xC9, "╔", "+", "+"},         {0xCD, "═", "-", "-"},    {0xBA, "║", "|", "|"},
+      {0xC4, "─", "-", "-"},         {0xB3, "│", "|", "|"},    {0xC5, "┼", "+", "+"},
+      {0xDB, "█", "#", "#"},         {0xFE, "■", "#", "#"},    {0x18, "↑", "^", "^"},
+      {0x19, "↓", "v", "v"},         {0x1A, "→", ">", ">"},    {0x1B, "←", "<", "<"},
+      {0xF9, "∙", ".", "."},         {0xF1, "±", "\xB1", "+"}, {0x00, " ", " ", " "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.byte));
@@ -90,7 +79,9 @@ TEST_F(TerminalCharsetTest, TextsAndTypedCharacters) {
   std::string utf8;
   EXPECT_FALSE(cp437::TypedLocaleByte(0xE4, utf8));
   cp437::SetTerminalCharset("ISO-8859-1", Latin1());
-  EXPECT_EQ(cp437::TerminalText(text), "Das Terminal hat 80 \xD7 24 Zeichen; vergr\xF6\xDF" "ern");
+  EXPECT_EQ(cp437::TerminalText(text),
+            "Das Terminal hat 80 \xD7 24 Zeichen; vergr\xF6\xDF"
+            "ern");
   ASSERT_TRUE(cp437::TypedLocaleByte(0xE4, utf8));
   EXPECT_EQ(utf8, "ä");
   EXPECT_TRUE(cp437::TypedLocaleByte(0xDF, utf8));
