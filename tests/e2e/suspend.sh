@@ -12,7 +12,7 @@ source "$(dirname "$0")/e2e_lib.bash"
 e2e_setup
 
 tmux -u -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -s e2e \
-  "cd '$work' && PS1='prompt\$ ' TERM=xterm-256color bash --norc --noprofile -i" || fail "tmux did not start"
+  "cd '$work' && PS1='prompt\$ ' TERM=xterm-256color LC_ALL=C.UTF-8 bash --norc --noprofile -i" || fail "tmux did not start"
 tmux -L "$socket" set-option -g status off >/dev/null 2>&1
 wait_for 'prompt$' 50 || fail "no shell prompt"
 type_text "'$program'"
