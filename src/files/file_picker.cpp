@@ -220,7 +220,7 @@ std::string ResolveTypedName(std::string_view typed) {
       rest.remove_prefix(2);
     }
   }
-  if (rest.starts_with("/")) {
+  if (resolved.empty() && rest.starts_with("/")) {
     resolved = "/";
     rest.remove_prefix(1);
   }

@@ -80,6 +80,7 @@ TEST_F(TypedNamesTest, TheNameOnDiskForATypedName) {
       {"fehlt/x.kor", "fehlt/x.kor"},
       {"W6/fehlt/x.kor", "w6/fehlt/x.kor"},
       {"~x.kor", "~x.kor"},  // only "~/" is the home folder
+      {"~//x.kor", home + "/X.KOR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
