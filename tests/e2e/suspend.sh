@@ -24,7 +24,9 @@ sleep 0.3
 coloured() { tmux -L "$socket" capture-pane -p -e -t e2e 2>/dev/null; }
 before=$(coloured)
 
-pid=$(pgrep -n -f -x "$program") || fail "no process of the program"
+# The program is the child of the pane's shell (other tests may run the same binary).
+shell_pid=$(tmux -L "$socket" display-message -p -t e2e '#{pane_pid}')
+pid=$(pgrep -P "$shell_pid" -x korvante) || fail "no process of the program"
 for how in ctrl-z tstp; do
   if [ "$how" = ctrl-z ]; then keys C-z; else kill -s TSTP "$pid"; fi
   wait_for "Stopped" 50 || fail "$how: the shell did not report the stop"
