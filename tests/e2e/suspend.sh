@@ -26,7 +26,7 @@ before=$(coloured)
 
 # The program is the child of the pane's shell (other tests may run the same binary).
 shell_pid=$(tmux -L "$socket" display-message -p -t e2e '#{pane_pid}')
-pid=$(pgrep -P "$shell_pid" -x korvante) || fail "no process of the program"
+pid=$(pgrep -P "$shell_pid" -x "$(basename "$program" | cut -c1-15)") || fail "no process of the program"
 for how in ctrl-z tstp; do
   if [ "$how" = ctrl-z ]; then keys C-z; else kill -s TSTP "$pid"; fi
   wait_for "Stopped" 50 || fail "$how: the shell did not report the stop"
