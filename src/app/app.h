@@ -1,12 +1,18 @@
 // The application: start-up, the main loop and the main menu.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 
 // Tests fix the free-memory figures of the main menu here (0: measure).
 struct FreeMemoryOverride {
   long long total, largest;
 };
 extern FreeMemoryOverride gFreeMemoryOverride;
+
+// The options of the program: --help and --version print and give status 0,
+// anything else prints a usage line to err and gives 2; -1 when there are
+// no arguments and the program is to run.
+int ProgramOptions(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 // Clears everything and runs the start-up sequence; leaves gShell.startupOk.
 void InitialiseProgram();

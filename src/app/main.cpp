@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/data_files.h"
 #include "platform/heap.h"
 #include "platform/terminal.h"
 #include "ui/shell.h"
@@ -14,15 +15,21 @@
 static void PrintScreenRows(int rows) {
   for (int y = 0; y < rows; ++y) {
     std::string line;
-    for (const VideoCell& c : gCrt.video.cell[y]) cp437::AppendUtf8(line, c.glyph);
+    for (const VideoCell& c : gCrt.video.cell[y]) cp437::AppendTerminalGlyph(line, c.glyph);
     while (!line.empty() && line.back() == ' ') line.pop_back();
     std::printf("%s\n", line.c_str());
   }
 }
 
-int main() {
+int main(int argc, char** argv) {
+  // The terminal's code set first: the usage text is written in it too.
+  cp437::ChooseTerminalCharsetFromLocale();
+  // Options before anything touches the screen or the protocol file.
+  int status = ProgramOptions(argc, argv, stdout, stderr);
+  if (status >= 0) return status;
   // The stack grows while memory is plentiful, not when the heap has taken it.
   ReserveStack(1 << 20);
+  UseInstalledDataFolders();
   if (!TerminalOpen()) {
     std::fprintf(stderr, "korvante: Die Ein- und Ausgabe muss ein Terminal sein.\n");
     return 1;

@@ -1,6 +1,9 @@
-// Start-up, the main loop with its dispatch table, and the exit confirmation.
+// Start-up, the main loop with its dispatch table, and the exit confirmation;
+// the command-line options of the interactive program.
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "analysis/analysis.h"
 #include "app/app.h"
@@ -23,6 +26,54 @@
 #include "rules_menu/rules_menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
+
+namespace {
+
+constexpr const char* kProgramUsage =
+    "Aufruf: korvante [--help | --version]\n"
+    "\n"
+    "Deduktive Analyse von Texten und Argumentationen in der Begriffslogik, in\n"
+    "einem Terminal von mindestens 80 × 25 Zeichen. Das Programm arbeitet im\n"
+    "Arbeitsverzeichnis: KORVANTE.CFG (Konfiguration), KORVANTE.PRO (Protokoll,\n"
+    "bei jedem Start gelöscht), *.KOR (Begriffslagen), PRN (Drucker). Die\n"
+    "Hilfstexte KORVANTE.HLP und die vorgegebene Konfiguration kommen, wenn das\n"
+    "Arbeitsverzeichnis keine hat, aus $XDG_DATA_HOME/korvante, den Ordnern von\n"
+    "$XDG_DATA_DIRS (je /korvante) oder dem installierten Datenordner.\n"
+    "\n"
+    "  -h, --help     diese Hilfe\n"
+    "      --version  die Version\n"
+    "\n"
+    "Mehr in korvante(1).\n";
+
+// Text for standard output in the terminal's code set; a failed write is
+// status 1, since nothing else could report it.
+int PrintText(std::FILE* out, std::string_view utf8) {
+  std::string text = cp437::TerminalText(utf8);
+  std::fwrite(text.data(), 1, text.size(), out);
+  return std::fflush(out) != 0 || std::ferror(out) ? 1 : 0;
+}
+
+}  // namespace
+
+int ProgramOptions(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  std::string_view action;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    if (a == "-h" || a == "--help" || a == "--version") {
+      if (action.empty()) action = a;
+      continue;
+    }
+    std::string text =
+        a.starts_with("-") ? "korvante: unbekannte Option: " : "korvante: unerwartetes Argument: ";
+    // The argument is shown, but never as bytes that could steer the terminal.
+    for (char c : a.substr(0, 64)) text += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    text += "\nAufruf: korvante [--help | --version]\n";
+    std::fputs(cp437::TerminalText(text).c_str(), err);
+    return 2;
+  }
+  if (action.empty()) return -1;
+  return PrintText(out, action == "--version" ? "korvante 1.3\n" : kProgramUsage);
+}
 
 void ReleaseProgram() {
   ReleaseLists();

@@ -15,8 +15,9 @@ void EditTermList(TermList& list, bool editable);
 void EditJudgementList(JudgementList& list, std::string_view label, int labelOffset,
                        int32_t termCount, TermList& names, bool editable);
 // "Begriff(e) oder Beziehung nicht bekannt!" blinking in row 12 of a
-// sentence field's screen, until a key.
-void ShowJudgementNotFound();
+// sentence field's screen, until a key; below it the first word that fits
+// no form and no term, when one is given.
+void ShowJudgementNotFound(std::string_view unplaced = {});
 
 // Replaces a term's name, exactly as spelled, in the components of the term
 // list and in the premises and conclusions; ClearReferences puts the

@@ -1,6 +1,7 @@
 // The premise editor and the conclusion viewer: judgement lines, typed
 // sentences checked against the term list, inserting and deleting entries.
 #include <string>
+#include <string_view>
 
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
@@ -42,10 +43,20 @@ void WriteJudgementLine(const JudgementNode& node, int32_t i) {
 }  // namespace
 
 // Shared with the "does it follow" screen, which parses as this editor does.
-void ShowJudgementNotFound() {
+// The refusal, and on the row below the first word of the sentence that
+// fits no form and no term where it stands.
+void ShowJudgementNotFound(std::string_view unplaced) {
+  constexpr std::string_view kUnknown = "unbekannt: ";
   BlinkingRedText();
   GotoXY(15, 12);
   WriteLn("Begriff(e) oder Beziehung nicht bekannt!");
+  // Cut to the row: the word may be anything the user typed.
+  std::string below;
+  if (!unplaced.empty()) {
+    below = std::string(kUnknown) + std::string(unplaced.substr(0, 80 - 15 + 1 - kUnknown.size()));
+    GotoXY(15, 13);
+    Write(below);
+  }
   CyanText();
   GotoXY(1, 23);
   WriteCaption(" ENTER ", "> Zurück"_cp437);
@@ -55,6 +66,10 @@ void ShowJudgementNotFound() {
   gShell.lastKey = ' ';
   GotoXY(15, 12);
   WriteLn(std::string(40, ' '));
+  if (!below.empty()) {
+    GotoXY(15, 13);
+    Write(std::string(below.size(), ' '));
+  }
   GotoXY(1, 21);
   Write(std::string(15, ' '));
 }
@@ -84,7 +99,7 @@ ParsedJudgement AskJudgement(std::string& text, int32_t i, DrawLine drawLine) {
     if (gEditor.cancel) return ParsedJudgement{};
     ParsedJudgement parsed = ParseJudgement(text, *gJudgementEditor.names);
     if (parsed.relation != 0) return parsed;
-    ShowJudgementNotFound();
+    ShowJudgementNotFound(FirstUnplacedWord(text, *gJudgementEditor.names));
   }
 }
 

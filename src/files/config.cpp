@@ -2,6 +2,8 @@
 // ENTER, and the menu "System konfigurieren" with the analysis type choice.
 #include "files/config.h"
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "ui/dos_errors.h"
@@ -10,6 +12,7 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/data_files.h"
 #include "platform/dosfile.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
@@ -93,12 +96,25 @@ ConfigParse ParseConfiguration(std::string_view bytes) {
   return ConfigParse::kOk;
 }
 
+std::string ConfigurationToRead() {
+  std::string own = kConfigFileName;
+  struct stat st;
+  if (::lstat(own.c_str(), &st) == 0) return own;
+  // Without one of its own, the working directory gets the configuration
+  // installed beside the help file, whose index matches that file.
+  std::string help = FindDataFile(kHelpFileName);
+  std::string folder = FolderOfPath(help);
+  if (folder.empty()) return own;
+  std::string installed = folder + kConfigFileName;
+  return ::stat(installed.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? installed : own;
+}
+
 void ReadConfiguration() {
   ClrScr();
   EmptyHelpIndex();
   std::string bytes;
   bool tooLarge = false;
-  bool opened = DosReadFile(kConfigFileName, bytes, kConfigMaxBytes, &tooLarge);
+  bool opened = DosReadFile(ConfigurationToRead(), bytes, kConfigMaxBytes, &tooLarge);
   if (!opened && !tooLarge) {
     ApplyDefaults();
     MessageScreen(" Die Programmkonfigurationsdatei KORVANTE.CFG ist nicht vorhanden ! ");

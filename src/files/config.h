@@ -6,6 +6,9 @@
 inline constexpr const char* kConfigFileName = "KORVANTE.CFG";
 
 void ReadConfiguration();
+// The file ReadConfiguration reads: KORVANTE.CFG of the working directory,
+// or, when it has none, the installed one beside the help file found.
+std::string ConfigurationToRead();
 void SaveConfiguration();
 void ConfigurationMenu();
 void ChooseAnalysisType();

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -105,12 +107,21 @@ std::string AlignedFileName(std::string_view name) {
   return s;
 }
 
+// A name longer than its room keeps its beginning and its end (where the
+// extension and the numbers of a series stand) around kCutMark.
+static std::string CutInTheMiddle(std::string_view name, size_t room) {
+  if (name.size() <= room) return std::string(name);
+  size_t head = (room - 1) / 2, tail = room - 1 - head;
+  return std::string(name.substr(0, head)) + kCutMark +
+         std::string(name.substr(name.size() - tail));
+}
+
 std::string ShownEntryText(const DirectoryEntry& entry) {
-  if (entry.attribute & kAttrDirectory) {
-    std::string_view name = entry.view().substr(0, kPickerShownLength - 1);
-    return std::string(name) + "/";
-  }
-  return AlignedFileName(entry.view()).substr(0, kPickerShownLength);
+  if (entry.attribute & kAttrDirectory)
+    return CutInTheMiddle(entry.view(), kPickerShownLength - 1) + "/";
+  std::string aligned = AlignedFileName(entry.view());
+  if (aligned.size() <= static_cast<size_t>(kPickerShownLength)) return aligned;
+  return CutInTheMiddle(entry.view(), kPickerShownLength);
 }
 
 int32_t PickerTopMax(int32_t entries) {
@@ -121,14 +132,133 @@ std::string OsFileName(std::string_view name) {
   return cp437::ToUtf8(name);
 }
 
+// One character of a name on disk: its length in bytes (1 for a byte that
+// starts no well-formed UTF-8 character) and its code point, or -1.
+static int DecodeNameCharacter(std::string_view s, size_t i, long& c) {
+  auto b = static_cast<uint8_t>(s[i]);
+  c = -1;
+  if (b < 0x80) {
+    c = b;
+    return 1;
+  }
+  int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+  if (extra == 0 || i + static_cast<size_t>(extra) >= s.size()) return 1;
+  long v = b & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    auto next = static_cast<uint8_t>(s[i + static_cast<size_t>(k)]);
+    if ((next & 0xC0) != 0x80) return 1;
+    v = v << 6 | (next & 0x3F);
+  }
+  // An over-long form is no character (it could even spell "/").
+  static constexpr long kLeast[4] = {0, 0x80, 0x800, 0x10000};
+  if (v < kLeast[extra]) return 1;
+  c = v;
+  return extra + 1;
+}
+
 bool ProgramFileName(std::string_view osName, std::string& name) {
-  name = cp437::FromUtf8(osName);
-  return cp437::ToUtf8(name) == osName;
+  name.clear();
+  bool exact = true;
+  for (size_t i = 0; i < osName.size();) {
+    long c;
+    i += static_cast<size_t>(DecodeNameCharacter(osName, i, c));
+    int code = c >= 0x20 ? cp437::FromUnicode(static_cast<char32_t>(c)) : -1;
+    if (code < 0) {
+      name += kNameReplacement;
+      exact = false;
+    } else {
+      name += static_cast<char>(code);
+    }
+  }
+  return exact && cp437::ToUtf8(name) == osName;
+}
+
+bool TypedNameHasExtension(std::string_view typed) {
+  auto slash = typed.rfind('/');
+  std::string_view last = slash == std::string_view::npos ? typed : typed.substr(slash + 1);
+  return last.find('.') != std::string_view::npos;
+}
+
+// The home folder of a leading "~/", as the system spells it; empty when
+// HOME is unset, relative or longer than any path.
+static std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  size_t n = home ? ::strnlen(home, 4097) : 0;
+  if (n == 0 || n > 4096 || home[0] != '/') return {};
+  std::string folder(home, n);
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// The entry of a folder whose name is spelt `wanted` but for case: the first
+// in name order, or empty.
+static std::string EntrySameButForCase(const std::string& osFolder, std::string_view wanted) {
+  DIR* d = ::opendir(osFolder.empty() ? "." : osFolder.c_str());
+  if (!d) return {};
+  std::string key = UpperCaseGermanCopy(wanted), best, bestSpelling, spelling;
+  while (dirent* de = ::readdir(d)) {
+    std::string_view osName = de->d_name;
+    if (osName == "." || osName == "..") continue;
+    ProgramFileName(osName, spelling);
+    if (UpperCaseGermanCopy(spelling) != key) continue;
+    if (best.empty() || spelling < bestSpelling || (spelling == bestSpelling && osName < best)) {
+      best = osName;
+      bestSpelling = spelling;
+    }
+  }
+  ::closedir(d);
+  return best;
+}
+
+std::string ResolveTypedName(std::string_view typed) {
+  std::string resolved;
+  std::string_view rest = typed;
+  if (rest.starts_with("~/")) {
+    std::string home = HomeFolder();
+    if (!home.empty()) {
+      resolved = home;
+      rest.remove_prefix(2);
+    }
+  }
+  if (resolved.empty() && rest.starts_with("/")) {
+    resolved = "/";
+    rest.remove_prefix(1);
+  }
+  // Part by part: the part as spelt when that exists, else its entry of
+  // the same name but for case (or, for a name shown with a replacement
+  // character, the one shown so); from a part found nowhere on, as spelt.
+  bool found = true;
+  while (!rest.empty()) {
+    auto slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    std::string os = OsFileName(part);
+    struct stat st;
+    if (found && !part.empty() && part != "." && part != ".." &&
+        ::lstat((resolved + os).c_str(), &st) != 0) {
+      std::string same = EntrySameButForCase(resolved, part);
+      if (same.empty())
+        found = false;
+      else
+        os = same;
+    }
+    resolved += os;
+    if (slash == std::string_view::npos) break;
+    resolved += '/';
+  }
+  return resolved;
 }
 
 std::string ExpandPath(std::string_view path) {
   std::string full;
-  if (path.empty() || path[0] != '/') {
+  if (path.starts_with("~/")) {
+    std::string home = HomeFolder();
+    if (!home.empty()) {
+      ProgramFileName(home, full);
+      path.remove_prefix(2);
+    }
+  }
+  if (full.empty() && (path.empty() || path[0] != '/')) {
     char cwd[4096];
     std::string here;
     if (::getcwd(cwd, sizeof cwd)) ProgramFileName(cwd, here);
@@ -185,7 +315,7 @@ bool BuildEntryList(const std::string& folder, std::string_view fileMask) {
   FreeEntryList();
   std::vector<DirectoryEntry*> files, folders;
   bool enough = true;
-  std::string osFolder = OsFileName(folder);
+  std::string osFolder = ResolveTypedName(folder);
   DIR* d = ::opendir(osFolder.c_str());
   gDos.lastError = d ? 0 : static_cast<int16_t>(DosErrorFromErrno(errno, osFolder));
   if (d) {
@@ -195,8 +325,11 @@ bool BuildEntryList(const std::string& folder, std::string_view fileMask) {
       // The root has no way further up.
       if (osName == ".." && folder == "/") continue;
       std::string name;
-      // A name the program cannot spell could not be opened through it either.
-      if (osName.size() > sizeof DirectoryEntry::name || !ProgramFileName(osName, name)) continue;
+      // A name the code page cannot spell shows the replacement character
+      // where it cannot, and is opened through the same spelling.
+      if (osName.size() > sizeof DirectoryEntry::name) continue;
+      ProgramFileName(osName, name);
+      if (name.size() > sizeof DirectoryEntry::name) continue;
       struct stat st;
       if (::stat((osFolder + std::string(osName)).c_str(), &st) != 0) continue;
       uint8_t attribute = osName[0] == '.' && osName != ".." ? kAttrHidden : 0;

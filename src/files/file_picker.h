@@ -15,6 +15,12 @@ constexpr int kPickerColumns = 4;
 constexpr int kPickerRows = 8;
 // Longest text an entry shows: the last grid column ends at the frame.
 constexpr int kPickerShownLength = 14;
+// Stands for the middle of a name too long for its cell (the code page has
+// no ellipsis; DOS showed long names cut with "~" too).
+constexpr char kCutMark = '~';
+// Stands for a character of a name on disk that the code page lacks (the
+// block "■"; "?" would be a wildcard when typed back).
+constexpr char kNameReplacement = static_cast<char>(0xFE);
 
 struct DirectoryEntry {
   uint16_t length;
@@ -48,14 +54,24 @@ bool MatchesFileMask(std::string_view name, std::string_view mask);
 // A file name with blanks before its dot so that the dot stands ninth, when
 // the dot stands second to eighth; other names unchanged.
 std::string AlignedFileName(std::string_view name);
-// The entry as the grid shows it: a folder with "/", names cut to fit.
+// The entry as the grid shows it: a folder with "/", a name too long for
+// its cell as its beginning, "~" and its end.
 std::string ShownEntryText(const DirectoryEntry& entry);
 int32_t PickerTopMax(int32_t entries);
 
 // File names are code page 437 in the program and UTF-8 on disk.
 std::string OsFileName(std::string_view name);
-// False when the name on disk has no code page 437 spelling.
+// The program's spelling of a name on disk, kNameReplacement for every
+// character the code page lacks; false when the spelling is not exact.
 bool ProgramFileName(std::string_view osName, std::string& name);
+// A name as the user typed it (or the picker handed it back), as the path
+// to open or create: a leading "~/" is the home folder, and a part that
+// does not exist as spelt is the first entry of its folder (in name order)
+// whose name is the same but for case, as DOS knew no case.
+std::string ResolveTypedName(std::string_view typed);
+// Whether a typed name has an extension: a dot in its last part only
+// ("../w6/NEU" and "./neu" have none).
+bool TypedNameHasExtension(std::string_view typed);
 // Full path with "/" separators, "." and ".." resolved against the working
 // directory.
 std::string ExpandPath(std::string_view path);

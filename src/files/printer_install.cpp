@@ -123,6 +123,8 @@ void EditControlString(std::string& control, std::string_view title) {
     GotoXY(ColumnOf(p), kControlRow);
     bool firstExtended, secondExtended;
     uint8_t first = ReadEditorKey(firstExtended);
+    // ESC leaves at once, as E X does.
+    if (!firstExtended && first == key::Esc) break;
     // An extended key is a pair of its own: Left steps back, the rest on.
     if (firstExtended) {
       if (first == key::Left && p > 1)
@@ -136,6 +138,7 @@ void EditControlString(std::string& control, std::string_view title) {
       continue;
     }
     uint8_t second = ReadEditorKey(secondExtended);
+    if (!secondExtended && second == key::Esc) break;
     bool letters = !secondExtended;
     if (letters && first == 'E' && second == 'X') break;
     if (letters && first == 'W' && second == 'K') {
@@ -165,6 +168,36 @@ void EditControlString(std::string& control, std::string_view title) {
   gShell.lastKey = ' ';
 }
 
+namespace {
+
+// The values the page setting may take, the others as they are: where
+// PageGeometryValid (the one rule for the file and this editor) says yes.
+bool AllowedRange(int& value, long& least, long& most) {
+  int kept = value;
+  least = 1, most = 0;
+  for (long v = -32768; v <= 32767; ++v) {
+    value = static_cast<int>(v);
+    if (!PageGeometryValid(gSettings.leftMargin, gSettings.pageLength, gSettings.topMargin,
+                           gSettings.bottomMargin))
+      continue;
+    if (least > most) least = v;
+    most = v;
+  }
+  value = kept;
+  return least <= most;
+}
+
+// A refused value: the range the setting allows, below the field.
+void ShowAllowedRange(int& value) {
+  long least, most;
+  if (!AllowedRange(value, least, most)) return;
+  GotoXY(1, 5);
+  ClrEol();
+  WriteInverse(" Erlaubt sind " + std::to_string(least) + " bis " + std::to_string(most) + " ! ");
+}
+
+}  // namespace
+
 void EditNumber(int& value, std::string_view title) {
   BeginEditor(title);
   GotoXY(1, 23);
@@ -181,9 +214,15 @@ void EditNumber(int& value, std::string_view title) {
     size_t i = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
     bool number = i < word.size() && word.size() <= 7;
     for (size_t k = i; k < word.size() && number; ++k) number = word[k] >= '0' && word[k] <= '9';
-    if (!number) continue;
+    if (!number) {
+      ShowAllowedRange(value);
+      continue;
+    }
     long candidate = std::stol(word);
-    if (candidate < -32768 || candidate > 32767) continue;
+    if (candidate < -32768 || candidate > 32767) {
+      ShowAllowedRange(value);
+      continue;
+    }
     // The page settings are only taken when a printable line remains.
     int old = value;
     value = static_cast<int>(candidate);
@@ -191,6 +230,7 @@ void EditNumber(int& value, std::string_view title) {
                           gSettings.bottomMargin))
       break;
     value = old;
+    ShowAllowedRange(value);
   }
   gShell.lastKey = ' ';
 }

@@ -27,6 +27,7 @@ constexpr int kJudgementRecordLines = 3;
 constexpr int kErrorReadPastEnd = 100;
 constexpr int kErrorBadNumber = 106;
 constexpr int kErrorNoMemory = 8;
+constexpr std::string_view kIncompleteFileMessage = "Datei unvollständig"_cp437;
 
 void PutLine(std::string& out, std::string_view text) {
   out.append(text);
@@ -163,6 +164,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   for (long& c : counts) c = ReadTextInt(r);
   if (r.error) {
     gDos.lastError = static_cast<int16_t>(r.error);
+    gTermFiles.endedEarly = r.error == kErrorReadPastEnd && !r.readFailed;
     return Outcome::kFileError;
   }
   // Counts that no list may have are bad numbers; counts the rest of the
@@ -183,6 +185,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
                     kJudgementRecordLines * (records(counts[2]) + records(counts[3]));
   if (lines > size - TextConsumed(r)) {
     gDos.lastError = kErrorReadPastEnd;
+    gTermFiles.endedEarly = true;
     return Outcome::kFileError;
   }
   Outcome o = ReadList(r, static_cast<int32_t>(counts[0]), s.terms, ReadTerm);
@@ -192,6 +195,10 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   if (o == Outcome::kRead)
     o = ReadList(r, static_cast<int32_t>(counts[3]), s.conclusions, ReadJudgement);
   if (o == Outcome::kFileError) gDos.lastError = static_cast<int16_t>(r.error);
+  // The end came before the records did (and no read failed): the file is
+  // incomplete, not the disk faulty.
+  if (o == Outcome::kFileError && r.error == kErrorReadPastEnd && !r.readFailed)
+    gTermFiles.endedEarly = true;
   if (o == Outcome::kNoMemory) gDos.lastError = kErrorNoMemory;
   return o;
 }
@@ -211,10 +218,19 @@ void WaitForKey() {
   if (ReadKey() == 0 && KeyPressed()) ReadKey();
 }
 
-// A failed load over the term limit also names the limit.
+// A failed load over the term limit also names the limit; one of a file
+// that ends early says so instead of blaming the disk.
 void ShowFileError(bool afterLoad = false) {
   GotoXY(10, 8);
-  ShowDosErrorMessage();
+  if (afterLoad && gTermFiles.endedEarly) {
+    Write("Fehlermeldung ");
+    WriteInt(gDos.lastError);
+    Write(": ");
+    WriteInverse(kIncompleteFileMessage);
+    WriteLn();
+  } else {
+    ShowDosErrorMessage();
+  }
   if (afterLoad && gTermFiles.overTermLimit) {
     GotoXY(10, 10);
     WriteInverse(kTermLimitMessage);
@@ -228,6 +244,7 @@ void ResetTermFiles() {
   gTermFiles.saveName.clear();
   gTermFiles.loadName = "*.KOR";
   gTermFiles.overTermLimit = false;
+  gTermFiles.endedEarly = false;
 }
 
 std::string TermSituationBytes() {
@@ -257,6 +274,7 @@ namespace {
 bool LoadFrom(TextReader& r, long long size, bool* outOfMemory) {
   if (outOfMemory) *outOfMemory = false;
   gTermFiles.overTermLimit = false;
+  gTermFiles.endedEarly = false;
   NewSituation s;
   Outcome o = ReadSituation(r, size, s);
   if (o != Outcome::kRead) {
@@ -285,6 +303,7 @@ bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory) {
 // exists, and a huge file costs no more memory than its records.
 bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
   if (outOfMemory) *outOfMemory = false;
+  gTermFiles.overTermLimit = gTermFiles.endedEarly = false;
   TextReader r;
   long long size = 0;
   if (!TextReaderOpen(r, path, size)) return false;
@@ -309,8 +328,8 @@ void SaveTermSituation() {
   GotoXY(12, 1);
   EditLine(gTermFiles.saveName, ' ');
   if (!gEditor.cancel && !gTermFiles.saveName.empty()) {
-    if (gTermFiles.saveName.find('.') == std::string::npos) gTermFiles.saveName += ".KOR";
-    if (!SaveTermSituationFile(OsFileName(gTermFiles.saveName))) ShowFileError();
+    if (!TypedNameHasExtension(gTermFiles.saveName)) gTermFiles.saveName += ".KOR";
+    if (!SaveTermSituationFile(ResolveTypedName(gTermFiles.saveName))) ShowFileError();
   }
   gShell.lastKey = ' ';
 }
@@ -329,7 +348,7 @@ void LoadTermSituation() {
   std::string& name = gTermFiles.loadName;
   bool go = !gEditor.cancel && !name.empty();
   if (go) {
-    if (name.find('.') == std::string::npos) name += ".VEN";
+    if (!TypedNameHasExtension(name)) name += ".VEN";
     if (name.find_first_of("*?") != std::string::npos) {
       PickFile(name);
       go = !gEditor.cancel;
@@ -339,7 +358,7 @@ void LoadTermSituation() {
     bool outOfMemory = false;
     // Only a load that replaces the term situation drops the matrix; a
     // cancelled or failed one leaves it, hand edits included.
-    if (LoadTermSituationFile(OsFileName(name), &outOfMemory)) {
+    if (LoadTermSituationFile(ResolveTypedName(name), &outOfMemory)) {
       gTermFiles.saveName = name;
     } else if (outOfMemory) {
       ShowOutOfMemory();

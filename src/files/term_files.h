@@ -8,6 +8,7 @@ struct TermFileState {
   std::string saveName;  // what the save dialogue offers
   std::string loadName;  // what the load dialogue offers
   bool overTermLimit;    // the last load failed on more terms than the largest count
+  bool endedEarly;       // the last load failed because the file ends before its records do
 };
 extern TermFileState gTermFiles;
 

@@ -18,6 +18,7 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/data_files.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -31,9 +32,10 @@ constexpr int kFrameColumn = 6, kFrameRow = 2, kWindowColumns = 68, kWindowRows 
 constexpr int kCaptionRow = 20;
 
 // Opened without waiting, and no pipe or device: one in the help file's
-// place would hang the open or never end. A folder fails at reading.
+// place would hang the open or never end. A folder fails at reading. The
+// file is the working directory's, else the installed one.
 int OpenHelpFile() {
-  int fd = open(kHelpFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  int fd = open(FindDataFile(kHelpFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))) {
     close(fd);

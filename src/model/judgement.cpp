@@ -1,6 +1,8 @@
 // Judgement forms, their sentences and the sentence parser.
 #include "model/judgement.h"
 
+#include <vector>
+
 #include "platform/crt.h"
 
 namespace {
@@ -129,4 +131,82 @@ ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms) {
   if (!LookUpName(r.subject, terms)) r.relation = 0;
   if (!LookUpName(r.predicate, terms)) r.relation = 0;
   return r;
+}
+
+namespace {
+
+std::vector<std::string> Words(std::string_view text) {
+  std::vector<std::string> words;
+  std::string s = NormaliseBlanks(text);
+  for (size_t at = 0; at < s.size();) {
+    size_t blank = s.find(' ', at);
+    if (blank == std::string::npos) blank = s.size();
+    words.push_back(s.substr(at, blank - at));
+    at = blank + 1;
+  }
+  return words;
+}
+
+std::string Joined(const std::vector<std::string>& upper, size_t from, size_t count) {
+  std::string joined;
+  for (size_t k = from; k < from + count; ++k) {
+    if (k > from) joined += ' ';
+    joined += upper[k];
+  }
+  return joined;
+}
+
+bool IsTermName(const std::string& upper, const TermList& terms) {
+  for (const TermNode* n = terms.first; n; n = n->next)
+    if (!n->name.empty() && UpperCaseGermanCopy(n->name.view()) == upper) return true;
+  return false;
+}
+
+// Calls placed(count) for every count of words from `from` on that make a
+// name of the term list; one word longer than a name counts cut, as the
+// parser cuts it (more words are not taken for one name that way).
+template <class Placed>
+void ForEachTermRun(const std::vector<std::string>& upper, size_t from, const TermList& terms,
+                    Placed placed) {
+  if (from < upper.size() && upper[from].size() > kNameLength &&
+      IsTermName(upper[from].substr(0, kNameLength), terms))
+    placed(1);
+  for (size_t count = 1; from + count <= upper.size(); ++count) {
+    std::string joined = Joined(upper, from, count);
+    if (joined.size() > kNameLength) break;
+    if (IsTermName(joined, terms)) placed(count);
+  }
+}
+
+// Words of the form's text that follow at `at`; how far they reach.
+size_t FormWords(const std::vector<std::string>& upper, size_t at, std::string_view formText) {
+  for (const std::string& word : Words(formText)) {
+    if (at >= upper.size() || upper[at] != word) return at;
+    ++at;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::string FirstUnplacedWord(std::string_view text, const TermList& terms) {
+  std::vector<std::string> words = Words(text), upper = words;
+  for (std::string& w : upper) UpperCaseGerman(w);
+  // Each form in turn: its first words, a term, its middle words, a term.
+  // The form that places the most words decides which one it could not.
+  size_t placed = 0;
+  for (const auto& f : kForms) {
+    size_t at = FormWords(upper, 0, f.upperPrefix);
+    if (at > placed) placed = at;
+    if (at != Words(f.upperPrefix).size()) continue;
+    ForEachTermRun(upper, at, terms, [&](size_t subject) {
+      size_t middle = FormWords(upper, at + subject, f.upperMiddle);
+      if (middle > placed) placed = middle;
+      if (middle - (at + subject) != Words(f.upperMiddle).size()) return;
+      ForEachTermRun(upper, middle, terms, [&](size_t predicate) {
+        if (middle + predicate > placed) placed = middle + predicate;
+      });
+    });
+  }
+  return placed < words.size() ? words[placed] : std::string();
 }

@@ -32,5 +32,9 @@ struct ParsedJudgement {
   TermName predicate;
 };
 ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms);
+// For a sentence the parser refused: the first word, as typed, that fits
+// no form and no name of the term list where it stands; empty when there
+// is none to name (an empty text).
+std::string FirstUnplacedWord(std::string_view text, const TermList& terms);
 // The blank rules of the parser, exposed for its tests.
 std::string NormaliseBlanks(std::string_view text);

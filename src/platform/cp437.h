@@ -53,6 +53,36 @@ std::string ToUtf8(std::string_view bytes);
 // UTF-8 text to code page bytes; characters outside the code page are dropped.
 std::string FromUtf8(std::string_view utf8);
 
+// The screen in a terminal whose locale is not UTF-8: each code page byte
+// becomes the locale's own byte for the same character where the locale
+// has one (a single-byte code set such as ISO-8859-1), else a plain ASCII
+// look-alike (boxes of "+", "-" and "|"). UTF-8 is the default.
+enum class TerminalCharset { kUtf8, kSingleByte, kAscii };
+struct TerminalGlyphs {
+  TerminalCharset charset;
+  char32_t localeChar[256];  // single-byte code set: the character of each byte, 0 for none
+  char bytes[256][4];        // what the terminal is sent for each code page byte
+  uint8_t length[256];
+};
+extern TerminalGlyphs gTerminalGlyphs;
+
+// The ASCII look-alike of a code page byte (one character: one cell).
+char AsciiGlyph(uint8_t byte);
+// Sets the output from a code set name (as nl_langinfo(CODESET) gives it)
+// and, for a single-byte code set, the characters of its 256 bytes.
+void SetTerminalCharset(std::string_view codeset, const char32_t* localeChars);
+// The same from the environment's locale (LC_ALL, LC_CTYPE, LANG). The
+// program's own locale stays "C", so nothing else changes its meaning.
+void ChooseTerminalCharsetFromLocale();
+// One code page byte as the terminal is sent it.
+void AppendTerminalGlyph(std::string& out, uint8_t byte);
+// Readable UTF-8 text (a notice, a usage text) in the terminal's code set;
+// without the German letters there, ä is written ae, ß ss and so on.
+std::string TerminalText(std::string_view utf8);
+// A byte typed in a single-byte locale, as the UTF-8 that the key decoder
+// reads; false when the byte goes to the decoder as it is.
+bool TypedLocaleByte(uint8_t byte, std::string& utf8);
+
 template <size_t N>
 struct Utf8Source {
   char text[N]{};

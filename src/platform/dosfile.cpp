@@ -166,7 +166,10 @@ int PeekByte(TextReader& r) {
   do n = ::read(r.fd, r.piece.data(), kPieceBytes);
   while (n < 0 && errno == EINTR);
   if (n <= 0) {
-    if (n < 0 && !r.error) r.error = 100;
+    if (n < 0 && !r.error) {
+      r.error = 100;
+      r.readFailed = true;
+    }
     r.data = {};
     r.pos = 0;
     TextReaderClose(r);

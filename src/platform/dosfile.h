@@ -29,6 +29,7 @@ struct TextReader {
   std::string_view data;  // in memory: everything; from a file: the current piece
   size_t pos = 0;
   int error = 0;         // first error: 100 read past the end or a read error, 106 bad number
+  bool readFailed = false;  // the 100 came from a read that failed, not from the end
   int fd = -1;           // the file read in pieces, or -1
   long long before = 0;  // bytes of the file before the current piece
   std::string piece{};

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/crt.h"
@@ -35,6 +36,8 @@ void AppendSgr(FrameBuffer& out, uint8_t attribute);
 // Appends the bytes that bring the terminal from frame.shown to video and
 // the cursor to crt's position and visibility; updates frame.
 void ComposeFrame(FrameBuffer& out, TerminalFrame& frame, const CrtState& crt);
-// The line shown instead of the screen while the terminal is smaller than
-// 80 x 25, cut to the terminal's width (UTF-8, with clear and home before it).
-void ComposeSizeNotice(FrameBuffer& out, int columns);
+// The two lines shown instead of the screen while the terminal is smaller
+// than 80 x 25: its size and the size needed, and the request to enlarge
+// it; cut to the terminal's width, with clear and home before them.
+void ComposeSizeNotice(FrameBuffer& out, int columns, int rows = kScreenRows);
+std::string SizeNoticeText(int columns, int rows);

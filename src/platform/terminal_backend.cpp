@@ -1,6 +1,8 @@
 // The terminal backend of the interactive program: raw keyboard input,
 // presentation of video memory on the alternate screen, the bell, the
-// terminal size, and the restore of the terminal on every way out.
+// terminal size (a smaller terminal is asked to grow to 80 x 25 and goes
+// back to its old size at the end), Ctrl-Z, and the restore of the
+// terminal on every way out.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,8 +14,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/terminal.h"
@@ -48,7 +52,21 @@ struct TerminalState {
   size_t enterSize;
   const char* leaveBytes;
   size_t leaveSize;
+  // The size request of a terminal smaller than 80 x 25 (CSI 8 ; rows ;
+  // columns t), and the way back once it took effect: the old size is
+  // asked for again when the terminal still has the size it was given
+  // (the user may have chosen another one since).
+  bool sizeRequested;
+  int wantedColumns, wantedRows;
+  volatile sig_atomic_t sizeChanged;
+  char requestBytes[32];
+  size_t requestSize;
+  char restoreBytes[32];
+  size_t restoreSize;
 } gTerm;
+
+// How long start-up waits for a terminal to take the size request.
+constexpr int kSizeRequestWaitMs = 300;
 
 // Only async-signal-safe calls from here to the handlers' end.
 void WriteAll(const char* data, size_t size) {
@@ -74,11 +92,28 @@ void Wake() {
   (void)ignored;
 }
 
+// The old size again, unless the terminal has been given another one.
+void RestoreSize() {
+  if (!gTerm.sizeChanged) return;
+  winsize ws{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) != 0) return;
+  if (ws.ws_col == gTerm.wantedColumns && ws.ws_row == gTerm.wantedRows)
+    WriteAll(gTerm.restoreBytes, gTerm.restoreSize);
+}
+
 void RestoreTerminalEmergency() {
   if (!gTerm.open) return;
   gTerm.open = 0;
   WriteAll(gTerm.leaveBytes, gTerm.leaveSize);
+  RestoreSize();
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gTerm.saved);
+}
+
+// Back from a stop: the modes, the screen and the size the program had.
+void ReenterTerminal() {
+  ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gTerm.raw);
+  WriteAll(gTerm.enterBytes, gTerm.enterSize);
+  if (gTerm.sizeChanged) WriteAll(gTerm.requestBytes, gTerm.requestSize);
 }
 
 void OnEndSignal(int) {
@@ -104,8 +139,8 @@ void OnResize(int) {
   errno = saved;
 }
 
-// Ctrl-Z is a key (ISIG is off), but a stop sent from outside hands the
-// terminal back while stopped and takes it again on continue.
+// A stop, by Ctrl-Z (byte 26, since ISIG is off) or sent from outside,
+// hands the terminal back while stopped and takes it again on continue.
 void OnStop(int) {
   int saved = errno;
   bool wasOpen = gTerm.open;
@@ -123,8 +158,7 @@ void OnStop(int) {
   again.sa_flags = SA_RESTART;
   ::sigaction(SIGTSTP, &again, nullptr);
   if (wasOpen) {
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gTerm.raw);
-    WriteAll(gTerm.enterBytes, gTerm.enterSize);
+    ReenterTerminal();
     gTerm.open = 1;
     gTerm.redraw = 1;
     gTerm.resized = 1;
@@ -138,8 +172,7 @@ void OnStop(int) {
 void OnContinue(int) {
   int saved = errno;
   if (gTerm.open) {
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gTerm.raw);
-    WriteAll(gTerm.enterBytes, gTerm.enterSize);
+    ReenterTerminal();
     gTerm.redraw = 1;
     gTerm.resized = 1;
     Wake();
@@ -164,10 +197,57 @@ void QuerySize() {
     gTerm.columns = kScreenColumns;
     gTerm.rows = kScreenRows;
   }
+  // A terminal that takes the request late is given its old size back all the same.
+  if (gTerm.sizeRequested && gTerm.columns == gTerm.wantedColumns && gTerm.rows == gTerm.wantedRows)
+    gTerm.sizeChanged = 1;
+}
+
+// "ESC [ 8 ; rows ; columns t" into a buffer the signal path can send.
+size_t FormatSizeRequest(char* out, size_t room, int rows, int columns) {
+  std::string s = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+  if (s.size() > room) return 0;
+  std::memcpy(out, s.data(), s.size());
+  return s.size();
 }
 
 bool TooSmall() {
   return gTerm.columns < kScreenColumns || gTerm.rows < kScreenRows;
+}
+
+long long MonotonicMs();
+void DrainWakePipe();
+
+// A terminal smaller than 80 x 25 is asked to grow (never to shrink in the
+// other direction); many honour it, some (tmux, terminals that forbid
+// window operations) do not, and then the notice says what is needed.
+void RequestScreenSize() {
+  int oldColumns = gTerm.columns, oldRows = gTerm.rows;
+  gTerm.wantedColumns = oldColumns > kScreenColumns ? oldColumns : kScreenColumns;
+  gTerm.wantedRows = oldRows > kScreenRows ? oldRows : kScreenRows;
+  gTerm.requestSize = FormatSizeRequest(gTerm.requestBytes, sizeof gTerm.requestBytes,
+                                        gTerm.wantedRows, gTerm.wantedColumns);
+  gTerm.restoreSize =
+      FormatSizeRequest(gTerm.restoreBytes, sizeof gTerm.restoreBytes, oldRows, oldColumns);
+  gTerm.sizeRequested = true;
+  WriteAll(gTerm.requestBytes, gTerm.requestSize);
+  long long until = MonotonicMs() + kSizeRequestWaitMs;
+  for (;;) {
+    long long left = until - MonotonicMs();
+    if (left <= 0) break;
+    // The size is asked again now and then: SIGWINCH wakes the wait early.
+    pollfd wake{gTerm.wakeRead, POLLIN, 0};
+    ::poll(&wake, 1, left < 20 ? static_cast<int>(left) : 20);
+    DrainWakePipe();
+    QuerySize();
+    if (!TooSmall()) break;
+  }
+  gTerm.resized = 0;
+  // Changed at all, though perhaps not enough: the old size comes back at the end.
+  if (gTerm.columns != oldColumns || gTerm.rows != oldRows) {
+    gTerm.wantedColumns = gTerm.columns;
+    gTerm.wantedRows = gTerm.rows;
+    gTerm.sizeChanged = 1;
+  }
 }
 
 void DrainWakePipe() {
@@ -187,6 +267,36 @@ long long MonotonicMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// Ctrl-Z (byte 26) is no key of any screen: it stops the program as the
+// shell's Ctrl-Z would, and the screen comes back on `fg`. The bytes
+// around it stay input. Returns the count left.
+int TakeSuspendKeys(uint8_t* buffer, int n) {
+  int kept = 0;
+  bool suspend = false;
+  for (int i = 0; i < n; ++i) {
+    if (buffer[i] == 26)
+      suspend = true;
+    else
+      buffer[kept++] = buffer[i];
+  }
+  if (suspend) ::raise(SIGTSTP);
+  return kept;
+}
+
+// The characters of a single-byte locale go to the key decoder as UTF-8.
+int TypedBytesAsUtf8(uint8_t* buffer, int n, int max) {
+  std::string out, one;
+  for (int i = 0; i < n; ++i) {
+    if (cp437::TypedLocaleByte(buffer[i], one))
+      out += one;
+    else
+      out += static_cast<char>(buffer[i]);
+  }
+  int size = static_cast<int>(out.size()) < max ? static_cast<int>(out.size()) : max;
+  std::memcpy(buffer, out.data(), static_cast<size_t>(size));
+  return size;
 }
 
 }  // namespace
@@ -234,6 +344,7 @@ bool TerminalOpen() {
   std::atexit(TerminalClose);
   WriteAll(gTerm.enterBytes, gTerm.enterSize);
   QuerySize();
+  if (TooSmall()) RequestScreenSize();
   gTerm.frame.valid = false;
   gTerm.noticeShown = false;
   return true;
@@ -248,6 +359,7 @@ void TerminalClose() {
     sigaddset(&set, sig);
   ::sigprocmask(SIG_BLOCK, &set, &old);
   RestoreTerminalEmergency();
+  gTerm.sizeChanged = 0;
   ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
@@ -267,7 +379,7 @@ void BackendPresent() {
   gTerm.out.size = 0;
   if (TooSmall()) {
     if (gTerm.noticeShown) return;
-    ComposeSizeNotice(gTerm.out, gTerm.columns);
+    ComposeSizeNotice(gTerm.out, gTerm.columns, gTerm.rows);
     gTerm.noticeShown = true;
     gTerm.frame.valid = false;
     gTerm.frame.cursorShown = false;
@@ -299,12 +411,17 @@ int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
       continue;
     }
     if (fds[0].revents & POLLIN) {
-      ssize_t n = ::read(STDIN_FILENO, buffer, static_cast<size_t>(max));
+      // Room for what the bytes of a single-byte locale become in UTF-8.
+      bool local = cp437::gTerminalGlyphs.charset == cp437::TerminalCharset::kSingleByte;
+      int want = local && max >= 3 ? max / 3 : max;
+      ssize_t n = ::read(STDIN_FILENO, buffer, static_cast<size_t>(want));
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) InputLost();
+      int kept = TakeSuspendKeys(buffer, static_cast<int>(n));
+      if (local) kept = TypedBytesAsUtf8(buffer, kept, max);
       // Keys typed while the screen cannot be shown would act unseen.
-      if (TooSmall()) continue;
-      return static_cast<int>(n);
+      if (TooSmall() || kept == 0) continue;
+      return kept;
     }
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) InputLost();
   }

@@ -1,6 +1,8 @@
 // Frame composition for the terminal backend: the cells that changed since
-// the last frame as cursor moves, SGR attributes and UTF-8 glyphs.
+// the last frame as cursor moves, SGR attributes and glyphs (UTF-8, or the
+// code set of the terminal's locale).
 #include <cstring>
+#include <string>
 
 #include "platform/cp437.h"
 #include "platform/terminal.h"
@@ -32,9 +34,19 @@ void AppendMove(FrameBuffer& out, int x, int y) {
 }
 
 void AppendGlyph(FrameBuffer& out, uint8_t glyph) {
-  std::string utf8;
-  cp437::AppendUtf8(utf8, glyph);
-  FrameAppend(out, utf8);
+  const cp437::TerminalGlyphs& g = cp437::gTerminalGlyphs;
+  FrameAppend(out, std::string_view(g.bytes[glyph], g.length[glyph]));
+}
+
+// At most `columns` characters of UTF-8 text (every character here takes one cell).
+std::string CutToColumns(const std::string& utf8, int columns) {
+  size_t i = 0;
+  for (int n = 0; i < utf8.size(); ++n) {
+    if (n == columns) return utf8.substr(0, i);
+    ++i;
+    while (i < utf8.size() && (static_cast<uint8_t>(utf8[i]) & 0xC0) == 0x80) ++i;
+  }
+  return utf8;
 }
 
 bool SameCell(const VideoCell& a, const VideoCell& b) {
@@ -106,11 +118,18 @@ void ComposeFrame(FrameBuffer& out, TerminalFrame& frame, const CrtState& crt) {
   frame.cursorY = crt.cursorY;
 }
 
-void ComposeSizeNotice(FrameBuffer& out, int columns) {
-  std::string_view text = "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern."_cp437;
+std::string SizeNoticeText(int columns, int rows) {
+  return "Das Terminal hat " + std::to_string(columns) + " \u00D7 " + std::to_string(rows) +
+         " Zeichen; gebraucht werden " + std::to_string(kScreenColumns) + " \u00D7 " +
+         std::to_string(kScreenRows) + ".";
+}
+
+void ComposeSizeNotice(FrameBuffer& out, int columns, int rows) {
   if (columns < 0) columns = 0;
-  if (text.size() > static_cast<size_t>(columns))
-    text = text.substr(0, static_cast<size_t>(columns));
   FrameAppend(out, "\x1b[0m\x1b[?25l\x1b[2J\x1b[H");
-  FrameAppend(out, cp437::ToUtf8(text));
+  FrameAppend(out, cp437::TerminalText(CutToColumns(SizeNoticeText(columns, rows), columns)));
+  if (rows < 2) return;
+  FrameAppend(out, "\x1b[2;1H");
+  std::string ask = "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern.";
+  FrameAppend(out, cp437::TerminalText(CutToColumns(ask, columns)));
 }

@@ -11,6 +11,7 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/data_files.h"
 #include "platform/dosfile.h"
 #include "print/print_menu.h"
 #include "protocol/channel.h"
@@ -147,7 +148,7 @@ void PrintHelpTexts() {
     ProtocolOpen(kTargetPrinter);
     ByteReader reader;
     // Without waiting: a pipe in the help file's place must not hang the open.
-    reader.fd = ::open(kHelpFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    reader.fd = ::open(FindDataFile(kHelpFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st {};
     if (reader.fd >= 0 && (fstat(reader.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
       ::close(reader.fd);

@@ -33,6 +33,8 @@ start_program() {
   rm -f "$work/exit.txt" "$work/stty.txt" "$work/pid"
   cat >"$work/run.sh" <<EOF
 cd "$work" || exit 1
+# The screen's code set follows the locale; the pane (tmux -u) is UTF-8.
+export LC_ALL=C.UTF-8
 bash -c 'echo \$\$ > "$work/pid.part" && mv "$work/pid.part" "$work/pid" && exec "\$0"' "$program"
 echo "EXIT=\$?" > "$work/exit.txt.part"
 stty -a > "$work/stty.txt.part" 2>&1

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A terminal made smaller than 80 x 25 and back (tmux resize-window): the
 # notice to enlarge it, then exactly the screen that was there before, in
-# the term editor with a highlighted line and the key legend.
+# the term editor with a highlighted line and the key legend. Then a start
+# in 80 x 24, whose size request tmux ignores: the notice names the sizes.
 # Usage: bash resize.sh <path-to-korvante> <builddir>
 set -u
 name=resize
@@ -47,6 +48,24 @@ keys Escape
 wait_for "Programmabbruch" 50 || fail "no exit confirmation"
 keys x
 expect_restored 0 "after the resizes"
+
+# Started in 80 x 24 (the common size, or 80 x 25 less tmux's status line):
+# the program asks for 80 x 25, tmux ignores the request, and the notice
+# says the size there is and the size needed.
+tmux -L "$socket" resize-window -t e2e -x 80 -y 24
+start_program
+wait_for "Das Terminal hat 80 × 24 Zeichen; gebraucht werden 80 × 25." 50 ||
+  fail "no notice with the sizes at 80 x 24"
+screen | grep -qF "Bitte das Terminal auf mindestens 80 x 25 Zeichen" || fail "no request to enlarge"
+tmux -L "$socket" resize-window -t e2e -x 100 -y 24
+wait_for "Das Terminal hat 100 × 24 Zeichen; gebraucht werden 80 × 25." 50 ||
+  fail "the notice did not follow the size"
+tmux -L "$socket" resize-window -t e2e -x 80 -y 25
+wait_for_main_menu || fail "no main menu at 80 x 25 after starting at 80 x 24"
+keys Escape
+wait_for "Programmabbruch" 50 || fail "no exit confirmation after starting at 80 x 24"
+keys x
+expect_restored 0 "after starting at 80 x 24"
 
 echo "e2e $name: ok"
 exit 0

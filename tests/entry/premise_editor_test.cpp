@@ -54,6 +54,30 @@ TEST_F(PremiseEditorTest, WrongSentenceBlinksAndChangeStartsAgainFromTheStoredEn
   EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,");
 }
 
+TEST_F(PremiseEditorTest, RefusalNamesTheFirstWordItCouldNotPlace) {
+  // W inserts; the sentence names a term that does not exist.
+  Keys("walle menschen sind sterbliche\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(12), std::string(14, ' ') + "Begriff(e) oder Beziehung nicht bekannt!");
+  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: sterbliche");
+  EXPECT_EQ(Foreground(15, 13), 12);
+  EXPECT_TRUE(Blinking(15, 13));
+  EXPECT_TRUE(Blinking(35, 13));
+  // A sentence of no form names its first word that fits none.
+  Keys("wjeder mensch ist sterblich\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: jeder");
+  // After the key both lines are gone.
+  Keys("walle menschen sind sterbliche\r ");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(12), "");
+  EXPECT_EQ(RowText(13), "");
+  // A word too long for the row is cut at its end.
+  Keys("walle " + std::string(70, 'x') + " sind sterblich\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: " + std::string(55, 'x'));
+}
+
 TEST_F(PremiseEditorTest, InsertShowsTheTextTypedLastAgain) {
   AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
   Keys("wxyz\r ");

@@ -83,10 +83,17 @@ TEST_F(FilePickerTest, NamesAlignOnTheDotAndLongNamesAreCut) {
       {"ABCDEFGH.KOR", false, "ABCDEFGH.KOR"},
       {"ABCDEFGHI.KOR", false, "ABCDEFGHI.KOR"},
       {"A.B.KOR", false, "A.B     .KOR"},
-      {"Begriffslage-Menschen.KOR", false, "Begriffslage-M"},
+      // Too long: the beginning, "~" and the end, where a series differs.
+      {"Begriffslage-Menschen.KOR", false, "Begrif~hen.KOR"},
+      {"Sehr lange Aufgabe 1.KOR", false, "Sehr l~e 1.KOR"},
+      {"Sehr lange Aufgabe 2.KOR", false, "Sehr l~e 2.KOR"},
+      {"ABCDEFGHIJKLMN", false, "ABCDEFGHIJKLMN"},
+      {"ABCDEFGHIJKLMNO", false, "ABCDEF~IJKLMNO"},
+      {"AB.EXTENSION1", false, "AB.EXTENSION1"},
       {"sub", true, "sub/"},
       {"..", true, "../"},
-      {"Verzeichnis-mit-Namen", true, "Verzeichnis-m/"},
+      {"Verzeichnis12", true, "Verzeichnis12/"},
+      {"Verzeichnis-mit-Namen", true, "Verzei~-Namen/"},
   };
   for (const Case& c : cases) {
     DirectoryEntry e{};
@@ -226,7 +233,7 @@ TEST_F(FilePickerTest, LongNameShownCutAndChosenWhole) {
   WriteBytes("Begriffslage-Menschen.KOR", "0");
   std::string mask = "*.KOR";
   EXPECT_FALSE(Pick(mask, ""));
-  EXPECT_EQ(CellText(1, 0, 16), " Begriffslage-M ");
+  EXPECT_EQ(CellText(1, 0, 16), " Begrif~hen.KOR ");
   EXPECT_TRUE(Pick(mask, "\r"));
   EXPECT_EQ(mask, Here() + "/Begriffslage-Menschen.KOR");
   // In the last column a long name ends at the frame.
@@ -235,7 +242,7 @@ TEST_F(FilePickerTest, LongNameShownCutAndChosenWhole) {
     WriteBytes(std::string("lang/") + f, "0");
   mask = "lang/*.KOR";
   EXPECT_FALSE(Pick(mask, Ext(key::Right) + Ext(key::Right) + Ext(key::Right)));
-  EXPECT_EQ(ScreenRow(10).substr(16 * 3 + 11, 18), " zz-Begriffslag║");
+  EXPECT_EQ(ScreenRow(10).substr(16 * 3 + 11, 18), " zz-Beg~age.KOR║");
   EXPECT_EQ(gPicker.column, 3);
   EXPECT_EQ(ScreenGlyph(73, 10), 0xBA);
   EXPECT_EQ(Background(72, 10), 7);

@@ -38,6 +38,9 @@ TEST_F(PrinterInstallTest, ByteEditorCases) {
       {"ENTER past the end stops there", Bytes({0x1B}), "\r\r\r\r40EX", Bytes({0x1B, 0x40})},
       {"position 21 of 20 bytes", twenty, std::string(25, '\r') + "AAEX", twenty},
       {"a line end is refused", Bytes({0x41}), "0D0AEX", Bytes({0x41})},
+      {"ESC leaves as E X does", Bytes({0x1B}), "\x1b", Bytes({0x1B})},
+      {"ESC after the first digit leaves too", Bytes({0x1B}), "4\x1b", Bytes({0x1B})},
+      {"ESC after a byte keeps it", "", "1B\x1b", Bytes({0x1B})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -108,6 +111,40 @@ TEST_F(PrinterInstallTest, NumberEditor) {
   EXPECT_EQ(RowText(1), "Blattlänge");
   EXPECT_EQ(RowText(3), "72");
   EXPECT_EQ(RowText(23), "< ESC > Zurück");
+}
+
+TEST_F(PrinterInstallTest, ARefusedNumberNamesTheAllowedRange) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    int* setting;
+    const char* range;
+  };
+  // The defaults: page length 72, top margin 2, bottom margin 10.
+  const Case cases[] = {
+      {"letters for the page length", "abc\r", &gSettings.pageLength,
+       " Erlaubt sind 13 bis 1000 !"},
+      {"a page length leaving no line", "12\r", &gSettings.pageLength,
+       " Erlaubt sind 13 bis 1000 !"},
+      {"a top margin too large", "62\r", &gSettings.topMargin, " Erlaubt sind 1 bis 61 !"},
+      {"a negative bottom margin", "-1\r", &gSettings.bottomMargin, " Erlaubt sind 0 bis 69 !"},
+      {"beyond 16 bits", "99999\r", &gSettings.leftMargin, " Erlaubt sind 0 bis 255 !"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ApplyDefaults();
+    int before = *c.setting;
+    Keys(c.keys);
+    EXPECT_FALSE(Run([&] { EditNumber(*c.setting, "Test"); }));
+    EXPECT_EQ(RowText(5), c.range);
+    EXPECT_EQ(Background(1, 5), 7);
+    EXPECT_EQ(*c.setting, before);
+  }
+  // A value that is taken shows no range.
+  ApplyDefaults();
+  Keys("60\r");
+  EXPECT_TRUE(Run([] { EditNumber(gSettings.pageLength, "Test"); }));
+  EXPECT_EQ(RowText(5), "");
 }
 
 TEST_F(PrinterInstallTest, InstallationScreen) {

@@ -134,10 +134,15 @@ TEST_F(TermFilesTest, SaveRightAfterStartUpWritesThirtyTwoLines) {
 }
 
 TEST_F(TermFilesTest, SaveNameGetsKorOnlyWithoutDotAndIsOfferedAgain) {
+  const std::string back = "../" + std::filesystem::path(dir_).filename().string() + "/";
   struct Case {
-    const char* typed;
-    const char* remembered;
-  } cases[] = {{"TEST", "TEST.KOR"}, {"TEST.DAT", "TEST.DAT"}, {"./TEST", "./TEST"}};
+    std::string typed;
+    std::string remembered;
+  } cases[] = {{"TEST", "TEST.KOR"},
+               {"TEST.DAT", "TEST.DAT"},
+               // A dot in a folder part is no extension.
+               {"./TEST", "./TEST.KOR"},
+               {back + "NEU", back + "NEU.KOR"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     gTermFiles.saveName.clear();
@@ -269,11 +274,13 @@ TEST_F(TermFilesTest, DamagedFilesLeaveTheTermSituationAndTheSaveName) {
     int error;
     const char* text;
   } cases[] = {
-      {"empty file", "", 100, "Lesefehler Diskette!"},
-      {"counts only", Lines({"1", "0", "0", "0"}), 100, "Lesefehler Diskette!"},
-      {"ends in the last record", worked.substr(0, worked.size() - 3), 100, "Lesefehler Diskette!"},
+      // A file that ends early is incomplete, not the disk faulty.
+      {"empty file", "", 100, "Datei unvollständig"},
+      {"ends in the counts", "2\r\n0\r\n", 100, "Datei unvollständig"},
+      {"counts only", Lines({"1", "0", "0", "0"}), 100, "Datei unvollständig"},
+      {"ends in the last record", worked.substr(0, worked.size() - 3), 100, "Datei unvollständig"},
       {"more terms than the file holds", Lines({"500", "0", "0", "0"}) + kBlankTerm + kBlankTerm,
-       100, "Lesefehler Diskette!"},
+       100, "Datei unvollständig"},
       {"count is no number", "zwei\r\n" + worked.substr(3), 106, "Ungültiges numerisches Format!"},
       {"negative count",
        Lines({"0", "-1", "0", "0"}) + kBlankTerm + kBlankTerm + kBlankJudgement + kBlankJudgement,
@@ -307,6 +314,19 @@ TEST_F(TermFilesTest, DamagedFilesLeaveTheTermSituationAndTheSaveName) {
     EXPECT_EQ(gTermFiles.saveName, "ALT.KOR");
     ExpectAllConsistent();
   }
+}
+
+// What a load found out about one file is not said of the next.
+TEST_F(TermFilesTest, AnIncompleteFileIsNotBlamedOnTheNextLoad) {
+  WriteBytes("KURZ.KOR", Lines({"1", "0", "0", "0"}));
+  EXPECT_FALSE(Load("KURZ.KOR"));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 100: Datei unvollständig");
+  EXPECT_FALSE(Load("FEHLT.KOR"));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 2: Datei nicht gefunden!");
+  WriteBytes("VIELE.KOR", "1000\r\n0\r\n0\r\n0\r\n");
+  EXPECT_FALSE(Load("VIELE.KOR"));
+  EXPECT_FALSE(Load("FEHLT.KOR"));
+  EXPECT_EQ(RowText(10), "");
 }
 
 TEST_F(TermFilesTest, FilesThatCannotBeOpenedLeaveTheTermSituation) {

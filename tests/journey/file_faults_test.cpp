@@ -262,7 +262,7 @@ TEST_F(FileFaultsTest, FailedLoadsReportAndKeepMemory) {
       {"FIFO.KOR", 5, "Dateizugriff verweigert!"},
       {"ZERO.KOR", 5, "Dateizugriff verweigert!"},
       {"BAD.KOR", 106, "Ungültiges numerisches Format!"},
-      {"SHORT.KOR", 100, "Lesefehler Diskette!"},
+      {"SHORT.KOR", 100, "Datei unvollständig"},
   };
   std::string before = TermSituationBytes();
   for (const Case& c : cases) {

@@ -92,3 +92,33 @@ TEST_F(JudgementTest, NormalisingBlanks) {
 }
 
 }  // namespace
+
+TEST_F(JudgementTest, FirstWordThatFitsNoFormAndNoTerm) {
+  AddTerm("Menschen");
+  AddTerm("Sterblich");
+  AddTerm("Griechen");
+  AddTerm("rote Autos");
+  AddTerm("Abcdefghijkl");
+  const struct {
+    const char* text;
+    const char* unplaced;
+  } cases[] = {
+      {"Alle Menschen sind Sterbliche", "Sterbliche"},
+      {"alle  sterblichen sind menschen", "sterblichen"},
+      {"Jeder Mensch ist sterblich", "Jeder"},
+      {"Alle Menschen bleiben sterblich", "bleiben"},
+      {"Alle Menschen sind nicht Sterbliche", "Sterbliche"},
+      {"Alle Menschen sind Sterblich und Griechen", "und"},
+      {"Einige rote Fahrzeuge sind Menschen", "rote"},
+      {"Einige rote Autos sind keine Menschen", "keine"},
+      {"Etwas an Griechen ist Menschen", "Menschen"},          // where "an" should stand
+      {"Alle abcdefghijklmno sind Sterbliche", "Sterbliche"},  // a long name counts cut, as parsed
+      {"Alle Menschen sind", ""},  // nothing there that could not be placed
+      {"", ""},
+      {"   ", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ParseJudgement(c.text, gModel.terms).relation, 0) << c.text;
+    EXPECT_EQ(FirstUnplacedWord(c.text, gModel.terms), c.unplaced) << c.text;
+  }
+}

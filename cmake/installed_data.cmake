@@ -1,0 +1,10 @@
+# The installed form beyond the programs themselves: the data folder that
+# the program searches after the working directory and the XDG folders,
+# the man pages and the bash completion of korvante-analyse. Included before
+# any target is made, so that every source sees KORVANTE_DATADIR.
+include(GNUInstallDirs)
+add_compile_definitions(KORVANTE_DATADIR="${CMAKE_INSTALL_FULL_DATADIR}/korvante")
+install(FILES ${CMAKE_SOURCE_DIR}/man/korvante.1 ${CMAKE_SOURCE_DIR}/man/korvante-analyse.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_SOURCE_DIR}/share/bash-completion/completions/korvante-analyse
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
