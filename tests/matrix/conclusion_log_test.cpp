@@ -35,7 +35,7 @@ class ConclusionLogGoldenTest : public ProgramTest {
   static void RandomSituation(unsigned seed) {
     std::mt19937 random(seed);
     auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
-    const int n = 3 + below(8);
+    const int n = seed > 40 ? 30 + below(30) : 3 + below(8);
     const bool badNames = seed % 7 == 0;  // the build then leaves the matrix invalid
     std::vector<std::string> names;
     for (int t = 1; t <= n; ++t) {
@@ -121,7 +121,7 @@ TEST_F(ConclusionLogGoldenTest, SavedListsAreThoseOfTheCopiedNames) {
   const std::string golden =
       std::string(KORVANTE_SOURCE_DIR) + "/tests/matrix/data/conclusion_lists.txt";
   std::vector<std::string> lines;
-  for (unsigned seed = 1; seed <= 40; ++seed)
+  for (unsigned seed = 1; seed <= 44; ++seed)
     for (char preset : {'N', 'S', 'M', 'J'}) lines.push_back(Case(seed, preset));
   if (std::getenv("KORVANTE_WRITE_GOLDEN")) {
     std::ofstream out(golden, std::ios::binary);
