@@ -14,6 +14,8 @@ void DeleteTermSituation();
 void EditTermList(TermList& list, bool editable);
 void EditJudgementList(JudgementList& list, std::string_view label, int labelOffset,
                        int32_t termCount, TermList& names, bool editable);
+// The conclusions, read only ("Konklusion").
+void ViewConclusionList();
 
 // Replaces a term's name, exactly as spelled, in the components of the term
 // list and in the premises and conclusions; ClearReferences puts the

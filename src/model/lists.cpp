@@ -185,8 +185,8 @@ static bool AllocateHead(NodeList<Node>& list) {
 }
 
 bool AllocateListHeads() {
-  return AllocateHead(gModel.terms) && AllocateHead(gModel.results) && AllocateHead(gModel.premises) &&
-         AllocateHead(gModel.conclusions);
+  return AllocateHead(gModel.terms) && AllocateHead(gModel.results) &&
+         AllocateHead(gModel.premises);
 }
 
 template <class Node>
@@ -204,7 +204,6 @@ void ReleaseLists() {
   ReleaseList(gModel.terms);
   ReleaseList(gModel.results);
   ReleaseList(gModel.premises);
-  ReleaseList(gModel.conclusions);
 }
 
 void ClearTermSituation() {

@@ -1,6 +1,7 @@
-// The conclusion list of random term situations through build, analysis
-// under every preset, a rename and a deletion of terms, as saved bytes:
-// compared with what the list of copied names gave.
+// The conclusion log: the list of random term situations through build,
+// analysis under every preset, a rename and a deletion of terms, as saved
+// bytes, compared with what the list of copied names gave; its cost per
+// entry; names that name no term; shortages of memory.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,8 +18,10 @@
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix_fixture.h"
+#include "platform/heap.h"
 #include "protocol/channel.h"
 #include "shell/shell.h"
+#include "support/conclusions.h"
 
 namespace {
 
@@ -135,6 +138,169 @@ TEST_F(ConclusionLogGoldenTest, SavedListsAreThoseOfTheCopiedNames) {
     ASSERT_TRUE(std::getline(in, expected));
     EXPECT_EQ(l, expected);
   }
+}
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+  std::string s;
+  for (std::string_view l : lines) {
+    s.append(l);
+    s += "\r\n";
+  }
+  return s;
+}
+
+class ConclusionLogTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    gSettings.leftMargin = 0;
+    gProtocol.target = kTargetFile;
+    gRules.manualChoice = 0;
+    gSettings.analysisType = 'S';
+  }
+  void BuildAndAnalyse() {
+    Keys("x");
+    ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
+  }
+};
+
+TEST_F(ConclusionLogTest, AConclusionCostsAFewBytesNotANodeWithTwoNames) {
+  for (int t = 1; t <= 300; ++t) AddTerm({"T" + std::to_string(t)});
+  for (int t = 1; t < 300; ++t) AddPremise(4, "T" + std::to_string(t), "T" + std::to_string(t + 1));
+  Keys("x");
+  ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+  const long bytes = gHeap.bytesInUse;
+  const int32_t before = ConclusionCount();
+  ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
+  ASSERT_EQ(ConclusionCount() - before, 300 * 299 / 2 - 299);
+  // Blocks that grow by doubling hold up to twice what they need.
+  EXPECT_LT(static_cast<double>(gHeap.bytesInUse - bytes) / (ConclusionCount() - before), 32.0);
+}
+
+TEST_F(ConclusionLogTest, ARenamedTwinKeepsTheOldEntriesAndTheNewOnesTakeTheirNames) {
+  AddTerms({"A", "B", "D", "A"});
+  AddPremise(4, "A", "B");
+  AddPremise(4, "B", "D");
+  Keys("x");
+  ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+  EXPECT_EQ(ConclusionText(), "4:A/A,4:B/B,4:D/D,4:A/A,4:A/B,4:B/D,");
+  // Renaming the twin renames every entry that was copied as "A".
+  TermAt(gModel.terms, 4)->name.Set("C");
+  RenameReferences("A", "C");
+  EXPECT_EQ(ConclusionText(), "4:C/C,4:B/B,4:D/D,4:C/C,4:C/B,4:B/D,");
+  // Term 1 is still called A: what the analysis enters for it says so.
+  ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
+  const std::vector<ConclusionEntry> entries = ConclusionEntries();
+  ASSERT_GT(entries.size(), 6u);
+  EXPECT_EQ(entries[6].subject + "/" + entries[6].predicate, "A/D");
+  EXPECT_EQ(gConclusions.generationCount, 2);
+  EXPECT_TRUE(ConclusionLogConsistent());
+}
+
+TEST_F(ConclusionLogTest, NamesOfNoTermSurviveLoadRenameAndSaveByteForByte) {
+  const std::string terms = Lines({"1", "0", "0"});
+  const std::string term = Lines({"X", "0", "", "", "0", "", "", "0", "0", "0", "0"}) +
+                           Lines({"", "0", "", "", "0", "", "", "0", "0", "0", "0"}) +
+                           Lines({"", "", "0"});
+  struct Case {
+    const char* what;
+    std::string conclusions;  // the count and the records
+    std::string renamed;      // after renaming "Nirgends" to "Da"
+  };
+  const Case cases[] = {
+      {"names of no term",
+       Lines({"3", "Nirgends", "", "5", "????????????", "X", "255", "", "", "0"}),
+       Lines({"3", "Da", "", "5", "????????????", "X", "255", "", "", "0"})},
+      // With count 0 the first record is written as it was read, and no
+      // rename reaches it.
+      {"a first record beyond the count", Lines({"0", "Nirgends", "R", "64"}),
+       Lines({"0", "Nirgends", "R", "64"})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = terms + c.conclusions.substr(0, c.conclusions.find("\r\n") + 2) +
+                             term + c.conclusions.substr(c.conclusions.find("\r\n") + 2);
+    ASSERT_TRUE(LoadTermSituationBytes(file));
+    EXPECT_TRUE(ConclusionLogConsistent());
+    EXPECT_EQ(TermSituationBytes(), file);
+    RenameReferences("Nirgends", "Da");
+    const std::string renamed = terms + c.renamed.substr(0, c.renamed.find("\r\n") + 2) + term +
+                                c.renamed.substr(c.renamed.find("\r\n") + 2);
+    EXPECT_EQ(TermSituationBytes(), renamed);
+  }
+  // The viewer shows the first record of count 0 as line 1, and one of a
+  // relation other than 0 stays an entry afterwards.
+  Keys("\x1b");
+  EXPECT_TRUE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(1), "   1. Konklusion: Etwas an Nirgends ist nicht an R");
+  EXPECT_EQ(ConclusionCount(), 1);
+}
+
+// Each allocation of a build and an analysis fails once: a conclusion the
+// log could not take is the only one missing, the message says so, and the
+// protocol is the same.
+TEST_F(ConclusionLogTest, AFailedGrowthLosesOneConclusionWithTheMessage) {
+  auto situation = [] {
+    ClearTermSituation();
+    for (int t = 1; t <= 12; ++t) AddTerm({"T" + std::to_string(t)});
+    for (int t = 1; t < 12; ++t)
+      AddPremise(4, "T" + std::to_string(t), "T" + std::to_string(t + 1));
+  };
+  static bool shown;
+  auto watch = [] {
+    HeadlessSetScreenWatch([] {
+      if (ScreenText().find("Die Konsequenzenlisten werden unvollständig sein") !=
+          std::string::npos)
+        shown = true;
+    });
+  };
+  situation();
+  const long start = gHeap.allocations;
+  BuildAndAnalyse();
+  const long allocations = gHeap.allocations - start;
+  const std::string protocol = ReadBytes(kProtocolFileName);
+  const std::vector<ConclusionEntry> full = ConclusionEntries();
+  const int32_t results = gModel.results.count;
+  auto same = [](const ConclusionEntry& a, const ConclusionEntry& b) {
+    return a.relation == b.relation && a.subject == b.subject && a.predicate == b.predicate;
+  };
+  int losses = 0;
+  for (long k = 1; k <= allocations; ++k) {
+    SCOPED_TRACE(k);
+    situation();
+    std::remove(kProtocolFileName);
+    shown = false;
+    watch();
+    gHeap.failAt = gHeap.allocations + k;
+    Keys("x");
+    HeadlessWaitForBlockingRead();
+    Keys(" ");
+    Run([] { BuildInitialMatrix(); });
+    HeadlessWaitForBlockingRead();
+    Keys(" ");
+    Run([] { DeductiveAnalysis(); });
+    gHeap.failAt = 0;
+    HeadlessReset();
+    ASSERT_TRUE(ConclusionLogConsistent());
+    // Other records of the runs failing stop them with messages of their own.
+    if (ReadBytes(kProtocolFileName) != protocol) continue;
+    const std::vector<ConclusionEntry> now = ConclusionEntries();
+    if (now.size() == full.size()) {
+      // The message is the result term list's as well.
+      EXPECT_EQ(shown, gModel.results.count < results);
+      continue;
+    }
+    ++losses;
+    EXPECT_TRUE(shown);
+    // The same list without one entry.
+    ASSERT_EQ(now.size() + 1, full.size());
+    size_t at = 0;
+    while (at < now.size() && same(now[at], full[at])) ++at;
+    for (size_t r = at; r < now.size(); ++r) ASSERT_TRUE(same(now[r], full[r + 1])) << r;
+  }
+  HeadlessSetScreenWatch(nullptr);
+  EXPECT_GT(losses, 2);
 }
 
 }  // namespace
