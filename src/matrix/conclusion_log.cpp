@@ -126,6 +126,8 @@ bool LastGenerationIsTermList(const ConclusionLog& c, int32_t nodes) {
   if (c.generationCount < 1) return false;
   const ConclusionGeneration& g = c.generations[c.generationCount - 1];
   if (!g.byTerm || g.nameCount != nodes + 1) return false;
+  if (c.names[g.firstName].view() != kMissingName)
+    return false;  // renamed with a term of that name
   const TermName* n = c.names + g.firstName + 1;
   for (const TermNode* t = gModel.terms.first; t; t = t->next, ++n)
     if (!(*n == t->name)) return false;
@@ -179,8 +181,9 @@ bool TermNumbers(ConclusionLog& c, int32_t i, int32_t j, uint16_t& si, uint16_t&
     const ConclusionGeneration& g =
         c.generations[c.generationCount > 0 ? c.generationCount - 1 : 0];
     for (int32_t t : {i, j}) {
-      if (!fits || t > nodes) continue;
-      if (c.names[g.firstName + t].view() != TermNameAt(gModel.terms.first, t)) fits = false;
+      if (!fits) continue;
+      const int32_t k = t <= nodes ? t : 0;
+      if (c.names[g.firstName + k].view() != TermNameAt(gModel.terms.first, t)) fits = false;
     }
     if (!fits && !NewTermGeneration(c, nodes)) return false;
   }
@@ -218,7 +221,8 @@ void ReleaseConclusionLog() {
 ConclusionView ConclusionAt(int32_t k) {
   const ConclusionLog& c = gConclusions;
   const int32_t r = k < 1 ? 0 : k - 1;
-  if (!c.records || r >= (c.count > 1 ? c.count : 1)) return {0, kMissingName, kMissingName};
+  // Without its blocks (a shortage at start-up) the log reads as cleared.
+  if (!c.records || r >= (c.count > 1 ? c.count : 1)) return {0, {}, {}};
   const ConclusionRecord& rec = c.records[r];
   const ConclusionGeneration* g = GenerationOf(c, r);
   return {rec.relation, NameIn(c, g, rec.subject), NameIn(c, g, rec.predicate)};

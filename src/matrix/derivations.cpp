@@ -413,7 +413,7 @@ void StepOf(const Index& x, int32_t ref, Step& step) {
 void CopyLabel(uint8_t source, char (&label)[16]) {
   const std::string_view text = SourceLabel(source);
   const size_t n = text.size() < sizeof label ? text.size() : sizeof label - 1;
-  std::memcpy(label, text.data(), n);
+  if (n) std::memcpy(label, text.data(), n);
   label[n] = '\0';
 }
 
