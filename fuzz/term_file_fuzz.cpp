@@ -26,7 +26,7 @@ bool Consistent(const NodeList<Node>& list) {
 
 bool AllConsistent() {
   return Consistent(gModel.terms) && Consistent(gModel.results) && Consistent(gModel.premises) &&
-         Consistent(gModel.conclusions);
+         ConclusionLogConsistent();
 }
 
 }  // namespace

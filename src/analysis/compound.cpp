@@ -4,11 +4,30 @@
 #include "analysis/layout.h"
 #include "model/judgement.h"
 
+// The kind of a rule of the table: the ET rules are the second family.
+static int KindOf(const CompoundRule& rule) {
+  const CompoundRule* et = gRules.compound[kEt];
+  return &rule >= et && &rule <= et + kCompoundRules ? kEt : kVel;
+}
+
+static bool SingleForm(uint8_t b) {
+  return b && !(b & (b - 1));
+}
+
+// The grounds as written, and the compound's kind (role 3), which they need.
+static Provenance CompoundGrounds(const CompoundRule& rule, const int32_t* v, int32_t m) {
+  const int32_t x = v[rule.w1], y = v[rule.w2];
+  const uint32_t kind = KindWord(v[3], KindOf(rule));
+  if (SingleForm(rule.b1) && SingleForm(rule.b2))
+    return Because(rule.label, ColumnWord(x, y, rule.b1, rule.b2), kind);
+  return Because(rule.label, CellWord(x, m, rule.b1), CellWord(y, m, rule.b2), kind);
+}
+
 void TryCompoundRule(const CompoundRule& rule, const int32_t* v, int32_t m) {
   const int32_t x = v[rule.w1], y = v[rule.w2], z = v[rule.w3];
   if (!CellHas(x, m, rule.b1) || !CellHas(y, m, rule.b2) || CellHas(z, m, rule.b3) || !Running())
     return;
-  EnterDerivation(z, m, rule.b3);
+  EnterDerivation(z, m, rule.b3, CompoundGrounds(rule, v, m));
   const Ground grounds[2] = {SentenceGround(x, m, rule.b1), SentenceGround(y, m, rule.b2)};
   WritePassBlock(7, rule.label, z, m, rule.b3, grounds, 2);
   CheckAfterDerivation(z, m, rule.b3, 0);

@@ -15,7 +15,11 @@ static void ApplyCutRecords(const int32_t* v) {
     if (!CellHas(r1, c1, p1.relation) || !CellHas(r2, c2, p2.relation) ||
         CellHas(r3, c3, c.relation) || !Running())
       continue;
-    EnterDerivation(r3, c3, c.relation);
+    // The grounds as written, then the two compounds' kinds they need.
+    EnterDerivation(
+        r3, c3, c.relation,
+        Because(rule.label, CellWord(r1, c1, p1.relation), CellWord(r2, c2, p2.relation),
+                KindWord(v[4], kVel), KindWord(v[3], kEt)));
     const Ground grounds[2] = {SentenceGround(r1, c1, p1.relation),
                                SentenceGround(r2, c2, p2.relation)};
     WritePassBlock(7, rule.label, r3, c3, c.relation, grounds, 2);

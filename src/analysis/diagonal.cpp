@@ -41,8 +41,10 @@ void ApplyDiagonalRules(int32_t a, int32_t b) {
     const DiagonalRule& rule = gRules.diagonal[r];
     if (!(v & rule.premise)) continue;
     if (CellHas(a, a, rule.conclusion) || !Running()) continue;
-    // Its own converse, and not a conclusion of the list.
+    // Its own converse, and not a conclusion of the list: a derivation of its own.
+    const uint8_t added = static_cast<uint8_t>(rule.conclusion & ~Cell(a, a));
     AddCellBits(a, a, rule.conclusion);
+    RecordDerivedFact(kFactCell, a, a, added, Because(rule.label, CellWord(a, b, rule.premise)));
     gAnalysis.changed = 1;
     WriteDiagonalBlock(rule, a, b);
     CheckTermPair(a, a, 1);

@@ -61,13 +61,13 @@ void AddCellBits(int32_t i, int32_t j, uint8_t bits) {
   CellOr(i, j, gAnalysis.n, bits);
 }
 
-void EnterDerivation(int32_t i, int32_t j, uint8_t relation) {
+void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Provenance& from) {
   CountAdded(i, static_cast<uint8_t>(relation & ~Cell(i, j)));
   uint8_t converse = ConverseOf(relation);
   // On the diagonal the converse lands in the same cell.
   uint8_t before = i == j ? static_cast<uint8_t>(Cell(i, j) | relation) : Cell(j, i);
   CountAdded(j, static_cast<uint8_t>(converse & ~before));
-  EnterRelationQuietly(i, j, relation, gAnalysis.n);
+  EnterRelationQuietly(i, j, relation, gAnalysis.n, from);
   gAnalysis.changed = 1;
 }
 
@@ -173,10 +173,12 @@ static bool PrepareRun() {
   }
   gMatrix.termIndex = gAnalysis.terms;
   gMatrix.termIndexCount = n;
+  BeginConclusionEntries();
   return true;
 }
 
 static void FinishRun() {
+  EndConclusionEntries();
   gMatrix.termIndex = nullptr;
   gMatrix.termIndexCount = 0;
   FreeRecord(gAnalysis.terms);

@@ -117,7 +117,9 @@ void DetectEmptiness(int32_t a, int32_t b, uint8_t phase) {
     if (!(v & rule.premise1) || !(v & rule.premise2)) continue;
     bool given = phase == 1 && a == b && PremiseGiven(a, rule.conclusion);
     if (CellHas(a, a, rule.conclusion) && !(given && Running())) continue;
-    EnterDerivation(a, a, rule.conclusion);
+    EnterDerivation(
+        a, a, rule.conclusion,
+        Because(rule.label, CellWord(a, b, rule.premise1), CellWord(a, b, rule.premise2)));
     WriteDetectionBlock(rule, a, b, e);
     ApplyEmptinessConsequences(a, e, phase);
   }
@@ -125,13 +127,15 @@ void DetectEmptiness(int32_t a, int32_t b, uint8_t phase) {
 
 void ApplyEmptinessConsequences(int32_t a, int e, uint8_t phase) {
   const int32_t n = gAnalysis.n;
+  // "a inhaltsleer" (or "widersprüchlich") is the form its detection put on (a, a).
+  const uint32_t empty = StatusWord(a, 4 + e, gRules.emptinessDetection[e].conclusion);
   const EmptinessConsequenceRule& every = gRules.emptinessConsequence[e];
   if (every.on && Running()) {
     const uint8_t forms[2] = {every.first, every.second};
     for (int32_t k = 1; k <= n && Running(); ++k) {
       for (uint8_t q : forms) {
         if (CellHas(a, k, q) || !Running()) continue;
-        EnterDerivation(a, k, q);
+        EnterDerivation(a, k, q, Because(every.label, empty));
         WriteConsequenceBlock(every.label, a, k, q, a, e);
         CheckAfterDerivation(a, k, q, phase);
       }
@@ -141,7 +145,8 @@ void ApplyEmptinessConsequences(int32_t a, int e, uint8_t phase) {
   if (compound.on && Running()) {
     int32_t x, y;
     if (KindComponents(a, compound.kind, x, y) && !CellHas(x, y, compound.relation) && Running()) {
-      EnterDerivation(x, y, compound.relation);
+      EnterDerivation(x, y, compound.relation,
+                      Because(compound.label, empty, KindWord(a, compound.kind)));
       WriteConsequenceBlock(compound.label, x, y, compound.relation, a, e);
       CheckTermPair(x, y, phase);
     }

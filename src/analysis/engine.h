@@ -65,8 +65,27 @@ inline std::string_view NameOf(int32_t t) {
   return t >= 1 && t <= gAnalysis.n ? gAnalysis.terms[t]->name.view() : kMissingName;
 }
 
+// Where a derivation came from: its rule's label and its grounds as ground
+// words (matrix/derivations.h). Term numbers beyond the words' reach leave
+// the derivations unrecorded.
+inline Provenance Recorded(const Provenance& p) {
+  return gAnalysis.n <= kWordTermLimit ? p : kUnknownEntry;
+}
+inline Provenance Because(const char* label, uint32_t a) {
+  return Recorded({RuleSource(label), 1, {a}});
+}
+inline Provenance Because(const char* label, uint32_t a, uint32_t b) {
+  return Recorded({RuleSource(label), 2, {a, b}});
+}
+inline Provenance Because(const char* label, uint32_t a, uint32_t b, uint32_t c) {
+  return Recorded({RuleSource(label), 3, {a, b, c}});
+}
+inline Provenance Because(const char* label, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+  return Recorded({RuleSource(label), 4, {a, b, c, d}});
+}
+
 // Enters a derived relation with its converse and sets the change flag.
-void EnterDerivation(int32_t i, int32_t j, uint8_t relation);
+void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Provenance& from);
 // Sets bits in one cell (the diagonal rules), keeping the row counts.
 void AddCellBits(int32_t i, int32_t j, uint8_t bits);
 // Whether any cell of row i holds the form; a sweep skips empty rows.

@@ -51,7 +51,8 @@ static void WriteStatusConclusion(int32_t t, int status) {
 }
 
 void DeriveExtension(const IndividualExtensionRule& rule, int32_t j, int32_t k) {
-  EnterDerivation(j, k, rule.conclusion);
+  EnterDerivation(j, k, rule.conclusion,
+                  Because(rule.label, CellWord(j, k, rule.premise), StatusWord(j, rule.status)));
   const Ground grounds[2] = {SentenceGround(j, k, rule.premise), StatusGround(j, rule.status)};
   WritePassBlock(7, rule.label, j, k, rule.conclusion, grounds, 2);
   CheckAfterDerivation(j, k, rule.conclusion, 0);
@@ -79,6 +80,10 @@ static void ApplyCompoundStatusRule(const CompoundStatusRule& rule) {
         !CellHas(c1, c2, rule.relation) || HasStatus(l, rule.derivedStatus))
       continue;
     if (!SetDerivedStatus(l, rule.derivedStatus)) continue;
+    RecordDerivedFact(
+        kFactStatus, l, 0, static_cast<uint8_t>(rule.derivedStatus),
+        Because(rule.label, CellWord(c1, c2, rule.relation), StatusWord(c1, rule.componentStatus),
+                StatusWord(c2, rule.componentStatus), KindWord(l, rule.kind)));
     ReserveProtocolLines(8);
     WritePassRuleLine(rule.label, true);
     PutMargin();
@@ -102,7 +107,10 @@ static void ApplyMixedStatusRule(const MixedStatusRule& rule) {
       if (!HasStatus(k, rule.predicateStatus) || !CellHas(j, k, rule.premise) ||
           CellHas(j, k, rule.conclusion))
         continue;
-      EnterDerivation(j, k, rule.conclusion);
+      EnterDerivation(
+          j, k, rule.conclusion,
+          Because(rule.label, CellWord(j, k, rule.premise), StatusWord(j, rule.subjectStatus),
+                  StatusWord(k, rule.predicateStatus)));
       const Ground grounds[3] = {SentenceGround(j, k, rule.premise),
                                  StatusGround(j, rule.subjectStatus),
                                  StatusGround(k, rule.predicateStatus)};
@@ -117,6 +125,8 @@ static void ApplyStatusImplicationRule(const StatusImplicationRule& rule) {
   for (int32_t j = 1; j <= n && Running(); ++j) {
     if (!HasStatus(j, rule.has) || HasStatus(j, rule.derived)) continue;
     if (!SetDerivedStatus(j, rule.derived)) continue;
+    RecordDerivedFact(kFactStatus, j, 0, static_cast<uint8_t>(rule.derived),
+                      Because(rule.label, StatusWord(j, rule.has)));
     ReserveProtocolLines(6);
     WritePassRuleLine(rule.label, true);
     PutMargin();
@@ -155,6 +165,9 @@ void ApplyExclusionRules() {
         // The fixed premises: excluded from j in both ways.
         if (!CellHas(j, k, 1) || !CellHas(j, k, 8) || HasStatus(k, rule.derivedStatus)) continue;
         if (!SetDerivedStatus(k, rule.derivedStatus)) continue;
+        RecordDerivedFact(kFactStatus, k, 0, static_cast<uint8_t>(rule.derivedStatus),
+                          Because(rule.label, StatusWord(j, rule.subjectStatus), CellWord(j, k, 1),
+                                  CellWord(j, k, 8)));
         ReserveProtocolLines(8);
         WritePassRuleLine(rule.label, false);
         PutMargin();

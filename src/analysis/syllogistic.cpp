@@ -5,7 +5,7 @@
 #include "analysis/sweep.h"
 
 void DeriveSyllogistic(const SyllogisticRule& rule, int32_t j, int32_t k, int32_t l) {
-  EnterDerivation(j, l, rule.p3);
+  EnterDerivation(j, l, rule.p3, Because(rule.label, ChainWord(k, rule.p1, rule.p2)));
   const Ground grounds[2] = {SentenceGround(j, k, rule.p1), SentenceGround(k, l, rule.p2)};
   WritePassBlock(7, rule.label, j, l, rule.p3, grounds, 2);
   CheckAfterDerivation(j, l, rule.p3, 0);

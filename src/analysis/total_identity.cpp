@@ -55,6 +55,12 @@ static void WriteTransferBlock(int32_t a, int32_t b, int32_t target, std::string
   PollRun();
 }
 
+// A transfer's grounds: the identity as written (2 and 4 in cell (a, b)),
+// and what the other term has, which the protocol does not write.
+static Provenance Shared(int32_t a, int32_t b, uint32_t property) {
+  return Recorded({kSourceIdentity, 3, {CellWord(a, b, 2), CellWord(a, b, 4), property}});
+}
+
 // The node with the kind, the term list node first.
 static const TermNode* NodeWithKind(int32_t t, int kind) {
   if (gAnalysis.terms[t]->kind[kind]) return gAnalysis.terms[t];
@@ -81,6 +87,8 @@ void TotalIdentityCheck(int32_t a, int32_t b) {
     r->component[kind][1] = source->component[kind][1];
     r->component[kind][2] = source->component[kind][2];
     gAnalysis.changed = 1;
+    RecordDerivedFact(kFactKind, target, 0, static_cast<uint8_t>(kind),
+                      Shared(a, b, KindWord(fromA ? a : b, kind)));
     WriteTransferBlock(a, b, target, gModel.kindNames[kind], "-Begriff");
   }
   for (int s = 1; s <= 4; ++s) {
@@ -91,6 +99,8 @@ void TotalIdentityCheck(int32_t a, int32_t b) {
     if (!r) continue;
     r->status[s] = 1;
     gAnalysis.changed = 1;
+    RecordDerivedFact(kFactStatus, target, 0, static_cast<uint8_t>(s),
+                      Shared(a, b, StatusWord(hasA ? a : b, s) | kWordImplied));
     WriteTransferBlock(a, b, target, gModel.statusNames[s], "");
   }
 }

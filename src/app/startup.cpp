@@ -101,7 +101,7 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   NormalColours();
   ClrScr();
   CursorBlock();
-  gModel.terms.count = gModel.results.count = gModel.premises.count = gModel.conclusions.count = 0;
+  gModel.terms.count = gModel.results.count = gModel.premises.count = 0;
   gTile.printDevice = 0;
   gSettings.analysisType = ' ';
   FillNameTables();

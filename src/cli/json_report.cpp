@@ -7,6 +7,7 @@
 
 #include "analysis/rule_table.h"
 #include "cli/report.h"
+#include "matrix/conclusion_log.h"
 #include "matrix/store.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
@@ -130,16 +131,16 @@ std::string MatrixText(bool analysed) {
 
 std::string ConclusionsText() {
   ArrayText conclusions;
-  const JudgementNode* c = gModel.conclusions.first;
-  for (int32_t k = 1; k <= gModel.conclusions.count && c; ++k, c = c->next) {
-    const int32_t s = FindTermPosition(c->subject.view(), gModel.terms.first);
-    const int32_t p = FindTermPosition(c->predicate.view(), gModel.terms.first);
-    const JsonDerivation d = DerivationOf(RelationQuery(s, c->relation, p));
+  for (int32_t k = 1; k <= ConclusionCount(); ++k) {
+    const ConclusionView c = ConclusionAt(k);
+    const int32_t s = FindTermPosition(c.subject, gModel.terms.first);
+    const int32_t p = FindTermPosition(c.predicate, gModel.terms.first);
+    const JsonDerivation d = DerivationOf(RelationQuery(s, c.relation, p));
     conclusions.push_back(
-        {{"subject", Utf8(c->subject.view())},
-         {"predicate", Utf8(c->predicate.view())},
-         {"relation", c->relation},
-         {"sentence", RelationSentence(c->subject.view(), c->predicate.view(), c->relation)},
+        {{"subject", Utf8(c.subject)},
+         {"predicate", Utf8(c.predicate)},
+         {"relation", c.relation},
+         {"sentence", RelationSentence(c.subject, c.predicate, c.relation)},
          {"rule", d.rule},
          {"grounds", d.grounds}});
   }

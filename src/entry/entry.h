@@ -18,6 +18,8 @@ void EditJudgementList(JudgementList& list, std::string_view label, int labelOff
 // sentence field's screen, until a key; below it the first word that fits
 // no form and no term, when one is given.
 void ShowJudgementNotFound(std::string_view unplaced = {});
+// The conclusions, read only ("Konklusion").
+void ViewConclusionList();
 
 // Replaces a term's name, exactly as spelled, in the components of the term
 // list and in the premises and conclusions; ClearReferences puts the

@@ -28,45 +28,73 @@ const Node* LineNode(const ListViewer<Node>& v, int32_t k) {
   return n;
 }
 
+template <class Node>
+int32_t& Count(ListViewer<Node>& v) {
+  return v.list ? v.list->count : *v.count;
+}
+
+// Line k of either kind of list into line; false beyond the last.
+template <class Node>
+bool LineAt(const ListViewer<Node>& v, int32_t k, Node& line) {
+  if (!v.list) return v.lineAt(k, line);
+  const Node* n = LineNode(v, k);
+  if (n) line = *n;
+  return n != nullptr;
+}
+
+template <class Node>
+void Rewind(ListViewer<Node>& v) {
+  if (!v.list) return;
+  v.list->current = v.list->first;
+  v.list->position = 1;
+}
+
 // Draws the page holding the selection s. Out-of-range selections wrap: at
 // or before 0 to the last line, beyond the count to line 1.
 template <class Node>
 void DrawPage(ListViewer<Node>& v, int32_t s) {
-  NodeList<Node>& list = *v.list;
+  int32_t& count = Count(v);
   FullWindow();
   NormalColours();
   ClrScr();
   v.k = s;
-  if (v.k <= 0) v.k = list.count;
-  if (v.k > list.count) v.k = 1;
-  if (list.count <= 0) {
+  if (v.k <= 0) v.k = count;
+  if (v.k > count) v.k = 1;
+  if (count <= 0) {
     // The empty first node becomes a visible empty line.
-    list.current = list.first;
-    list.position = 1;
-    list.count = 1;
+    Rewind(v);
+    count = 1;
     if (v.invalidateOnEmpty) InvalidateMatrix();
   }
-  if (v.k < 1 || v.k > list.count) v.k = 1;
+  if (v.k < 1 || v.k > count) v.k = 1;
   int32_t start = (v.k - 1) / kPageLines * kPageLines + 1;
   int32_t end = start + kPageLines - 1;
-  if (end > list.count) end = list.count;
+  if (end > count) end = count;
   GotoXY(1, 1);
   int32_t i = start;
-  const Node* node = LineNode(v, start);
-  for (; i <= end && node; ++i, node = node->next) {
-    v.writeLine(*node, i);
-    WriteLn();
+  if (v.list) {
+    const Node* node = LineNode(v, start);
+    for (; i <= end && node; ++i, node = node->next) {
+      v.writeLine(*node, i);
+      WriteLn();
+    }
+  } else {
+    Node line{};
+    for (; i <= end && v.lineAt(i, line); ++i) {
+      v.writeLine(line, i);
+      WriteLn();
+    }
   }
   v.lastShown = i;
-  list.current = list.first;
-  list.position = 1;
+  Rewind(v);
   v.writeLegend(v.editable);
 }
 
 template <class Node>
 void DrawLine(const ListViewer<Node>& v, bool highlighted) {
-  const Node* n = LineNode(v, v.k);
-  if (!n) return;
+  Node line{};
+  if (!LineAt(v, v.k, line)) return;
+  const Node* n = &line;
   GotoXY(1, RowOf(v.k));
   if (highlighted) {
     // The highlighted line stands one column to the right.
@@ -123,7 +151,7 @@ void CursorKey(ListViewer<Node>& v, uint8_t code) {
 // The changing keys with the selection each leaves behind.
 template <class Node>
 void ChangingKey(ListViewer<Node>& v, uint8_t k) {
-  NodeList<Node>& list = *v.list;
+  const int32_t& count = Count(v);
   if (k == key::Enter) {
     v.change(v.k);
     DrawPage(v, v.k + 1);
@@ -131,10 +159,10 @@ void ChangingKey(ListViewer<Node>& v, uint8_t k) {
     DrawPage(v, v.insertAfter(v.k) ? v.k + 1 : v.k);
   } else if (IsLetter(k, 'A')) {
     // Cancelled: the selection goes to the last line.
-    DrawPage(v, v.insertFirst() ? 1 : list.count);
+    DrawPage(v, v.insertFirst() ? 1 : count);
   } else if (IsLetter(k, 'L')) {
     int32_t s = v.k;
-    if (v.remove(v.k) && s > list.count) s = list.count;
+    if (v.remove(v.k) && s > count) s = count;
     DrawPage(v, s);
   } else if (v.otherKey && v.otherKey(k, v.k)) {
     DrawPage(v, v.k);
@@ -172,12 +200,8 @@ void WriteViewerLegend(bool editable, bool termListKey) {
 
 template <class Node>
 void RunListViewer(ListViewer<Node>& v) {
-  NodeList<Node>& list = *v.list;
   v.k = 0;
-  if (list.count > 0) {
-    list.current = list.first;
-    list.position = 1;
-  }
+  if (Count(v) > 0) Rewind(v);
   DrawPage(v, v.k + 1);
   for (;;) {
     DrawLine(v, true);

@@ -13,6 +13,10 @@ constexpr int kPageLines = 16;
 template <class Node>
 struct ListViewer {
   NodeList<Node>* list;
+  // Without a list the lines come one by one from lineAt (false beyond the
+  // last), counted by *count (the conclusion log).
+  int32_t* count;
+  bool (*lineAt)(int32_t k, Node& line);
   bool editable;
   bool invalidateOnEmpty;  // the term lists: showing an empty list drops the matrix
   int helpTopic;

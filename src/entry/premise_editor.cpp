@@ -1,10 +1,12 @@
 // The premise editor and the conclusion viewer: judgement lines, typed
-// sentences checked against the term list, inserting and deleting entries.
+// sentences checked against the term list, inserting and deleting entries;
+// the conclusions come from the conclusion log, their names looked up per line.
 #include <string>
 #include <string_view>
 
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
+#include "matrix/conclusion_log.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -219,4 +221,36 @@ void EditJudgementList(JudgementList& list, std::string_view label, int labelOff
   RunListViewer(v);
   gShell.lastKey = ' ';
   if (list.count == 1 && list.first->relation == 0) list.count = 0;
+}
+
+namespace {
+
+// A conclusion as the line of a judgement list; its names are looked up here.
+bool ConclusionLine(int32_t k, JudgementNode& line) {
+  const int32_t count = ConclusionCount();
+  if (k < 1 || k > (count > 1 ? count : 1)) return false;
+  const ConclusionView c = ConclusionAt(k);
+  line.relation = c.relation;
+  line.subject.Set(c.subject);
+  line.predicate.Set(c.predicate);
+  return true;
+}
+
+}  // namespace
+
+void ViewConclusionList() {
+  gJudgementEditor = {nullptr, "Konklusion", 2, 0, nullptr};
+  ListViewer<JudgementNode> v{};
+  v.count = &gConclusions.count;
+  v.lineAt = ConclusionLine;
+  v.editable = false;
+  v.invalidateOnEmpty = false;
+  v.helpTopic = 4;
+  v.writeLine = WriteJudgementLine;
+  v.writeLegend = WriteJudgementLegend;
+  v.termListKey = ShowTermListPopup;
+  RunListViewer(v);
+  gShell.lastKey = ' ';
+  // The empty line shown for an empty list is no entry afterwards.
+  if (ConclusionCount() == 1 && ConclusionAt(1).relation == 0) SetConclusionCount(0);
 }

@@ -299,15 +299,15 @@ void RenameReferences(std::string_view oldName, std::string_view newName) {
         for (int m = 1; m <= 2; ++m) ReplaceName(n->component[kind][m], oldName, replacement);
     }
   }
-  for (JudgementList* list : {&gModel.premises, &gModel.conclusions}) {
-    JudgementNode* j = SeekJudgement(*list, 1);
-    for (int32_t p = 1; p <= list->count && j; ++p, j = j->next) {
-      list->current = j;
-      list->position = p;
-      ReplaceName(j->subject, oldName, replacement);
-      ReplaceName(j->predicate, oldName, replacement);
-    }
+  JudgementList& premises = gModel.premises;
+  JudgementNode* j = SeekJudgement(premises, 1);
+  for (int32_t p = 1; p <= premises.count && j; ++p, j = j->next) {
+    premises.current = j;
+    premises.position = p;
+    ReplaceName(j->subject, oldName, replacement);
+    ReplaceName(j->predicate, oldName, replacement);
   }
+  RenameConclusionNames(oldName, newName);
 }
 
 void ClearReferences(std::string_view name) {

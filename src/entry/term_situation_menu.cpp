@@ -97,8 +97,7 @@ void TermSituationMenu() {
       DrawTermSituationMenu();
     }
     if (IsKey(gShell.lastKey, 'K')) {
-      EditJudgementList(gModel.conclusions, "Konklusion", 2, gModel.results.count, gModel.results,
-                        false);
+      ViewConclusionList();
       DrawTermSituationMenu();
     }
     if (gShell.lastKey == 0 && KeyPressed()) {

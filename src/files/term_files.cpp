@@ -57,6 +57,17 @@ void PutJudgement(std::string& out, const JudgementNode& j) {
   PutInt(out, j.relation);
 }
 
+// The conclusion log as the list it stands for: record 1 always, then 2 to count.
+void PutConclusions(std::string& out) {
+  const int32_t records = ConclusionCount() > 1 ? ConclusionCount() : 1;
+  for (int32_t k = 1; k <= records; ++k) {
+    const ConclusionView c = ConclusionAt(k);
+    PutLine(out, c.subject);
+    PutLine(out, c.predicate);
+    PutInt(out, c.relation);
+  }
+}
+
 // The first node always, then one node for each of the numbers 2 to count.
 template <class Node, class Put>
 void PutList(std::string& out, const NodeList<Node>& list, Put put) {
@@ -74,7 +85,6 @@ void RewindAllLists() {
   RewindList(gModel.terms);
   RewindList(gModel.results);
   RewindList(gModel.premises);
-  RewindList(gModel.conclusions);
 }
 
 // A list read from a file, not yet part of the term situation.
@@ -145,16 +155,32 @@ Outcome ReadList(TextReader& r, int32_t count, NewList<Node>& list, Read read) {
   return Outcome::kRead;
 }
 
+// max(count, 1) conclusions into a new log; stops at the first error.
+Outcome ReadConclusions(TextReader& r, int32_t count, LoadedConclusions& log) {
+  if (!BeginLoadedConclusions(log, count)) return Outcome::kNoMemory;
+  const int32_t records = count > 1 ? count : 1;
+  for (int32_t k = 1; k <= records; ++k) {
+    JudgementNode j{};
+    ReadJudgement(r, j);
+    if (r.error) return Outcome::kFileError;
+    if (!AddLoadedConclusion(log, j.subject.view(), j.predicate.view(), j.relation))
+      return Outcome::kNoMemory;
+  }
+  return Outcome::kRead;
+}
+
 struct NewSituation {
   NewList<TermNode> terms, results;
-  NewList<JudgementNode> premises, conclusions;
+  NewList<JudgementNode> premises;
+  LoadedConclusions conclusions{};
+  int32_t conclusionCount = 0;
 };
 
 void FreeSituation(NewSituation& s) {
   FreeChain(s.terms.first);
   FreeChain(s.results.first);
   FreeChain(s.premises.first);
-  FreeChain(s.conclusions.first);
+  FreeLoadedConclusions(s.conclusions);
   s = NewSituation{};
 }
 
@@ -192,8 +218,8 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   if (o == Outcome::kRead) o = ReadList(r, static_cast<int32_t>(counts[1]), s.results, ReadTerm);
   if (o == Outcome::kRead)
     o = ReadList(r, static_cast<int32_t>(counts[2]), s.premises, ReadJudgement);
-  if (o == Outcome::kRead)
-    o = ReadList(r, static_cast<int32_t>(counts[3]), s.conclusions, ReadJudgement);
+  s.conclusionCount = static_cast<int32_t>(counts[3]);
+  if (o == Outcome::kRead) o = ReadConclusions(r, s.conclusionCount, s.conclusions);
   if (o == Outcome::kFileError) gDos.lastError = static_cast<int16_t>(r.error);
   // The end came before the records did (and no read failed): the file is
   // incomplete, not the disk faulty.
@@ -252,11 +278,11 @@ std::string TermSituationBytes() {
   PutInt(out, gModel.terms.count);
   PutInt(out, gModel.results.count);
   PutInt(out, gModel.premises.count);
-  PutInt(out, gModel.conclusions.count);
+  PutInt(out, ConclusionCount());
   PutList(out, gModel.terms, PutTerm);
   PutList(out, gModel.results, PutTerm);
   PutList(out, gModel.premises, PutJudgement);
-  PutList(out, gModel.conclusions, PutJudgement);
+  PutConclusions(out);
   return out;
 }
 
@@ -286,7 +312,7 @@ bool LoadFrom(TextReader& r, long long size, bool* outOfMemory) {
   Install(gModel.terms, s.terms);
   Install(gModel.results, s.results);
   Install(gModel.premises, s.premises);
-  Install(gModel.conclusions, s.conclusions);
+  InstallLoadedConclusions(s.conclusions, s.conclusionCount);
   ForgetMatrixAfterLoad();
   gDos.lastError = 0;
   return true;

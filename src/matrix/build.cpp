@@ -90,11 +90,22 @@ std::string_view NameAt(int32_t i) {
   return TermNameAt(gModel.terms.first, i);
 }
 
-void Enter(int32_t i, int32_t j, uint8_t relation, int32_t n) {
+// Every entry says which of the build's sources it comes from.
+void Enter(int32_t i, int32_t j, uint8_t relation, int32_t n, const Provenance& from) {
   if (gIndex.n)
-    EnterRelationNamed(i, j, relation, kIndent, n, NameAt(i), NameAt(j));
+    EnterRelationNamed(i, j, relation, kIndent, n, NameAt(i), NameAt(j), from);
   else
-    EnterRelation(i, j, relation, kIndent, n, gModel.terms.first);
+    EnterRelation(i, j, relation, kIndent, n, gModel.terms.first, from);
+}
+
+Provenance From(uint8_t source) {
+  return {source, 0, {}};
+}
+
+// A status or kind of the term list as the build met it, for the derivations.
+void NoteTermFact(uint8_t type, int32_t t, uint8_t code) {
+  RecordDerivedFact(type, t, 0, code,
+                    From(type == kFactKind ? kSourceTermKind : kSourceTermStatus));
 }
 
 // The result term list fills up from empty in term order, so a name is in
@@ -191,7 +202,7 @@ void EnterDiagonal(int32_t n) {
     Margin();
     ProtocolWrite(Ctl(kBoldOn));
     WhiteText();
-    Enter(i, i, 4, n);
+    Enter(i, i, 4, n, From(kSourceDiagonalPremise));
     CyanText();
     ProtocolWrite(Ctl(kBoldOff));
     ProtocolWriteLn();
@@ -212,6 +223,7 @@ void EnterComposites(int32_t n, int kind) {
       gMatrix.hasVel = 1;
     else
       gMatrix.hasEt = 1;
+    NoteTermFact(kFactKind, i, static_cast<uint8_t>(kind));
     int32_t a = TermPosition(t->component[kind][1].view());
     int32_t b = TermPosition(t->component[kind][2].view());
     ReserveLines(5);
@@ -228,9 +240,10 @@ void EnterComposites(int32_t n, int kind) {
       ProtocolWriteLn();
       Margin();
       WhiteText();
-      Enter(i, a, form, n);
+      const Provenance definition = From(vel ? kSourceVelDefinition : kSourceEtDefinition);
+      Enter(i, a, form, n, definition);
       Margin();
-      Enter(i, b, form, n);
+      Enter(i, b, form, n, definition);
       CyanText();
     } else {
       ProtocolWriteLn();
@@ -259,6 +272,7 @@ void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view labe
       gMatrix.hasIndividual = 1;
     else
       gMatrix.hasNegatIndividual = 1;
+    NoteTermFact(kFactStatus, i, static_cast<uint8_t>(status));
     ReserveLines(4);
     Margin();
     ProtocolWrite(lineText);
@@ -267,7 +281,7 @@ void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view labe
     ProtocolWriteLn();
     Margin();
     WhiteText();
-    Enter(i, i, form, n);
+    Enter(i, i, form, n, From(status == 1 ? kSourceIndividual : kSourceNegatIndividual));
     CyanText();
     ProtocolWrite(Ctl(kBoldOff));
     ProtocolWriteLn();
@@ -285,6 +299,7 @@ void ListStatus(int32_t n, int status, std::string_view heading, std::string_vie
       gMatrix.hasNonIndividual = 1;
     else
       gMatrix.hasNonNegatIndividual = 1;
+    NoteTermFact(kFactStatus, i, static_cast<uint8_t>(status));
     ReserveLines(2);
     Margin();
     ProtocolWrite(lineText);
@@ -318,7 +333,8 @@ void EnterPremises(int32_t n) {
       ProtocolWrite(Ctl(kBoldOn));
       Margin();
       WhiteText();
-      Enter(s, o, p->relation, n);
+      const Provenance premise = {kSourcePremise, 2, {kPremiseWord, static_cast<uint32_t>(k)}};
+      Enter(s, o, p->relation, n, premise);
       CyanText();
       ProtocolWrite(Ctl(kBoldOff));
       ProtocolWriteLn();
@@ -375,6 +391,7 @@ void BuildInitialMatrix() {
   gMatrix.valid = 1;
   int32_t n = gModel.terms.count;
   MakeIndex(n);
+  BeginConclusionEntries();
   ProtocolRunBegin();
   if (gProtocol.target == kTargetFile) {
     Margin();
@@ -409,6 +426,7 @@ void BuildInitialMatrix() {
   if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = 1;
   if (gProtocol.target == kTargetPrinter) PrintMatrixTiles(n);
   ProtocolRunEnd();
+  EndConclusionEntries();
   FreeIndex();
   gShell.lastKey = ' ';
   ShowMatrixMenu();

@@ -20,7 +20,7 @@ static ConverseTable MakeConverseTable() {
 }
 const ConverseTable kConverse = MakeConverseTable();
 
-bool AllocateMatrixHead() {
+static bool AllocateHeadCell() {
   gMatrix.cells = static_cast<uint8_t*>(AllocateRecord(1));
   if (!gMatrix.cells) return false;
   gMatrix.cellCount = 1;
@@ -42,8 +42,14 @@ static void FreeBlock() {
   gMatrix.words = 0;
 }
 
+bool AllocateMatrixHead() {
+  return AllocateHeadCell() && AllocateConclusionHead();
+}
+
 void ReleaseMatrix() {
   FreeBlock();
+  ReleaseConclusionLog();
+  ReleaseDerivations();
 }
 
 uint8_t MatrixCellAt(int64_t k) {
@@ -159,7 +165,7 @@ void AllocateMatrix() {
 void FreeMatrix() {
   if (gMatrix.cellCount != 1 || gMatrix.rows) {
     FreeBlock();
-    if (!AllocateMatrixHead()) {
+    if (!AllocateHeadCell()) {
       // Keep a consistent empty matrix even when the head cannot be had back.
       gMatrix.cellCount = 0;
     }
@@ -176,37 +182,40 @@ void InvalidateMatrix() {
   gMatrix.analysed = 0;
 }
 
-static void AppendConclusionNamed(std::string_view subject, std::string_view predicate,
-                                  uint8_t relation);
-
 void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                        std::string_view subject, std::string_view predicate) {
+                        std::string_view subject, std::string_view predicate,
+                        const Provenance& from) {
   uint8_t old = CellValue(i, j, n);
   if ((old | relation) == old) return;
+  const uint8_t added = AddedBits(i, j, relation, old);
   CellOr(i, j, n, relation);
   CellOr(j, i, n, Converse(relation));
   ProtocolBlanks(indent - 1);
   WriteProtocolJudgement(subject, predicate, relation);
   ProtocolWriteLn();
-  AppendConclusionNamed(subject, predicate, relation);
+  AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }
 
 void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                   const TermNode* names) {
+                   const TermNode* names, const Provenance& from) {
   uint8_t old = CellValue(i, j, n);
   if ((old | relation) == old) return;
+  const uint8_t added = AddedBits(i, j, relation, old);
   CellOr(i, j, n, relation);
   CellOr(j, i, n, Converse(relation));
   ProtocolBlanks(indent - 1);
   WriteProtocolJudgement(TermNameAt(names, i), TermNameAt(names, j), relation);
   ProtocolWriteLn();
-  AppendConclusion(i, j, relation);
+  AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }
 
-void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n) {
+void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n,
+                          const Provenance& from) {
+  uint8_t added;
   if (n == gMatrix.dimension && gMatrix.rows && i >= 1 && j >= 1 && i <= n && j <= n) {
     // The analysis: both cells inside the block built for n.
     uint8_t& c = gMatrix.cells[static_cast<int64_t>(i - 1) * n + (j - 1)];
+    added = AddedBits(i, j, relation, c);
     AddBits(i, j, static_cast<uint8_t>(relation & ~c));
     c |= relation;
     const uint8_t converse = ConverseOf(relation);
@@ -214,16 +223,17 @@ void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n) {
     AddBits(j, i, static_cast<uint8_t>(converse & ~m));
     m |= converse;
   } else {
+    added = AddedBits(i, j, relation, CellValue(i, j, n));
     CellOr(i, j, n, relation);
     CellOr(j, i, n, ConverseOf(relation));
   }
-  AppendConclusion(i, j, relation);
+  AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }
 
 // Shown once per protocol run (the lists stay short for the rest of it,
 // and every further append would ask again); ESC at it ends the run, as at
 // every other key poll of a run. Outside a run it is shown every time.
-static void ShowConsequenceListMessage() {
+void ShowConsequenceListMessage() {
   if (gProtocol.inRun) {
     if (gMatrix.listsShortInRun == gProtocol.runs) return;
     gMatrix.listsShortInRun = gProtocol.runs;
@@ -245,37 +255,8 @@ static void ShowConsequenceListMessage() {
   ClrScr();
 }
 
-static std::string_view ConclusionName(int32_t i) {
-  if (gMatrix.termIndex && i >= 1 && i <= gMatrix.termIndexCount)
-    return gMatrix.termIndex[i]->name.view();
-  return TermNameAt(gModel.terms.first, i);
-}
-
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
-  AppendConclusionNamed(ConclusionName(i), ConclusionName(j), relation);
-}
-
-static void AppendConclusionNamed(std::string_view subject, std::string_view predicate,
-                                  uint8_t relation) {
-  JudgementList& list = gModel.conclusions;
-  JudgementNode* node;
-  if (list.count == 0) {
-    node = list.first;
-  } else {
-    node = NewRecord<JudgementNode>();
-    if (!node) {
-      ShowConsequenceListMessage();
-      return;
-    }
-  }
-  node->relation = relation;
-  node->subject.Set(subject);
-  node->predicate.Set(predicate);
-  if (node == list.first) {
-    ++list.count;
-  } else {
-    AppendLast(list, node);
-  }
+  AppendConclusionRecord(i, j, relation, 0, kSourceUnknown, nullptr, 0);
 }
 
 void AppendResultTerm(std::string_view name) {
@@ -304,7 +285,8 @@ void AppendNewResultTerm(std::string_view name) {
 
 void ClearConsequenceLists() {
   EmptyTermList(gModel.results);
-  EmptyJudgementList(gModel.conclusions);
+  ClearConclusionLog();
+  ClearDerivations();
 }
 
 void ClearTermSituation() {

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "matrix/conclusion_log.h"
+#include "matrix/derivations.h"
 #include "model/lists.h"
 
 struct MatrixState {
@@ -25,16 +27,17 @@ struct MatrixState {
   // Term-kind flags of the build.
   uint8_t hasVel, hasEt, hasVelAndEt;
   uint8_t hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
-  // Term list nodes by position [1..termIndexCount] while an analysis runs,
-  // so that entering a conclusion does not walk the list; nullptr otherwise.
+  // Term list nodes by position [1..termIndexCount] while an analysis runs;
+  // nullptr otherwise.
   TermNode* const* termIndex;
   int32_t termIndexCount;
   long listsShortInRun;  // the protocol run that showed the consequence-list message
 };
 extern MatrixState gMatrix;
 
-bool AllocateMatrixHead();  // start-up: the head cell
-void ReleaseMatrix();       // tests: everything, head cell included
+// Start-up: the head cell and the conclusion log's first record.
+bool AllocateMatrixHead();
+void ReleaseMatrix();  // tests: everything, head cell and consequence lists included
 
 // Cell number k, 1 <= k <= cellCount; 0 for any other number.
 uint8_t MatrixCellAt(int64_t k);
@@ -74,13 +77,27 @@ inline const int32_t* RowSpan(uint8_t form, int32_t i) {
 void AllocateMatrix();
 void FreeMatrix();
 
+// Where an entry of the build comes from, for its conclusion record.
+inline constexpr Provenance kUnknownEntry = {kSourceUnknown, 0, {}};
+
 void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                   const TermNode* names);
+                   const TermNode* names, const Provenance& from = kUnknownEntry);
 // The same with the names of terms i and j given (the build looks them up once).
 void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                        std::string_view subject, std::string_view predicate);
-void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n);
+                        std::string_view subject, std::string_view predicate,
+                        const Provenance& from = kUnknownEntry);
+void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n,
+                          const Provenance& from = kUnknownEntry);
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation);
+// The bits an entry of relation into cell (i, j) adds there, its converse
+// included on the diagonal: what its record establishes.
+inline uint8_t AddedBits(int32_t i, int32_t j, uint8_t relation, uint8_t old) {
+  const uint8_t entered = i == j ? static_cast<uint8_t>(relation | ConverseOf(relation)) : relation;
+  return static_cast<uint8_t>(entered & ~old);
+}
+// "Die Konsequenzenlisten werden unvollständig sein, ...": once per
+// protocol run, every time outside one.
+void ShowConsequenceListMessage();
 void AppendResultTerm(std::string_view name);
 // For a name the caller knows is not in the result term list yet.
 void AppendNewResultTerm(std::string_view name);

@@ -184,8 +184,8 @@ static bool AllocateHead(NodeList<Node>& list) {
 }
 
 bool AllocateListHeads() {
-  return AllocateHead(gModel.terms) && AllocateHead(gModel.results) && AllocateHead(gModel.premises) &&
-         AllocateHead(gModel.conclusions);
+  return AllocateHead(gModel.terms) && AllocateHead(gModel.results) &&
+         AllocateHead(gModel.premises);
 }
 
 template <class Node>
@@ -203,5 +203,4 @@ void ReleaseLists() {
   ReleaseList(gModel.terms);
   ReleaseList(gModel.results);
   ReleaseList(gModel.premises);
-  ReleaseList(gModel.conclusions);
 }

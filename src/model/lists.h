@@ -40,11 +40,11 @@ struct NodeList {
 using TermList = NodeList<TermNode>;
 using JudgementList = NodeList<JudgementNode>;
 
+// The conclusion list is the matrix's conclusion log (matrix/conclusion_log.h).
 struct ModelState {
   TermList terms;         // N = terms.count
   TermList results;       // "Ergebnisse"
   JudgementList premises;
-  JudgementList conclusions;
   const char* kindNames[3];    // [1] "VEL", [2] "ET"
   std::string_view statusNames[7];  // [1..6], code page 437
 };
@@ -77,7 +77,8 @@ void EmptyJudgementList(JudgementList& list);
 // Number of nodes in the chain, for consistency checks.
 template <class Node> int32_t ChainLength(const NodeList<Node>& list);
 
-// Allocates the permanent first node of each list; false on a shortage.
+// Allocates the permanent first node of the term, result term and premise
+// lists; false on a shortage.
 bool AllocateListHeads();
 // Frees everything (tests reset the program between cases).
 void ReleaseLists();

@@ -45,9 +45,9 @@ TEST_F(ChecksTest, TotalIdentityReportedOnceWithKindAndStatusTransfers) {
   EXPECT_EQ(TermAt(gModel.terms, b)->kind[kVel], 0);  // the user's terms stay as entered
 
   // A second analysis reports the identity again and derives nothing new.
-  int32_t conclusions = gModel.conclusions.count;
+  int32_t conclusions = ConclusionCount();
   EXPECT_EQ(Analyse(), Protocol(Head() + identity + passes));
-  EXPECT_EQ(gModel.conclusions.count, conclusions);
+  EXPECT_EQ(ConclusionCount(), conclusions);
 }
 
 TEST_F(ChecksTest, ContentlessTermRelatedToEveryTermInTermOrder) {
@@ -80,7 +80,7 @@ TEST_F(ChecksTest, EmptinessStatedAsPremiseFiresInTheInitialPhase) {
   Premise(a, 1, a);
   Build();
   Choose({"4.1a", "4.0a"}, {false, false, false});
-  int32_t conclusions = gModel.conclusions.count;
+  int32_t conclusions = ConclusionCount();
   EXPECT_EQ(Analyse(),
             Protocol(Head() + "Untersuchung auf widersprüchliche und inhaltsleere Begriffe:\n\n"
                               "Nach Regel 4.1a:\n\n"
@@ -97,7 +97,7 @@ TEST_F(ChecksTest, EmptinessStatedAsPremiseFiresInTheInitialPhase) {
                               "     Auswertung der syllogistischen Regeln:\n\n"
                               "\nEnde der Analyse !\n\n"));
   // The bit was there already; the judgement is listed once more all the same.
-  EXPECT_EQ(gModel.conclusions.count, conclusions + 3);
+  EXPECT_EQ(ConclusionCount(), conclusions + 3);
   EXPECT_EQ(Cell(a, b), 1 | 2);
 }
 
@@ -107,7 +107,7 @@ TEST_F(ChecksTest, DiagonalRulesForParticularPremises) {
   Premise(c, 32, b);
   Build();
   Choose({}, {false, true, false});
-  int32_t conclusions = gModel.conclusions.count;
+  int32_t conclusions = ConclusionCount();
   EXPECT_EQ(Analyse(), Protocol(Head() + "Auswertung partikulärer Prämissen für die Diagonale:\n\n"
                                          "Nach Regel 0.3 oder 3.2:\n\n"
                                          "      Einige A sind A\n\n"
@@ -124,7 +124,7 @@ TEST_F(ChecksTest, DiagonalRulesForParticularPremises) {
                                          "  1. Durchlauf:\n\n"
                                          "     Auswertung der syllogistischen Regeln:\n\n"
                                          "\nEnde der Analyse !\n\n"));
-  EXPECT_EQ(gModel.conclusions.count, conclusions);
+  EXPECT_EQ(ConclusionCount(), conclusions);
   EXPECT_EQ(Cell(b, b), 2 | 4 | 16 | 128);
 }
 

@@ -115,13 +115,13 @@ TEST_F(DriverTest, NoMemoryForTheRunLeavesEverythingAsItWas) {
   Premise(b, 4, c);
   Build();
   Choose({"1.3"}, {true, true, true});
-  int32_t conclusions = gModel.conclusions.count;
+  int32_t conclusions = ConclusionCount();
   gHeap.failAt = gHeap.allocations + 1;
   EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));  // waits on the message
   EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
   EXPECT_EQ(ReadBytes(kProtocolFileName), "");
   EXPECT_EQ(Cell(a, c), 0);
-  EXPECT_EQ(gModel.conclusions.count, conclusions);
+  EXPECT_EQ(ConclusionCount(), conclusions);
   EXPECT_EQ(gMatrix.termIndex, nullptr);
 }
 

@@ -46,7 +46,7 @@ TEST_F(RulesTest, SyllogismWithItsGroundsAndTheIdentityCheckAfterIt) {
                                 "             weil: Alles an C ist an B\n"
                                 "              und: Alle C sind B\n\n" +
                                 PassHeading(2) + syllogistic + kEnd));
-  EXPECT_EQ(gModel.conclusions.count, 3 + 3 + 3);  // diagonal, premises, derivations
+  EXPECT_EQ(ConclusionCount(), 3 + 3 + 3);  // diagonal, premises, derivations
 }
 
 TEST_F(RulesTest, VelRuleFromBothComponents) {

@@ -14,6 +14,7 @@
 
 #include "app/app.h"
 #include "files/term_files.h"
+#include "matrix/conclusion_log.h"
 #include "matrix/store.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
@@ -198,8 +199,10 @@ TEST_F(AnalyseToolTest, SavedResultsLoadInTheInteractiveProgram) {
   ASSERT_TRUE(LoadTermSituationFile("RESULT.KOR"));
   EXPECT_EQ(gModel.results.count, 3);
   bool found = false;
-  for (JudgementNode* j = gModel.conclusions.first; j; j = j->next)
-    found |= j->subject.view() == "Griechen" && j->predicate.view() == "Sterblich" && j->relation == 4;
+  for (int32_t k = 1; k <= ConclusionCount(); ++k) {
+    const ConclusionView j = ConclusionAt(k);
+    found |= j.subject == "Griechen" && j.predicate == "Sterblich" && j.relation == 4;
+  }
   EXPECT_TRUE(found);
 }
 

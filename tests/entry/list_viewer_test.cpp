@@ -1,6 +1,7 @@
 // The shared list viewer: paging, the selection after each changing key,
 // empty lists, and the read-only viewers.
 #include "entry_fixture.h"
+#include "support/conclusions.h"
 
 namespace {
 
@@ -100,9 +101,8 @@ TEST_F(ListViewerTest, EmptyListsShowOneLineAndCountZeroAgain) {
       {"premises",
        [] { EditJudgementList(gModel.premises, Cp("Prämisse"), 0, 1, gModel.terms, true); },
        &gModel.premises.count, "   1. Prämisse:", false},
-      {"conclusions",
-       [] { EditJudgementList(gModel.conclusions, "Konklusion", 2, 0, gModel.results, false); },
-       &gModel.conclusions.count, "   1. Konklusion:", false},
+      {"conclusions", [] { ViewConclusionList(); }, &gConclusions.count,
+       "   1. Konklusion:", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -131,20 +131,20 @@ TEST_F(ListViewerTest, NamingTheEmptyLineKeepsIt) {
 TEST_F(ListViewerTest, ReadOnlyViewersIgnoreEveryChangingKey) {
   const std::string changing = std::string("WwAaLlVvEeIiNnGgCc\r") + Ext(60) + "x";
   for (int i = 1; i <= 3; ++i) AddTerm("R" + std::to_string(i), gModel.results)->kind[kVel] = 1;
-  AddJudgement(gModel.conclusions, 4, "R1", "R2");
-  AddJudgement(gModel.conclusions, 128, "R2", "R3");
+  AddConclusion(4, "R1", "R2");
+  AddConclusion(128, "R2", "R3");
   const std::function<void()> viewers[] = {
       [] { EditTermList(gModel.results, false); },
-      [] { EditJudgementList(gModel.conclusions, "Konklusion", 2, 3, gModel.results, false); },
+      [] { ViewConclusionList(); },
   };
   for (const auto& open : viewers) {
-    std::string before = Names(gModel.results) + Judgements(gModel.conclusions);
+    std::string before = Names(gModel.results) + ConclusionText();
     EXPECT_FALSE(Run(open));
     std::string screen = ScreenText();
     Keys(changing);
     EXPECT_FALSE(Run(open));
     EXPECT_EQ(ScreenText(), screen);
-    EXPECT_EQ(Names(gModel.results) + Judgements(gModel.conclusions), before);
+    EXPECT_EQ(Names(gModel.results) + ConclusionText(), before);
     EXPECT_EQ(gModel.results.first->kind[kVel], 1);
     EXPECT_EQ(RowText(18), "");
     EXPECT_EQ(RowText(21), "< ESC >   Zurück   ↑ ↓  ± 1 Position");

@@ -1,6 +1,7 @@
 // The premise editor and the conclusion viewer: typed sentences, the retry
 // rules after a wrong sentence, the legends and the label offset.
 #include "entry_fixture.h"
+#include "support/conclusions.h"
 
 namespace {
 
@@ -173,7 +174,7 @@ TEST_F(PremiseEditorTest, LegendsOfBothModes) {
       {false, false, "", "< ESC >   Zurück   ↑ ↓  ± 1 Position"},
   };
   AddJudgement(gModel.premises, 1, "Griechen", "Menschen");
-  AddJudgement(gModel.conclusions, 128, "Sterblich", "Griechen");
+  AddConclusion(128, "Sterblich", "Griechen");
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.help << c.editable);
     gSettings.helpOn = c.help;
@@ -182,8 +183,7 @@ TEST_F(PremiseEditorTest, LegendsOfBothModes) {
       EXPECT_EQ(RowText(1), "   1. Prämisse: Alles an Griechen ist nicht an Menschen");
       EXPECT_EQ(RowText(22), "< ENTER > Ändern   ← →  ± 1 Seite      < A > Einfügen am Anfang");
     } else {
-      EXPECT_FALSE(Run(
-          [] { EditJudgementList(gModel.conclusions, "Konklusion", 2, 3, gModel.terms, false); }));
+      EXPECT_FALSE(Run([] { ViewConclusionList(); }));
       // The longer label moves the sentence two columns to the right.
       EXPECT_EQ(RowText(1), "   1. Konklusion: Etwas an Sterblich ist an Griechen");
       EXPECT_EQ(RowText(22), std::string(18, ' ') + " ← →  ± 1 Seite");

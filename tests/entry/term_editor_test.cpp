@@ -1,6 +1,7 @@
 // The term editor: term lines and legend, definition and component
 // editors, renaming and deleting terms, memory shortage and the term limit.
 #include "entry_fixture.h"
+#include "support/conclusions.h"
 
 namespace {
 
@@ -190,7 +191,7 @@ TEST_F(TermEditorTest, RenameAndDeleteTouchExactlyTheExactMatches) {
     g->component[kEt][2].Set("Menschen");  // stored while ET is off
     AddJudgement(gModel.premises, 4, "Menschen", "Griechen");
     AddJudgement(gModel.premises, 16, "menschen", "Menschen");
-    AddJudgement(gModel.conclusions, 2, "Griechen", "Menschen");
+    AddConclusion(2, "Griechen", "Menschen");
     AddTerm("Menschen", gModel.results);
     gMatrix.absent = 0;
     gMatrix.valid = 1;
@@ -200,7 +201,7 @@ TEST_F(TermEditorTest, RenameAndDeleteTouchExactlyTheExactMatches) {
     EXPECT_EQ(Names(), c.terms);
     EXPECT_EQ(Components(gModel.terms.last), r + ",menschen,menschen," + r);
     EXPECT_EQ(Judgements(gModel.premises), "4:" + r + "/Griechen,16:menschen/" + r + ",");
-    EXPECT_EQ(Judgements(gModel.conclusions), "2:Griechen/" + r + ",");
+    EXPECT_EQ(ConclusionText(), "2:Griechen/" + r + ",");
     EXPECT_EQ(Names(gModel.results), "Menschen,");
     EXPECT_EQ(gMatrix.absent == 1 && gMatrix.valid == 0, c.dropsMatrix);
   }

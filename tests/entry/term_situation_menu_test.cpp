@@ -2,6 +2,7 @@
 // situation.
 #include "app/app.h"
 #include "entry_fixture.h"
+#include "support/conclusions.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ class TermSituationMenuTest : public EntryTest {
     AddTerm("Griechen");
     AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
     AddTerm("Menschen", gModel.results);
-    AddJudgement(gModel.conclusions, 2, "Menschen", "Griechen");
+    AddConclusion(2, "Menschen", "Griechen");
   }
 };
 
@@ -111,8 +112,8 @@ TEST_F(TermSituationMenuTest, AnyKeyButEscDeletesTheTermSituation) {
     Keys("l" + c.key);
     EXPECT_FALSE(Menu());
     EXPECT_EQ(RowText(4), " L öschen der Begriffslage");
-    int32_t counts = gModel.terms.count + gModel.premises.count + gModel.results.count +
-                     gModel.conclusions.count;
+    int32_t counts =
+        gModel.terms.count + gModel.premises.count + gModel.results.count + ConclusionCount();
     EXPECT_EQ(counts == 0, c.deletes);
     EXPECT_EQ(Names(), c.deletes ? "" : "Menschen,Griechen,");
   }
@@ -134,7 +135,10 @@ TEST_F(TermSituationMenuTest, DeletionMessage) {
   EXPECT_EQ(gShell.lastKey, ' ');
   EXPECT_GE(HeadlessClockMs(), 500);
   for (const auto* list : {&gModel.terms, &gModel.results}) EXPECT_EQ(ChainLength(*list), 1);
-  EXPECT_EQ(ChainLength(gModel.premises) + ChainLength(gModel.conclusions), 2);
+  EXPECT_EQ(ChainLength(gModel.premises), 1);
+  EXPECT_EQ(ConclusionCount(), 0);
+  EXPECT_EQ(ConclusionAt(1).relation, 0);
+  EXPECT_TRUE(ConclusionLogConsistent());
 }
 
 }  // namespace

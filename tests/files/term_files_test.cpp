@@ -20,6 +20,7 @@
 #include "model/lists.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
+#include "support/conclusions.h"
 #include "support/harness.h"
 #include "ui/screen.h"
 
@@ -88,7 +89,7 @@ void ExpectAllConsistent() {
   ExpectConsistent(gModel.terms);
   ExpectConsistent(gModel.results);
   ExpectConsistent(gModel.premises);
-  ExpectConsistent(gModel.conclusions);
+  EXPECT_TRUE(ConclusionLogConsistent());
 }
 
 class TermFilesTest : public ProgramTest {
@@ -181,19 +182,20 @@ TEST_F(TermFilesTest, RoundTripKeepsEveryFieldOfAllFourLists) {
   for (const char* name : {"R1", "R2", "R3"}) AddTerm(gModel.results, name)->status[3] = 1;
   AddJudgement(gModel.premises, twelve, "Schwarzhunde", 128);
   AddJudgement(gModel.premises, "Schwarzhunde", twelve, 1);
-  AddJudgement(gModel.conclusions, "R1", "R2", 255);
-  AddJudgement(gModel.conclusions, "R3", "R3", 34);
+  AddConclusion(255, "R1", "R2");
+  AddConclusion(34, "R3", "R3");
   const std::string before = TermSituationBytes();
   struct Copy {
     std::vector<TermNode> terms, results;
-    std::vector<JudgementNode> premises, conclusions;
+    std::vector<JudgementNode> premises;
+    std::vector<ConclusionEntry> conclusions;
   };
   auto copy = [] {
     Copy c;
     for (auto* n = gModel.terms.first; n; n = n->next) c.terms.push_back(*n);
     for (auto* n = gModel.results.first; n; n = n->next) c.results.push_back(*n);
     for (auto* n = gModel.premises.first; n; n = n->next) c.premises.push_back(*n);
-    for (auto* n = gModel.conclusions.first; n; n = n->next) c.conclusions.push_back(*n);
+    c.conclusions = ConclusionEntries();
     return c;
   };
   Copy old = copy();
@@ -223,7 +225,11 @@ TEST_F(TermFilesTest, RoundTripKeepsEveryFieldOfAllFourLists) {
   for (size_t i = 0; i < 3; ++i) sameTerm(old.terms[i], now.terms[i]);
   for (size_t i = 0; i < 3; ++i) sameTerm(old.results[i], now.results[i]);
   for (size_t i = 0; i < 2; ++i) sameJudgement(old.premises[i], now.premises[i]);
-  for (size_t i = 0; i < 2; ++i) sameJudgement(old.conclusions[i], now.conclusions[i]);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(old.conclusions[i].subject, now.conclusions[i].subject);
+    EXPECT_EQ(old.conclusions[i].predicate, now.conclusions[i].predicate);
+    EXPECT_EQ(old.conclusions[i].relation, now.conclusions[i].relation);
+  }
   EXPECT_EQ(now.terms[0].name.view(), twelve);
   EXPECT_EQ(gModel.terms.count, 3);
   EXPECT_EQ(gModel.results.count, 3);
@@ -252,9 +258,9 @@ TEST_F(TermFilesTest, ReadingRulesForNamesFlagsNumbersAndLineEnds) {
   EXPECT_EQ(t.status[2], 1);
   EXPECT_EQ(t.status[3], 0);
   EXPECT_EQ(t.status[4], 0);
-  EXPECT_EQ(gModel.conclusions.count, 1);
-  EXPECT_EQ(gModel.conclusions.first->relation, 128);
-  EXPECT_EQ(gModel.conclusions.first->predicate.view(), "B");
+  EXPECT_EQ(ConclusionCount(), 1);
+  EXPECT_EQ(ConclusionAt(1).relation, 128);
+  EXPECT_EQ(ConclusionAt(1).predicate, "B");
   // Written back, it is the program's own form.
   ASSERT_TRUE(SaveTermSituationFile("ZURUECK.KOR"));
   const std::string start = Lines({"1", "0", "0", "1", "ABCDEFGHIJKL", "0"});
@@ -299,7 +305,7 @@ TEST_F(TermFilesTest, DamagedFilesLeaveTheTermSituationAndTheSaveName) {
     SCOPED_TRACE(c.what);
     ClearTermSituation();
     AddTerm(gModel.terms, "ALT");
-    AddJudgement(gModel.conclusions, "ALT", "ALT", 2);
+    AddConclusion(2, "ALT", "ALT");
     gTermFiles.saveName = "ALT.KOR";
     const std::string before = TermSituationBytes();
     WriteBytes("KAPUTT.KOR", c.bytes);

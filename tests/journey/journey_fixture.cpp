@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "app/app.h"
+#include "matrix/conclusion_log.h"
 #include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
@@ -70,7 +71,10 @@ void JourneyTest::ExpectConsistent(const std::string& context) {
   ExpectListConsistent(gModel.terms, "terms", context);
   ExpectListConsistent(gModel.results, "results", context);
   ExpectListConsistent(gModel.premises, "premises", context);
-  ExpectListConsistent(gModel.conclusions, "conclusions", context);
+  {
+    SCOPED_TRACE("conclusions " + context);
+    EXPECT_TRUE(ConclusionLogConsistent());
+  }
   if (gMatrix.absent == 0) {
     SCOPED_TRACE("matrix " + context);
     ASSERT_NE(gMatrix.cells, nullptr);

@@ -31,9 +31,11 @@ class BuildNamesTest : public ProgramTest {
     o.protocol = ReadBytes(kProtocolFileName);
     for (const TermNode* t = gModel.results.first; t; t = t->next)
       o.results += std::string(t->name.view()) + ",";
-    for (const JudgementNode* j = gModel.conclusions.first; j; j = j->next)
-      o.conclusions += std::to_string(j->relation) + std::string(j->subject.view()) +
-                       std::string(j->predicate.view()) + ",";
+    for (int32_t k = 1; k <= ConclusionCount(); ++k) {
+      const ConclusionView j = ConclusionAt(k);
+      o.conclusions +=
+          std::to_string(j.relation) + std::string(j.subject) + std::string(j.predicate) + ",";
+    }
     for (int32_t k = 1; k <= gMatrix.cellCount; ++k)
       o.cells += std::to_string(MatrixCellAt(k)) + ",";
     return o;

@@ -118,7 +118,7 @@ TEST_F(BuildTest, FileProtocolOfEverySource) {
   for (const Cell& c : cells) EXPECT_EQ(At(c.i, c.j), c.value) << c.i << "," << c.j;
   EXPECT_EQ(gModel.results.count, 6);
   EXPECT_EQ(TermNameAt(gModel.results.first, 5), "");
-  EXPECT_EQ(gModel.conclusions.count, 14);
+  EXPECT_EQ(ConclusionCount(), 14);
   EXPECT_EQ(gModel.terms.position, 1);
   EXPECT_EQ(gModel.terms.current, gModel.terms.first);
   EXPECT_EQ(gModel.premises.current, gModel.premises.first);
@@ -181,10 +181,10 @@ TEST_F(BuildTest, ScreenRunOfTwoTermsIsValid) {
   EXPECT_EQ(At(1, 1), 6);
   EXPECT_EQ(At(2, 2), 6);
   EXPECT_EQ(At(1, 2), 0);
-  ASSERT_EQ(gModel.conclusions.count, 2);
-  EXPECT_EQ(gModel.conclusions.first->subject.view(), "A");
-  EXPECT_EQ(gModel.conclusions.last->predicate.view(), "B");
-  EXPECT_EQ(gModel.conclusions.last->relation, 4);
+  ASSERT_EQ(ConclusionCount(), 2);
+  EXPECT_EQ(ConclusionAt(1).subject, "A");
+  EXPECT_EQ(ConclusionAt(2).predicate, "B");
+  EXPECT_EQ(ConclusionAt(2).relation, 4);
   EXPECT_EQ(RowText(1), "Matrix erstellen / löschen / ändern / sehen");
   EXPECT_EQ(RowText(4), " E rstellen der Anfangsmatrix");
   EXPECT_EQ(RowText(6), " L öschen der Matrix / der Ergebnisse");
@@ -250,7 +250,7 @@ TEST_F(BuildTest, EscDuringTheTermListFinishesTheList) {
   EXPECT_EQ(At(1, 1), 0);
   EXPECT_EQ(At(1, 2), 0);
   EXPECT_EQ(gModel.results.count, 3);
-  EXPECT_EQ(gModel.conclusions.count, 0);
+  EXPECT_EQ(ConclusionCount(), 0);
 }
 
 TEST_F(BuildTest, EscAtTheConfirmationBuildsNothing) {
@@ -440,7 +440,7 @@ TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {
   EXPECT_FALSE(Run([] { MatrixMenu(); }));
   EXPECT_EQ(gMatrix.absent, 1);
   EXPECT_EQ(gModel.results.count, 0);
-  EXPECT_EQ(gModel.conclusions.count, 0);
+  EXPECT_EQ(ConclusionCount(), 0);
   EXPECT_EQ(gMatrix.valid, 1);
   Keys("\x1b");
   EXPECT_TRUE(RunFromMainMenu([] { MatrixMenu(); }));

@@ -94,7 +94,7 @@ TEST_F(EditTest, EinschreibenOf16WithFileProtocol) {
   EXPECT_EQ(ProtocolAfterHeader(),
             m + "Direkter Matrixeintrag:\r\n\r\n" + m + " 16: Einige B sind C\r\n\r\n");
   // The consequence lists are not touched by hand edits.
-  EXPECT_EQ(gModel.conclusions.count, 0);
+  EXPECT_EQ(ConclusionCount(), 0);
 }
 
 TEST_F(EditTest, UeberschreibenOfZeroListsTheOldForms) {

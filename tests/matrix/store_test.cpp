@@ -41,8 +41,8 @@ TEST_F(StoreTest, EnterRelationOnTheDiagonalOnce) {
   EXPECT_EQ(p, std::string(14, ' ') + "Alle A sind A\r\n");
   EXPECT_EQ(CellValue(1, 1, 2), 6);
   EXPECT_EQ(MatrixCellAt(1), 6);
-  EXPECT_EQ(gModel.conclusions.count, 1);
-  EXPECT_EQ(gModel.conclusions.first->relation, 4);
+  EXPECT_EQ(ConclusionCount(), 1);
+  EXPECT_EQ(ConclusionAt(1).relation, 4);
 }
 
 TEST_F(StoreTest, ConverseFromTheOtherSideAddsNothing) {
@@ -55,7 +55,7 @@ TEST_F(StoreTest, ConverseFromTheOtherSideAddsNothing) {
   EXPECT_EQ(CellValue(1, 2, 2), 2);
   EXPECT_EQ(CellValue(2, 1, 2), 4);
   EXPECT_EQ(MatrixCellAt(3), 4);  // cell numbers j + n (i - 1)
-  EXPECT_EQ(gModel.conclusions.count, 1);
+  EXPECT_EQ(ConclusionCount(), 1);
   EXPECT_EQ(p, std::string(14, ' ') + "Alles an A ist an B\r\n");
 }
 
@@ -64,7 +64,7 @@ TEST_F(StoreTest, QuietEntryAlwaysAppendsAndKeepsBitRows) {
   AllocateMatrix();
   EnterRelationQuietly(1, 3, 32, 3);
   EnterRelationQuietly(1, 3, 32, 3);
-  EXPECT_EQ(gModel.conclusions.count, 2);
+  EXPECT_EQ(ConclusionCount(), 2);
   EXPECT_EQ(Cell(3, 1), 64);
   EXPECT_EQ(BitRow(32, 1)[0], 1u << 2);
   EXPECT_EQ(BitRow(64, 3)[0], 1u << 0);
@@ -102,11 +102,11 @@ TEST_F(StoreTest, FailedConclusionAppendLeavesTheCount) {
   EXPECT_FALSE(Run([] { AppendConclusion(1, 2, 8); }));  // waits on the message
   EXPECT_EQ(RowText(1),
             "Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr");
-  EXPECT_EQ(gModel.conclusions.count, 1);
+  EXPECT_EQ(ConclusionCount(), 1);
   AppendConclusion(2, 1, 16);
-  EXPECT_EQ(gModel.conclusions.count, 2);
-  EXPECT_EQ(ChainLength(gModel.conclusions), 2);
-  EXPECT_EQ(gModel.conclusions.last->relation, 16);
+  EXPECT_EQ(ConclusionCount(), 2);
+  EXPECT_TRUE(ConclusionLogConsistent());
+  EXPECT_EQ(ConclusionAt(2).relation, 16);
 }
 
 TEST_F(StoreTest, AllocateMatrixForOneTermAndOnShortage) {

@@ -81,11 +81,15 @@ TEST_F(ListsTest, ClearTermSituationLeavesOneClearedNodePerList) {
   AppendConclusion(1, 2, 4);
   AppendConclusion(2, 1, 2);
   ClearTermSituation();
-  for (auto count : {gModel.terms.count, gModel.results.count, gModel.premises.count, gModel.conclusions.count})
+  for (auto count :
+       {gModel.terms.count, gModel.results.count, gModel.premises.count, ConclusionCount()})
     EXPECT_EQ(count, 0);
   EXPECT_EQ(ChainLength(gModel.terms), 1);
-  EXPECT_EQ(ChainLength(gModel.conclusions), 1);
-  EXPECT_EQ(gModel.conclusions.first->relation, 0);
+  const ConclusionView first = ConclusionAt(1);
+  EXPECT_EQ(first.relation, 0);
+  EXPECT_EQ(first.subject, "");
+  EXPECT_EQ(first.predicate, "");
+  EXPECT_TRUE(ConclusionLogConsistent());
   EXPECT_EQ(gMatrix.absent, 1);
 }
 
