@@ -119,11 +119,7 @@ bool ConfirmProgramEnd() {
   // end it unasked and lose the term situation.
   for (;;) {
     KeyEvent e = ReadKeyEvent();
-    if (e.code == 0) {
-      if (KeyPressed()) ReadKey();
-      continue;
-    }
-    if (e.pasted || e.remainder) continue;
+    if (e.extended || e.pasted || e.remainder) continue;
     return e.code != key::Esc;
   }
 }

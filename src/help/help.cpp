@@ -18,6 +18,7 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -345,3 +346,5 @@ void ShowHelpTopic(int topic) {
   int16_t record;
   if (LookUpTopic(topic, record)) ShowHelp(record);
 }
+
+void InstallHelpHook() { gMenuHooks.showHelp = ShowHelpTopic; }

@@ -68,9 +68,7 @@ void Backspace(Field& f) {
   f.insert = false;
 }
 
-void Extended(Field& f) {
-  if (!KeyPressed()) return;
-  uint8_t code = ReadKey();
+void Extended(Field& f, uint8_t code) {
   int length = static_cast<int>(f.buffer.size());
   switch (code) {
     case key::Left: --f.pos; f.insert = false; break;
@@ -109,9 +107,10 @@ void EditLine(std::string& text, char fill) {
   bool first = true;
   for (;;) {
     // Pasted text is typed like keys; its line breaks arrive as Enter.
-    uint8_t k = ReadKeyEvent().code;
-    if (k == 0) {
-      Extended(f);
+    KeyEvent e = ReadKeyEvent();
+    uint8_t k = e.code;
+    if (e.extended) {
+      Extended(f, e.second);
     } else if (k == key::Backspace) {
       Backspace(f);
     } else if (k == key::Enter) {
