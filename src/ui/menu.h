@@ -34,13 +34,13 @@ struct MenuItem {
 
 struct Menu {
   std::span<const MenuItem> items;
-  void (*draw)();
-  HelpTopic help;
-  bool drawBeforeEveryKey;  // the screen shows values that its keys change
-  bool drawAfterHelp;
+  void (*draw)() = nullptr;
+  HelpTopic help{};                 // 0: none
+  bool drawBeforeEveryKey = false;  // the screen shows values that its keys change
+  bool drawAfterHelp = false;
   // The main loop's boundary: called with the key whose function ran out of
   // memory; nullptr lets the failure go on to the caller.
-  void (*shortage)(uint8_t key);
+  void (*shortage)(uint8_t key) = nullptr;
 };
 
 // Writes an item's text at the cursor, its key letters in inverse.

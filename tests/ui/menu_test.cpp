@@ -60,13 +60,13 @@ constexpr MenuItem kItems[] = {
     {key::Enter, 0, 0, "", ActEnter, false},
     {'T', 0, 0, "", ActThrow, false},
 };
-const Menu kTestMenu = {kItems, DrawTest, kHelpPrintFunctions, false, false, nullptr};
+const Menu kTestMenu = {.items = kItems, .draw = DrawTest, .help = kHelpPrintFunctions};
 
 constexpr MenuItem kPairs[] = {
     {'F', 'E', 2, "~F~ettschrift ~E~IN", ActB, true},
     {'E', 'P', 6, "~E~ndlos~p~apier", ActKeep, false},
 };
-const Menu kPairMenu = {kPairs, DrawTest, kHelpPrinterInstallation, false, false, nullptr};
+const Menu kPairMenu = {.items = kPairs, .draw = DrawTest, .help = kHelpPrinterInstallation};
 
 class MenuTest : public ProgramTest {
  protected:
@@ -116,7 +116,8 @@ TEST_F(MenuTest, EscLeavesWithTheLastKeyABlank) {
 }
 
 TEST_F(MenuTest, F1OpensTheMenuTopicWhileHelpIsOn) {
-  const Menu redrawing = {kItems, DrawTest, kHelpMatrixMenu, false, true, nullptr};
+  const Menu redrawing = {
+      .items = kItems, .draw = DrawTest, .help = kHelpMatrixMenu, .drawAfterHelp = true};
   const struct {
     const char* name;
     const Menu* menu;
@@ -141,7 +142,10 @@ TEST_F(MenuTest, F1OpensTheMenuTopicWhileHelpIsOn) {
 }
 
 TEST_F(MenuTest, DrawnBeforeEveryKeyWhenItShowsValues) {
-  const Menu everyKey = {kItems, DrawTest, kHelpConfigurationMenu, true, false, nullptr};
+  const Menu everyKey = {.items = kItems,
+                         .draw = DrawTest,
+                         .help = kHelpConfigurationMenu,
+                         .drawBeforeEveryKey = true};
   EXPECT_TRUE(RunOn(everyKey, "bz" + Ext(key::Up) + "\x1b"));
   EXPECT_EQ(gDone,
             "dBd"
@@ -192,7 +196,8 @@ TEST_F(MenuTest, TwoLetterCommands) {
 }
 
 TEST_F(MenuTest, AShortageEndsTheFunctionAtTheBoundary) {
-  const Menu guarded = {kItems, DrawTest, kHelpMainMenu, false, false, Shortage};
+  const Menu guarded = {
+      .items = kItems, .draw = DrawTest, .help = kHelpMainMenu, .shortage = Shortage};
   EXPECT_FALSE(RunOn(guarded, "tb"));
   EXPECT_EQ(gDone, "dT!tBd");
   // Without a boundary the failure goes on to the caller.
