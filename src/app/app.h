@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "ui/menu.h"
+
 // Tests fix the free-memory figures of the main menu here (0: measure).
 struct FreeMemoryOverride {
   long long total, largest;
@@ -18,10 +20,11 @@ void InitialiseProgramState(bool deleteProtocolFile);
 void RunProgram();
 // The start-up failure text (three lines), when start-up failed.
 void ShowStartupFailure();
-// Dispatches the main menu's keys; draws the main menu again after each
-// function, which returns without drawing it.
+// Runs the main menu until the exit is confirmed; the menu is drawn again
+// after each function, which returns without drawing it.
 void MainLoop();
 void ShowMainMenu();
+extern const Menu kMainMenu;
 // The exit confirmation after ESC in the main menu: true when the program
 // is to end.
 bool ConfirmProgramEnd();
