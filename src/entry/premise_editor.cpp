@@ -188,7 +188,7 @@ void EditJudgementList(JudgementList& list, std::string_view label, int labelOff
   v.list = &list;
   v.editable = editable;
   v.invalidateOnEmpty = false;
-  v.helpTopic = 4;
+  v.helpTopic = kHelpPremiseEntry;
   v.writeLine = WriteJudgementLine;
   v.writeLegend = WriteJudgementLegend;
   v.change = ChangeJudgement;

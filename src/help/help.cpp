@@ -312,13 +312,13 @@ void ShowHelp(int16_t record) {
     if (down) PutCaption(pen, " PgDn ", "nächste Seite "_cp437);
     if (up) PutCaption(pen, " PgUp ", "vorherige Seite ");
     for (;;) {
-      uint8_t k = ReadKey();
-      if (k == key::Esc) {
+      KeyEvent e = ReadWholeKey();
+      if (e.code == key::Esc) {
         open = false;
         break;
       }
-      if (k != 0) continue;
-      uint8_t second = ReadKey();
+      if (!e.extended) continue;
+      uint8_t second = e.second;
       if (second == key::PgDn && down) {
         offset[++page] = end.nextOffset;
         break;

@@ -3,6 +3,7 @@
 #include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -155,9 +156,8 @@ void ShowTermListPopup() {
     Write("> weiter <");
     WriteInverse("ESC");
     Write("> Zurü."_cp437);
-    uint8_t k = ReadKey();
-    if (k == 0 && KeyPressed()) ReadKey();
-    if (k != key::Esc && start + 8 <= terms.count) {
+    KeyEvent e = ReadWholeKey();
+    if (e.code != key::Esc && start + 8 <= terms.count) {
       start += 8;
       continue;
     }
