@@ -37,7 +37,7 @@ void ResetProtocol() {
 }
 
 static bool PrinterKeepWaiting(long long waitedMs) {
-  if (KeyPressed() && ReadKey() == key::Esc) {
+  if (KeyPressed() && ReadWholeKey().code == key::Esc) {
     gProtocol.continueRun = false;
     gProtocol.singleStep = false;
     return false;
