@@ -239,7 +239,7 @@ TEST(IsLetterKeyTest, EitherCase) {
     uint8_t k, capital;
     bool same;
   } cases[] = {
-      {'b', 'B', true},  {'B', 'B', true},  {'c', 'B', false}, {'b' - 32 + 1, 'B', false},
+      {'b', 'B', true},  {'B', 'B', true},  {'c', 'B', false}, {'C', 'B', false},
       {132, 142, true},  {142, 142, true},  {148, 153, true},  {129, 154, true},
       {132, 'A', false}, {'a', 142, false}, {13, 13, true},    {13 + 32, 13, false},
       {'[', ';', false}, {'{', '[', false},
