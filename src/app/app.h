@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ui/menu.h"
+
 // Tests fix the free-memory figures of the main menu here (0: measure).
 struct FreeMemoryOverride {
   long long total, largest;
@@ -24,10 +26,11 @@ void InitialiseProgramState(bool deleteProtocolFile);
 void RunProgram();
 // The start-up failure text (three lines), when start-up failed.
 void ShowStartupFailure();
-// Dispatches the main menu's keys; draws the main menu again after each
-// function, which returns without drawing it.
+// Runs the main menu until the exit is confirmed; the menu is drawn again
+// after each function, which returns without drawing it.
 void MainLoop();
 void ShowMainMenu();
+extern const Menu kMainMenu;
 // The exit confirmation after ESC in the main menu: true when the program
 // is to end.
 bool ConfirmProgramEnd();

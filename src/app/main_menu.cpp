@@ -6,7 +6,11 @@
 #include "analysis/analysis.h"
 #include "analysis/layout.h"
 #include "app/app.h"
+#include "entry/entry.h"
+#include "entry/follows_screen.h"
+#include "files/config.h"
 #include "files/term_files.h"
+#include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
@@ -14,11 +18,40 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
+#include "print/print_menu.h"
+#include "print/protocol_file.h"
 #include "protocol/channel.h"
+#include "rules_menu/rules_menu.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
 FreeMemoryOverride gFreeMemoryOverride;
+
+// Every function returns with the last key a blank and leaves the menu to
+// be drawn again here.
+static constexpr MenuItem kMainMenuItems[] = {
+    {'B', 0, 7, "~B~egriffslage eingeben / ändern"_cp437, TermSituationMenu, true},
+    {'M', 0, 8, "~M~atrix erstellen / löschen / ändern / sehen"_cp437, MatrixMenu, true},
+    {'R', 0, 9, "~R~egelauswahl", RuleSelectionMenu, true},
+    {'A', 0, 10, "~A~nalyse durchführen"_cp437, RunAnalysis, true},
+    {'F', 0, 11, "~F~olgerung prüfen ( Herleitung / Gegenmodell )"_cp437, CheckConsequenceScreen,
+     true},
+    {'D', 0, 12, "~D~ruck - Funktionen", PrintMenu, true},
+    {'S', 0, 13, "~S~peichern einer Begriffslage", SaveTermSituation, true},
+    {'L', 0, 14, "~L~aden einer Begriffslage", LoadTermSituation, true},
+    {'P', 0, 16, "~P~rotokoll auf ", SwitchProtocolTarget, true},
+    {'O', 0, 17, "Pr~o~tokoll ausgeben", ViewProtocolFile, true},
+    {'T', 0, 18, "Pro~t~okolldatei löschen"_cp437, DeleteProtocolFile, true},
+    {'K', 0, 20, "~K~onfiguration ändern"_cp437, ConfigurationMenu, true},
+};
+
+// The boundary of every function of the menu: a shortage that one could
+// not report where it arose ends the function in RecoverFromShortage.
+const Menu kMainMenu = {.items = kMainMenuItems,
+                        .draw = ShowMainMenu,
+                        .help = kHelpMainMenu,
+                        .shortage = RecoverFromShortage};
 
 // The main menu is drawn right after a shortage too, so it allocates nothing.
 static void BannerRow(int row, std::string_view left, std::string_view fill, std::string_view right) {
@@ -69,38 +102,13 @@ void ShowMainMenu() {
   if (column < 18) column = 18;
   PutText(column, 4, memory.substr(0, static_cast<size_t>(78 - column + 1)));
   NormalColours();
-  GotoXY(1, 7);
-  WriteMenuKey(" B ", "egriffslage eingeben / ändern"_cp437);
-  GotoXY(1, 8);
-  WriteMenuKey(" M ", "atrix erstellen / löschen / ändern / sehen"_cp437);
-  GotoXY(1, 9);
-  WriteMenuKey(" R ", "egelauswahl");
-  GotoXY(1, 10);
-  WriteMenuKey(" A ", "nalyse durchführen"_cp437);
-  GotoXY(1, 11);
-  WriteMenuKey(" F ", "olgerung prüfen ( Herleitung / Gegenmodell )"_cp437);
-  GotoXY(1, 12);
-  WriteMenuKey(" D ", "ruck - Funktionen");
-  GotoXY(1, 13);
-  WriteMenuKey(" S ", "peichern einer Begriffslage");
-  GotoXY(1, 14);
-  WriteMenuKey(" L ", "aden einer Begriffslage");
-  GotoXY(1, 16);
-  WriteMenuKey(" P ", "rotokoll auf ");
+  DrawMenuItems(kMainMenuItems);
   GotoXY(18, 16);
   switch (gProtocol.target) {
     case kTargetScreen: WriteInverse(" BILDSCHRIM "); break;
     case kTargetFile: WriteInverse(" DATEI KORVANTE.PRO "); break;
     default: WriteInverse(" DRUCKER PRN "); break;
   }
-  GotoXY(1, 17);
-  Write("Pr");
-  WriteMenuKey(" o ", "tokoll ausgeben");
-  GotoXY(1, 18);
-  Write("Pro");
-  WriteMenuKey(" t ", "okolldatei löschen"_cp437);
-  GotoXY(1, 20);
-  WriteMenuKey(" K ", "onfiguration ändern"_cp437);
   GotoXY(1, 23);
   WriteCaption(" ESC ", "> Ende");
   if (gSettings.helpOn) {
@@ -121,11 +129,7 @@ bool ConfirmProgramEnd() {
   // end it unasked and lose the term situation.
   for (;;) {
     KeyEvent e = ReadKeyEvent();
-    if (e.code == 0) {
-      if (KeyPressed()) ReadKey();
-      continue;
-    }
-    if (e.pasted || e.remainder) continue;
+    if (e.extended || e.pasted || e.remainder) continue;
     return e.code != key::Esc;
   }
 }
@@ -143,15 +147,14 @@ void RecoverFromShortage(uint8_t k) {
   NormalColours();
   gCrt.directVideo = true;
   CursorBlock();
-  const uint8_t key = static_cast<uint8_t>(k >= 'a' && k <= 'z' ? k - 32 : k);
   // A build or a change of the terms that stopped half-way may leave a
   // matrix that does not say what the terms say: it must be built again.
-  if (key == 'B' || key == 'M') gMatrix.valid = 0;
+  if (IsLetterKey(k, 'B') || IsLetterKey(k, 'M')) gMatrix.valid = 0;
   // A load dialogue always ends so.
-  if (key == 'L') ForgetMatrixAfterLoad();
+  if (IsLetterKey(k, 'L')) ForgetMatrixAfterLoad();
   // A print job ends with the control strings of the protocol target
   // again; the printer's own are those it printed with.
-  if (key == 'D' && gProtocol.target != kTargetPrinter)
+  if (IsLetterKey(k, 'D') && gProtocol.target != kTargetPrinter)
     for (std::string& control : gProtocol.active) control.clear();
   ShowOutOfMemory();
   ShowMainMenu();

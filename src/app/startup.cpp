@@ -7,12 +7,9 @@
 
 #include "analysis/analysis.h"
 #include "app/app.h"
-#include "entry/entry.h"
-#include "entry/follows_screen.h"
 #include "files/config.h"
 #include "files/term_files.h"
 #include "help/help.h"
-#include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
@@ -20,10 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "print/print_menu.h"
-#include "print/protocol_file.h"
 #include "protocol/channel.h"
-#include "rules_menu/rules_menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -106,6 +100,7 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   gSettings.analysisType = ' ';
   FillNameTables();
   InstallMatrixViewHook();
+  InstallHelpHook();
   // The protocol of the previous run; what stays is not shown as this run's.
   if (deleteProtocolFile) RemoveProtocolFile();
   gEditor.termListKey = false;
@@ -155,48 +150,10 @@ void RunProgram() {
   MainLoop();
 }
 
-static bool IsKey(uint8_t k, char letter) { return k == letter || k == letter + 32; }
-
 void MainLoop() {
-  for (;;) {
-    ShowMainMenu();
-    for (;;) {
-      gShell.lastKey = ReadKey();
-      uint8_t k = gShell.lastKey;
-      // The boundary of every function of the menu: a shortage that one
-      // could not report where it arose ends the function here.
-      try {
-        if (k == 0) {
-          if (KeyPressed()) {
-            k = ReadKey();
-            if (k == key::F1) ShowHelpTopic(1);
-          }
-          continue;
-        }
-        if (k == key::Esc) break;
-        // One independent test per key, as every function returns with the
-        // last key set to a blank.
-        if (IsKey(gShell.lastKey, 'B')) TermSituationMenu();
-        if (IsKey(gShell.lastKey, 'M')) MatrixMenu();
-        if (IsKey(gShell.lastKey, 'R')) RuleSelectionMenu();
-        if (IsKey(gShell.lastKey, 'A')) RunAnalysis();
-        if (IsKey(gShell.lastKey, 'F')) CheckConsequenceScreen();
-        if (IsKey(gShell.lastKey, 'D')) PrintMenu();
-        if (IsKey(gShell.lastKey, 'S')) SaveTermSituation();
-        if (IsKey(gShell.lastKey, 'L')) LoadTermSituation();
-        if (IsKey(gShell.lastKey, 'P')) SwitchProtocolTarget();
-        if (IsKey(gShell.lastKey, 'O')) ViewProtocolFile();
-        if (IsKey(gShell.lastKey, 'T')) DeleteProtocolFile();
-        if (IsKey(gShell.lastKey, 'K')) ConfigurationMenu();
-        // After a function ran, the menu is drawn again here (the functions
-        // leave that to the main loop).
-        if (gShell.lastKey != k) ShowMainMenu();
-      } catch (const std::bad_alloc&) {
-        RecoverFromShortage(k);
-      }
-    }
-    if (ConfirmProgramEnd()) break;
-  }
+  do {
+    RunMenu(kMainMenu);
+  } while (!ConfirmProgramEnd());
   ClrScr();
   Present();
 }

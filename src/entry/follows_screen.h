@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "logic/semantics.h"
+#include "ui/help_topics.h"
 
 // The help topic of the screen.
-constexpr int kFollowsHelpTopic = 20;
+constexpr HelpTopic kFollowsHelpTopic = kHelpConsequenceCheck;
 
 // One row of the answer; the answer scrolls as a whole.
 constexpr uint8_t kLinePlain = 0, kLineMessage = 1, kLineHeading = 2;

@@ -8,6 +8,7 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 int RowOf(int32_t line) {
   return static_cast<int>((line - 1) % kPageLines) + 1;
-}
-
-bool IsLetter(uint8_t key, char capital) {
-  return key == capital || key == capital + 32;
 }
 
 template <class Node>
@@ -155,12 +152,12 @@ void ChangingKey(ListViewer<Node>& v, uint8_t k) {
   if (k == key::Enter) {
     v.change(v.k);
     DrawPage(v, v.k + 1);
-  } else if (IsLetter(k, 'W')) {
+  } else if (IsLetterKey(k, 'W')) {
     DrawPage(v, v.insertAfter(v.k) ? v.k + 1 : v.k);
-  } else if (IsLetter(k, 'A')) {
+  } else if (IsLetterKey(k, 'A')) {
     // Cancelled: the selection goes to the last line.
     DrawPage(v, v.insertFirst() ? 1 : count);
-  } else if (IsLetter(k, 'L')) {
+  } else if (IsLetterKey(k, 'L')) {
     int32_t s = v.k;
     if (v.remove(v.k) && s > count) s = count;
     DrawPage(v, s);
@@ -205,11 +202,12 @@ void RunListViewer(ListViewer<Node>& v) {
   DrawPage(v, v.k + 1);
   for (;;) {
     DrawLine(v, true);
-    gShell.lastKey = ReadKey();
-    uint8_t k = gShell.lastKey;
-    if (k == 0) {
+    KeyEvent e = ReadWholeKey();
+    gShell.lastKey = e.code;
+    uint8_t k = e.code;
+    if (e.extended) {
       DrawLine(v, false);
-      if (KeyPressed()) CursorKey(v, ReadKey());
+      CursorKey(v, e.second);
       continue;
     }
     if (k == key::Esc) break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "model/lists.h"
+#include "ui/help_topics.h"
 
 constexpr int kPageLines = 16;
 
@@ -19,7 +20,7 @@ struct ListViewer {
   bool (*lineAt)(int32_t k, Node& line);
   bool editable;
   bool invalidateOnEmpty;  // the term lists: showing an empty list drops the matrix
-  int helpTopic;
+  HelpTopic helpTopic;
   int32_t k;          // the highlighted line
   int32_t lastShown;  // one more than the last line of the page drawn last
 

@@ -210,7 +210,7 @@ void EditJudgementList(JudgementList& list, std::string_view label, int labelOff
   v.list = &list;
   v.editable = editable;
   v.invalidateOnEmpty = false;
-  v.helpTopic = 4;
+  v.helpTopic = kHelpPremiseEntry;
   v.writeLine = WriteJudgementLine;
   v.writeLegend = WriteJudgementLegend;
   v.change = ChangeJudgement;
@@ -245,7 +245,7 @@ void ViewConclusionList() {
   v.lineAt = ConclusionLine;
   v.editable = false;
   v.invalidateOnEmpty = false;
-  v.helpTopic = 4;
+  v.helpTopic = kHelpPremiseEntry;
   v.writeLine = WriteJudgementLine;
   v.writeLegend = WriteJudgementLegend;
   v.termListKey = ShowTermListPopup;

@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -241,7 +242,7 @@ bool DeleteTerm(int32_t k) {
 bool ToggleFlag(uint8_t key, int32_t k) {
   TermNode* term = TermAt(*gTermEditor.list, k);
   if (!term) return false;
-  auto is = [key](char c) { return key == c || key == c + 32; };
+  auto is = [key](char c) { return IsLetterKey(key, static_cast<uint8_t>(c)); };
   if (is('V') || is('E')) {
     int kind = is('V') ? kVel : kEt;
     if (term->kind[kind]) {
@@ -320,7 +321,7 @@ void EditTermList(TermList& list, bool editable) {
   v.list = &list;
   v.editable = editable;
   v.invalidateOnEmpty = true;
-  v.helpTopic = 3;
+  v.helpTopic = kHelpTermEntry;
   v.writeLine = WriteTermLine;
   v.writeLegend = WriteTermLegend;
   v.change = EditTermDefinition;

@@ -4,19 +4,36 @@
 
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
-#include "help/help.h"
 #include "matrix/store.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
 namespace {
 
-bool IsKey(uint8_t k, char capital) {
-  return k == capital || k == capital + 32;
+void EditTerms() {
+  EditTermList(gModel.terms, true);
 }
+void ViewResultTerms() {
+  EditTermList(gModel.results, false);
+}
+void EditPremises() {
+  EditJudgementList(gModel.premises, "Prämisse"_cp437, 0, gModel.terms.count, gModel.terms, true);
+}
+
+constexpr MenuItem kItems[] = {
+    {'L', 0, 4, "~L~öschen der Begriffslage"_cp437, DeleteTermSituation, true},
+    {'B', 0, 6, "~B~egriffsbezeichnungen / -statusse und -verknüpfungen eingeben"_cp437, EditTerms,
+     true},
+    {'E', 0, 8,
+     "B~e~griffsbezeichnungen / -statusse und -verknüpfungen einsehen ( Ergebnisse )"_cp437,
+     ViewResultTerms, true},
+    {'P', 0, 10, "~P~rämissen eingeben"_cp437, EditPremises, true},
+    {'K', 0, 12, "~K~onklusionen einsehen", ViewConclusionList, true},
+};
 
 void DrawTermSituationMenu() {
   FullWindow();
@@ -25,32 +42,16 @@ void DrawTermSituationMenu() {
   WhiteText();
   WriteLn("Begriffslage eingeben / ändern"_cp437);
   CyanText();
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" L ", "öschen der Begriffslage"_cp437);
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" B ", "egriffsbezeichnungen ");
-  Write("/ -statusse und -verknüpfungen eingeben"_cp437);
-  WriteLn();
-  WriteLn();
-  Write("B");
-  WriteMenuKey(" e ", "griffsbezeichnungen ");
-  Write("/ -statusse und -verknüpfungen einsehen ( Ergebnisse )"_cp437);
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" P ", "rämissen eingeben"_cp437);
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" K ", "onklusionen einsehen");
-  WriteLn();
-  WriteLn();
-  WriteLn();
+  DrawMenuItems(kItems);
+  GotoXY(1, 15);
   WriteBackAndHelpCaptions();
   WriteLn();
   WriteLn();
   WriteLn();
 }
+
+const Menu kTermSituationMenu = {
+    .items = kItems, .draw = DrawTermSituationMenu, .help = kHelpTermSituationMenu};
 
 }  // namespace
 
@@ -74,36 +75,5 @@ void DeleteTermSituation() {
 }
 
 void TermSituationMenu() {
-  DrawTermSituationMenu();
-  do {
-    gShell.lastKey = ReadKey();
-    // Every function returns with the last key set to a blank, so no later
-    // test of the same round acts on it.
-    if (IsKey(gShell.lastKey, 'L')) {
-      DeleteTermSituation();
-      DrawTermSituationMenu();
-    }
-    if (IsKey(gShell.lastKey, 'B')) {
-      EditTermList(gModel.terms, true);
-      DrawTermSituationMenu();
-    }
-    if (IsKey(gShell.lastKey, 'E')) {
-      EditTermList(gModel.results, false);
-      DrawTermSituationMenu();
-    }
-    if (IsKey(gShell.lastKey, 'P')) {
-      EditJudgementList(gModel.premises, "Prämisse"_cp437, 0, gModel.terms.count, gModel.terms,
-                        true);
-      DrawTermSituationMenu();
-    }
-    if (IsKey(gShell.lastKey, 'K')) {
-      ViewConclusionList();
-      DrawTermSituationMenu();
-    }
-    if (gShell.lastKey == 0 && KeyPressed()) {
-      gShell.lastKey = ReadKey();
-      if (gShell.lastKey == key::F1) ShowHelpTopic(2);
-    }
-  } while (gShell.lastKey != key::Esc);
-  gShell.lastKey = ' ';
+  RunMenu(kTermSituationMenu);
 }

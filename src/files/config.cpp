@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "ui/dos_errors.h"
 #include "files/printer_install.h"
 #include "help/help.h"
 #include "model/settings.h"
@@ -14,6 +13,8 @@
 #include "platform/crt.h"
 #include "platform/data_files.h"
 #include "platform/dosfile.h"
+#include "ui/dos_errors.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -177,7 +178,7 @@ void SaveConfiguration() {
   if (!WriteConfigurationFile(kConfigFileName)) {
     GotoXY(1, 1);
     ShowDosErrorMessage();
-    ReadKey();
+    WaitForAnyKey();
   }
 }
 
@@ -187,6 +188,46 @@ void WriteSwitch(bool on) {
   WriteInverse(on ? " EIN " : " AUS ");
 }
 
+void ToggleHelp() {
+  if (gSettings.helpOn) {
+    gSettings.helpOn = false;
+  } else {
+    ClrScr();
+    gSettings.helpOn = true;
+    CheckHelpFile();
+  }
+}
+
+void StartByteAnalysis() {
+  ClrScr();
+  WriteCaption(" ESC ", "> Abbruch der Funktion:  Byte für Byte Analyse der Hilfstexte"_cp437);
+  WriteLn();
+  WriteLn();
+  if (WaitForAnyKey() == key::Esc) return;
+  ClrScr();
+  AnalyseHelpFile();
+}
+
+void NextStartupTarget() {
+  gSettings.startupTarget =
+      gSettings.startupTarget >= 0 && gSettings.startupTarget < 2 ? gSettings.startupTarget + 1 : 0;
+}
+
+void ToggleFastScreen() {
+  gSettings.fastScreen = !gSettings.fastScreen;
+}
+
+// The menu is drawn before every key: it shows the values its keys change.
+constexpr MenuItem kConfigurationItems[] = {
+    {'H', 0, 4, "~H~ilfe - Texte", ToggleHelp, false},
+    {'B', 0, 5, "~B~yte für Byte Analyse der Hilfstexte"_cp437, StartByteAnalysis, false},
+    {'P', 0, 6, "~P~rotokoll auf ", NextStartupTarget, false},
+    {'S', 0, 8, "~S~chnelle Bildschirmausgabe", ToggleFastScreen, false},
+    {'D', 0, 10, "~D~eduktion Standardanalyse: ", ChooseAnalysisType, false},
+    {'I', 0, 12, "~I~nstallation des Druckers", PrinterInstallation, false},
+    {key::Enter, 0, 0, "", SaveConfiguration, false},
+};
+
 void ShowConfigurationMenu() {
   FullWindow();
   NormalColours();
@@ -194,14 +235,9 @@ void ShowConfigurationMenu() {
   WhiteText();
   Write("System konfigurieren");
   NormalColours();
-  GotoXY(1, 4);
-  WriteMenuKey(" H ", "ilfe - Texte");
+  DrawMenuItems(kConfigurationItems);
   GotoXY(19, 4);
   WriteSwitch(gSettings.helpOn);
-  GotoXY(1, 5);
-  WriteMenuKey(" B ", "yte für Byte Analyse der Hilfstexte"_cp437);
-  GotoXY(1, 6);
-  WriteMenuKey(" P ", "rotokoll auf ");
   GotoXY(18, 6);
   switch (gSettings.startupTarget) {
     case 0:
@@ -214,15 +250,10 @@ void ShowConfigurationMenu() {
       WriteInverse(" DRUCKER PRN ");
       break;
   }
-  GotoXY(1, 8);
-  WriteMenuKey(" S ", "chnelle Bildschirmausgabe");
   GotoXY(31, 8);
   WriteSwitch(gSettings.fastScreen);
-  GotoXY(1, 10);
-  WriteMenuKey(" D ", "eduktion Standardanalyse: ");
+  GotoXY(30, 10);
   WriteInverse(std::string{' ', gSettings.analysisType, ' '});
-  GotoXY(1, 12);
-  WriteMenuKey(" I ", "nstallation des Druckers");
   GotoXY(1, 15);
   WriteCaption(" ESC ", "> Zurück  "_cp437);
   WriteCaption(" ENTER ", "> Konfiguration abspeichern");
@@ -232,6 +263,17 @@ void ShowConfigurationMenu() {
   }
 }
 
+void SetAnalysisType(char type) {
+  gSettings.analysisType = type;
+}
+
+constexpr MenuItem kAnalysisTypeItems[] = {
+    {'N', 0, 3, "~N~ur sinnvolle Regeln", Bind<SetAnalysisType, 'N'>, false},
+    {'S', 0, 5, "~S~yllogistische Regeln ( nur )", Bind<SetAnalysisType, 'S'>, false},
+    {'M', 0, 7, "~M~inimaler Regelsatz", Bind<SetAnalysisType, 'M'>, false},
+    {'J', 0, 9, "~J~ede Regel anwenden", Bind<SetAnalysisType, 'J'>, false},
+};
+
 void ShowAnalysisTypeScreen() {
   FullWindow();
   NormalColours();
@@ -239,98 +281,28 @@ void ShowAnalysisTypeScreen() {
   WhiteText();
   Write("Auswahl der Standardanalyseart: ");
   WriteInverse(std::string{' ', gSettings.analysisType, ' '});
-  GotoXY(1, 3);
-  WriteMenuKey(" N ", "ur sinnvolle Regeln");
-  GotoXY(1, 5);
-  WriteMenuKey(" S ", "yllogistische Regeln ( nur )");
-  GotoXY(1, 7);
-  WriteMenuKey(" M ", "inimaler Regelsatz");
-  GotoXY(1, 9);
-  WriteMenuKey(" J ", "ede Regel anwenden");
+  DrawMenuItems(kAnalysisTypeItems);
   GotoXY(1, 12);
   WriteBackAndHelpCaptions();
 }
 
-uint8_t Upper(uint8_t k) {
-  return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k;
-}
-
-void StartByteAnalysis() {
-  ClrScr();
-  WriteCaption(" ESC ", "> Abbruch der Funktion:  Byte für Byte Analyse der Hilfstexte"_cp437);
-  WriteLn();
-  WriteLn();
-  uint8_t k = ReadKey();
-  if (k == 0) {
-    ReadKey();  // the second code of an extended key
-  } else if (k == key::Esc) {
-    return;
-  }
-  ClrScr();
-  AnalyseHelpFile();
-}
+const Menu kConfigurationMenu = {.items = kConfigurationItems,
+                                 .draw = ShowConfigurationMenu,
+                                 .help = kHelpConfigurationMenu,
+                                 .drawBeforeEveryKey = true};
+const Menu kAnalysisTypeMenu = {.items = kAnalysisTypeItems,
+                                .draw = ShowAnalysisTypeScreen,
+                                .help = kHelpAnalysisType,
+                                .drawBeforeEveryKey = true};
 
 }  // namespace
 
 void ChooseAnalysisType() {
-  for (;;) {
-    ShowAnalysisTypeScreen();
-    uint8_t k = ReadKey();
-    if (k == 0) {
-      if (ReadKey() == key::F1) ShowHelpTopic(18);
-      continue;
-    }
-    if (k == key::Esc) break;
-    k = Upper(k);
-    if (IsAnalysisType(static_cast<char>(k))) gSettings.analysisType = static_cast<char>(k);
-  }
-  gShell.lastKey = ' ';
+  RunMenu(kAnalysisTypeMenu);
 }
 
 void ConfigurationMenu() {
   EmptyHelpIndex();
   ReadConfiguration();
-  for (;;) {
-    ShowConfigurationMenu();
-    uint8_t k = ReadKey();
-    if (k == 0) {
-      if (ReadKey() == key::F1) ShowHelpTopic(17);
-      continue;
-    }
-    if (k == key::Esc) break;
-    switch (Upper(k)) {
-      case 'H':
-        if (gSettings.helpOn) {
-          gSettings.helpOn = false;
-        } else {
-          ClrScr();
-          gSettings.helpOn = true;
-          CheckHelpFile();
-        }
-        break;
-      case 'B':
-        StartByteAnalysis();
-        break;
-      case 'P':
-        gSettings.startupTarget = gSettings.startupTarget >= 0 && gSettings.startupTarget < 2
-                                      ? gSettings.startupTarget + 1
-                                      : 0;
-        break;
-      case 'S':
-        gSettings.fastScreen = !gSettings.fastScreen;
-        break;
-      case 'D':
-        ChooseAnalysisType();
-        break;
-      case 'I':
-        PrinterInstallation();
-        break;
-      case key::Enter:
-        SaveConfiguration();
-        break;
-      default:
-        break;
-    }
-  }
-  gShell.lastKey = ' ';
+  RunMenu(kConfigurationMenu);
 }

@@ -18,6 +18,7 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -557,14 +558,14 @@ static const DirectoryEntry* RunPickerWindow(const std::string& title,
   for (;;) {
     DrawHighlight(true);
     GotoXY(kAreaWidth - 1, kLegendRow);
-    uint8_t k = ReadKey();
-    if (k == key::Esc) break;
-    if (k == key::Enter) {
+    KeyEvent e = ReadWholeKey();
+    if (e.code == key::Esc) break;
+    if (e.code == key::Enter) {
       chosen = gPicker.cell[gPicker.row][gPicker.column];
       if (chosen) break;
       continue;
     }
-    if (k == 0 && KeyPressed()) ActOnExtendedKey(ReadKey());
+    if (e.extended) ActOnExtendedKey(e.second);
   }
   CloseFramedWindow();
   CursorBlock();
@@ -578,7 +579,7 @@ static const DirectoryEntry* RunPickerWindow(const std::string& title,
 static void ShowFolderError() {
   GotoXY(10, 8);
   ShowDosErrorMessage();
-  if (ReadKey() == 0 && KeyPressed()) ReadKey();
+  WaitForAnyKey();
   GotoXY(1, 8);
   ClrEol();
 }

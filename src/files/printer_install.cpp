@@ -6,10 +6,10 @@
 #include <string>
 
 #include "files/config.h"
-#include "help/help.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -18,13 +18,10 @@ namespace {
 constexpr int kControlRow = 3;
 constexpr int kPlaceholders = 18;
 
-uint8_t Upper(uint8_t k) {
-  return k >= 'a' && k <= 'z' ? static_cast<uint8_t>(k - 32) : k;
-}
-
 int HexValue(uint8_t k) {
   if (k >= '0' && k <= '9') return k - '0';
   if (k >= 'A' && k <= 'F') return k - 'A' + 10;
+  if (k >= 'a' && k <= 'f') return k - 'a' + 10;
   return -1;
 }
 
@@ -37,6 +34,58 @@ int ColumnOf(int position) {
   return 4 * position - 3;
 }
 
+// The commands that open an editor, in the order of the items below.
+struct Command {
+  int control;  // index of the control string, or -1
+  int* number;
+  std::string_view title;
+};
+const Command kCommands[] = {
+    {kPrinterInit, nullptr, "Drucker Initialisierung"},
+    {kBoldOn, nullptr, "Fettschrift EIN"},
+    {kBoldOff, nullptr, "Fettschrift AUS"},
+    {kUnderlineOn, nullptr, "Unterstreichen EIN"},
+    {kUnderlineOff, nullptr, "Unterstreichen AUS"},
+    {kWideOn, nullptr, "Weitschrift EIN"},
+    {kWideOff, nullptr, "Weitschrift AUS"},
+    {kCondensedOn, nullptr, "Schmalschrift EIN"},
+    {kCondensedOff, nullptr, "Schmalschrift AUS"},
+    {-1, &gSettings.pageLength, "Blattlänge"_cp437},
+    {-1, &gSettings.topMargin, "Oberer Rand"},
+    {-1, &gSettings.bottomMargin, "Unterer Rand"},
+    {-1, &gSettings.leftMargin, "Linken Rand setzen"},
+};
+
+void RunCommand(int index) {
+  const Command& c = kCommands[index];
+  if (c.control >= 0)
+    EditControlString(gSettings.control[c.control], c.title);
+  else
+    EditNumber(*c.number, c.title);
+}
+
+void ToggleEndlessPaper() {
+  gSettings.endlessPaper = !gSettings.endlessPaper;
+}
+
+// Two letters a command; the screen is drawn again after each.
+constexpr MenuItem kItems[] = {
+    {'D', 'I', 3, "~D~rucker ~I~nitialisieren", Bind<RunCommand, 0>, true},
+    {'F', 'E', 5, "~F~ettschrift    ~E~IN", Bind<RunCommand, 1>, true},
+    {'F', 'A', 6, "~F~ettschrift    ~A~US", Bind<RunCommand, 2>, true},
+    {'U', 'E', 7, "~U~nterstreichen ~E~IN", Bind<RunCommand, 3>, true},
+    {'U', 'A', 8, "~U~nterstreichen ~A~US", Bind<RunCommand, 4>, true},
+    {'W', 'E', 9, "~W~eitschrift    ~E~IN", Bind<RunCommand, 5>, true},
+    {'W', 'A', 10, "~W~eitschrift    ~A~US", Bind<RunCommand, 6>, true},
+    {'S', 'E', 11, "~S~chmalschrift  ~E~IN", Bind<RunCommand, 7>, true},
+    {'S', 'A', 12, "~S~chmalschrift  ~A~US", Bind<RunCommand, 8>, true},
+    {'E', 'P', 14, "~E~ndlos~p~apier", ToggleEndlessPaper, true},
+    {'B', 'L', 15, "~B~latt~l~änge"_cp437, Bind<RunCommand, 9>, true},
+    {'R', 'O', 16, "~R~and ~O~ben", Bind<RunCommand, 10>, true},
+    {'R', 'U', 17, "~R~and ~U~nten", Bind<RunCommand, 11>, true},
+    {'R', 'L', 18, "~R~and ~L~inks", Bind<RunCommand, 12>, true},
+};
+
 void ShowInstallationScreen() {
   FullWindow();
   NormalColours();
@@ -44,39 +93,15 @@ void ShowInstallationScreen() {
   WhiteText();
   Write("Druckerinstallation ändern"_cp437);
   NormalColours();
-  struct Item {
-    int row;
-    const char* key1;
-    std::string_view rest1;
-    const char* key2;
-    std::string_view rest2;
-  };
-  static const Item items[] = {
-      {3, " D ", "rucker ", " I ", "nitialisieren"},
-      {5, " F ", "ettschrift    ", " E ", "IN"},
-      {6, " F ", "ettschrift    ", " A ", "US"},
-      {7, " U ", "nterstreichen ", " E ", "IN"},
-      {8, " U ", "nterstreichen ", " A ", "US"},
-      {9, " W ", "eitschrift    ", " E ", "IN"},
-      {10, " W ", "eitschrift    ", " A ", "US"},
-      {11, " S ", "chmalschrift  ", " E ", "IN"},
-      {12, " S ", "chmalschrift  ", " A ", "US"},
-      {14, " E ", "ndlos", " p ", "apier"},
-      {15, " B ", "latt", " l ", "änge"_cp437},
-      {16, " R ", "and ", " O ", "ben"},
-      {17, " R ", "and ", " U ", "nten"},
-      {18, " R ", "and ", " L ", "inks"},
-  };
-  for (const Item& item : items) {
-    GotoXY(1, item.row);
-    WriteMenuKey(item.key1, item.rest1);
-    WriteMenuKey(item.key2, item.rest2);
-  }
+  DrawMenuItems(kItems);
   GotoXY(19, 14);
   WriteInverse(gSettings.endlessPaper ? " EIN " : " AUS ");
   GotoXY(1, 23);
   WriteBackAndHelpCaptions();
 }
+
+const Menu kInstallationMenu = {
+    .items = kItems, .draw = ShowInstallationScreen, .help = kHelpPrinterInstallation};
 
 void BeginEditor(std::string_view title) {
   FullWindow();
@@ -99,11 +124,11 @@ void DrawControlString(const std::string& control) {
             HexByte(static_cast<uint8_t>(control[k])) + "  ");
 }
 
-// One key, upper case; an extended key as its second code.
+// One key; an extended key as its second code.
 uint8_t ReadEditorKey(bool& extended) {
-  uint8_t k = ReadKey();
-  extended = k == 0;
-  return extended ? ReadKey() : Upper(k);
+  KeyEvent e = ReadWholeKey();
+  extended = e.extended;
+  return extended ? e.second : e.code;
 }
 
 }  // namespace
@@ -140,8 +165,8 @@ void EditControlString(std::string& control, std::string_view title) {
     uint8_t second = ReadEditorKey(secondExtended);
     if (!secondExtended && second == key::Esc) break;
     bool letters = !secondExtended;
-    if (letters && first == 'E' && second == 'X') break;
-    if (letters && first == 'W' && second == 'K') {
+    if (letters && IsLetterKey(first, 'E') && IsLetterKey(second, 'X')) break;
+    if (letters && IsLetterKey(first, 'W') && IsLetterKey(second, 'K')) {
       if (p >= 1 && p <= length) {
         control.resize(static_cast<size_t>(p - 1));
         DrawControlString(control);
@@ -236,58 +261,5 @@ void EditNumber(int& value, std::string_view title) {
 }
 
 void PrinterInstallation() {
-  struct Command {
-    uint8_t first, second;
-    int control;  // index of the control string, or -1
-    int* number;
-    std::string_view title;
-  };
-  Settings& s = gSettings;
-  const Command commands[] = {
-      {'D', 'I', kPrinterInit, nullptr, "Drucker Initialisierung"},
-      {'F', 'E', kBoldOn, nullptr, "Fettschrift EIN"},
-      {'F', 'A', kBoldOff, nullptr, "Fettschrift AUS"},
-      {'U', 'E', kUnderlineOn, nullptr, "Unterstreichen EIN"},
-      {'U', 'A', kUnderlineOff, nullptr, "Unterstreichen AUS"},
-      {'W', 'E', kWideOn, nullptr, "Weitschrift EIN"},
-      {'W', 'A', kWideOff, nullptr, "Weitschrift AUS"},
-      {'S', 'E', kCondensedOn, nullptr, "Schmalschrift EIN"},
-      {'S', 'A', kCondensedOff, nullptr, "Schmalschrift AUS"},
-      {'B', 'L', -1, &s.pageLength, "Blattlänge"_cp437},
-      {'R', 'O', -1, &s.topMargin, "Oberer Rand"},
-      {'R', 'U', -1, &s.bottomMargin, "Unterer Rand"},
-      {'R', 'L', -1, &s.leftMargin, "Linken Rand setzen"},
-  };
-  ShowInstallationScreen();
-  for (;;) {
-    uint8_t k = ReadKey();
-    if (k == key::Esc) break;
-    if (k == 0) {
-      // F1 opens the help; other extended keys start no command.
-      if (ReadKey() == key::F1) ShowHelpTopic(19);
-      continue;
-    }
-    uint8_t second = ReadKey();
-    if (second == 0) {
-      ReadKey();
-      continue;
-    }
-    uint8_t first = Upper(k);
-    second = Upper(second);
-    if (first == 'E' && second == 'P') {
-      s.endlessPaper = !s.endlessPaper;
-      ShowInstallationScreen();
-      continue;
-    }
-    for (const Command& c : commands) {
-      if (c.first != first || c.second != second) continue;
-      if (c.control >= 0)
-        EditControlString(s.control[c.control], c.title);
-      else
-        EditNumber(*c.number, c.title);
-      ShowInstallationScreen();
-      break;
-    }
-  }
-  gShell.lastKey = ' ';
+  RunMenu(kInstallationMenu);
 }

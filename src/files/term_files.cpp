@@ -239,11 +239,6 @@ void Install(NodeList<Node>& list, NewList<Node>& from) {
   from = NewList<Node>{};
 }
 
-// Waits for one key, an extended key with its second code.
-void WaitForKey() {
-  if (ReadKey() == 0 && KeyPressed()) ReadKey();
-}
-
 // A failed load over the term limit also names the limit; one of a file
 // that ends early says so instead of blaming the disk.
 void ShowFileError(bool afterLoad = false) {
@@ -261,7 +256,7 @@ void ShowFileError(bool afterLoad = false) {
     GotoXY(10, 10);
     WriteInverse(kTermLimitMessage);
   }
-  WaitForKey();
+  WaitForAnyKey();
 }
 
 }  // namespace

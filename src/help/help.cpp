@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/data_files.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -339,13 +340,13 @@ void ShowHelp(int16_t record) {
     if (down) PutCaption(pen, " PgDn ", "nächste Seite "_cp437);
     if (up) PutCaption(pen, " PgUp ", "vorherige Seite ");
     for (;;) {
-      uint8_t k = ReadKey();
-      if (k == key::Esc) {
+      KeyEvent e = ReadWholeKey();
+      if (e.code == key::Esc) {
         open = false;
         break;
       }
-      if (k != 0) continue;
-      uint8_t second = ReadKey();
+      if (!e.extended) continue;
+      uint8_t second = e.second;
       if (second == key::PgDn && down) {
         offset[++page] = end.nextOffset;
         break;
@@ -373,3 +374,5 @@ void ShowHelpTopic(int topic) {
   int16_t record;
   if (LookUpTopic(topic, record)) ShowHelp(record);
 }
+
+void InstallHelpHook() { gMenuHooks.showHelp = ShowHelpTopic; }

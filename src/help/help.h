@@ -55,3 +55,5 @@ bool LookUpTopic(int n, int16_t& record);
 void ShowHelp(int16_t record);
 // The F1 protocol of every screen: with help on, show the screen's topic.
 void ShowHelpTopic(int topic);
+// F1 in the menus of the layers below help opens ShowHelpTopic.
+void InstallHelpHook();

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -255,7 +256,7 @@ void DecomposeCell() {
     WriteCaption(" ENTER ", ">");
     WriteLn();
     WriteLn();
-    ReadKey();
+    WaitForAnyKey();
   }
 }
 
@@ -269,21 +270,19 @@ void CellFunctions() {
   WriteInverse(" Z ");
   Write("> Zerlegen ");
   for (;;) {
-    uint8_t k = ReadKey();
-    if (k == 0) {
-      ReadKey();
-      continue;
-    }
+    KeyEvent e = ReadWholeKey();
+    if (e.extended) continue;
+    uint8_t k = e.code;
     if (k == key::Esc) return;
-    if (k == 'E' || k == 'e') {
+    if (IsLetterKey(k, 'E')) {
       AddRelations();
       return;
     }
-    if (k == 154 || k == 129) {  // Ü, ü
+    if (IsLetterKey(k, kCapitalUe)) {
       OverwriteCell();
       return;
     }
-    if (k == 'Z' || k == 'z') {
+    if (IsLetterKey(k, 'Z')) {
       DecomposeCell();
       return;
     }
@@ -308,7 +307,8 @@ void EditMatrix() {
         ShowPosition();
         ShowCellValue(true, n);
         GotoXY(gSettings.helpOn ? 72 : 58, 25);
-        uint8_t k = ReadKey();
+        KeyEvent e = ReadWholeKey();
+        uint8_t k = e.code;
         if (k == key::Esc) {
           done = true;
           break;
@@ -318,9 +318,9 @@ void EditMatrix() {
           redraw = true;
           continue;
         }
-        if (k != 0) continue;
+        if (!e.extended) continue;
         ShowCellValue(false, n);
-        switch (ReadKey()) {
+        switch (e.second) {
           case key::Down:
             if (++gMatrixEdit.rowOffset > 10 || CurrentRow() > n) {
               gMatrixEdit.rowOffset = 1;
@@ -354,7 +354,7 @@ void EditMatrix() {
             break;
           case key::F1:
             if (gSettings.helpOn) {
-              ShowHelpTopic(6);
+              ShowHelpTopic(kHelpMatrixEditing);
               redraw = true;
             }
             break;

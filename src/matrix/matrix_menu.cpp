@@ -1,7 +1,6 @@
 // The matrix menu and the deletion of the matrix and the results.
 #include "matrix/matrix_menu.h"
 
-#include "help/help.h"
 #include "matrix/edit.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
@@ -9,8 +8,25 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
+
+namespace {
+
+void ViewMatrix() {
+  MatrixViewer(gModel.terms.count);
+}
+
+// The build, the deletion and direct editing draw the menu again themselves.
+constexpr MenuItem kItems[] = {
+    {'E', 0, 4, "~E~rstellen der Anfangsmatrix", BuildInitialMatrix, false},
+    {'L', 0, 6, "~L~öschen der Matrix / der Ergebnisse"_cp437, DeleteMatrix, false},
+    {kCapitalAe, 0, 8, "~Ä~ndern der Matrix"_cp437, EditMatrix, false},
+    {'S', 0, 10, "~S~ehen der Matrix", ViewMatrix, true},
+};
+
+}  // namespace
 
 void ShowMatrixMenu() {
   FullWindow();
@@ -19,26 +35,18 @@ void ShowMatrixMenu() {
   WhiteText();
   WriteLn("Matrix erstellen / löschen / ändern / sehen"_cp437);
   CyanText();
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" E ", "rstellen der Anfangsmatrix");
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" L ", "öschen der Matrix / der Ergebnisse"_cp437);
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" Ä "_cp437, "ndern der Matrix");
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" S ", "ehen der Matrix");
-  WriteLn();
-  WriteLn();
-  WriteLn();
+  DrawMenuItems(kItems);
+  GotoXY(1, 13);
   WriteBackAndHelpCaptions();
   WriteLn();
   WriteLn();
   WriteLn();
 }
+
+namespace {
+const Menu kMatrixMenu = {
+    .items = kItems, .draw = ShowMatrixMenu, .help = kHelpMatrixMenu, .drawAfterHelp = true};
+}  // namespace
 
 void MatrixMenu() {
   if (gModel.terms.count <= 0) {
@@ -46,29 +54,7 @@ void MatrixMenu() {
     gShell.lastKey = ' ';
     return;
   }
-  ShowMatrixMenu();
-  for (;;) {
-    uint8_t k = ReadKey();
-    if (k == key::Esc) break;
-    if (k == 0) {
-      if (ReadKey() == key::F1 && gSettings.helpOn) {
-        ShowHelpTopic(5);
-        ShowMatrixMenu();
-      }
-      continue;
-    }
-    if (k == 'E' || k == 'e') {
-      BuildInitialMatrix();
-    } else if (k == 'L' || k == 'l') {
-      DeleteMatrix();
-    } else if (k == 142 || k == 132) {  // Ä, ä
-      EditMatrix();
-    } else if (k == 'S' || k == 's') {
-      MatrixViewer(gModel.terms.count);
-      ShowMatrixMenu();
-    }
-  }
-  gShell.lastKey = ' ';
+  RunMenu(kMatrixMenu);
 }
 
 // A confirmation: ESC cancels, any other key but Alt and a key confirms; the

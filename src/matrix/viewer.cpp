@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -49,9 +50,9 @@ void MatrixViewer(int32_t n) {
     Write(" ± "_cp437);
     Write("10");
     Write(" Felder ");
-    uint8_t k = ReadKey();
-    if (k == 0) {
-      switch (ReadKey()) {
+    KeyEvent e = ReadWholeKey();
+    if (e.extended) {
+      switch (e.second) {
         case key::Down:
           gTile.firstRow += 10;
           break;
@@ -68,12 +69,12 @@ void MatrixViewer(int32_t n) {
           ShowTermListPopup();
           break;
         case key::F1:
-          ShowHelpTopic(7);
+          ShowHelpTopic(kHelpMatrixViewer);
           break;
         default:
           break;
       }
-    } else if (k == key::Esc) {
+    } else if (e.code == key::Esc) {
       break;
     }
   }

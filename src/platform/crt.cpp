@@ -212,7 +212,7 @@ static bool GatherKeys(bool wait) {
   }
 }
 
-KeyEvent ReadKeyEvent() {
+KeyCode ReadKeyCode() {
   for (;;) {
     if (KeyDecoderHasCode(gDecoder)) {
       uint8_t flags = KeyDecoderNextFlags(gDecoder);
@@ -226,6 +226,14 @@ KeyEvent ReadKeyEvent() {
   }
 }
 
+KeyEvent ReadKeyEvent() {
+  KeyCode first = ReadKeyCode();
+  if (first.code != 0) return {first.code, 0, false, first.pasted, first.remainder};
+  // The decoder gives out both codes of an extended key together.
+  KeyCode second = ReadKeyCode();
+  return {0, second.code, true, first.pasted, first.remainder};
+}
+
 // Pasted text is for the line editor only: anywhere else it is dropped
 // before it could act as keys.
 static void DropPastedKeys() {
@@ -235,8 +243,8 @@ static void DropPastedKeys() {
 
 uint8_t ReadKey() {
   for (;;) {
-    KeyEvent e = ReadKeyEvent();
-    if (!e.pasted) return e.code;
+    KeyCode c = ReadKeyCode();
+    if (!c.pasted) return c.code;
   }
 }
 

@@ -62,12 +62,24 @@ void PutText(int x, int y, std::string_view bytes);
 // keys; the line editor takes it with ReadKeyEvent.
 uint8_t ReadKey();     // presents the screen, then blocks
 bool KeyPressed();     // never blocks
-struct KeyEvent {
+// One code as the decoder gives it (0 and an extended key's second code one
+// by one), pasted text included: what ReadKey and ReadKeyEvent are made of.
+struct KeyCode {
   uint8_t code;
   bool pasted;     // part of a bracketed paste
   bool remainder;  // the rest of a key whose ESC came alone, late over a slow link
 };
-KeyEvent ReadKeyEvent();  // as ReadKey, pasted text included
+KeyCode ReadKeyCode();
+// One whole key: an extended key comes with its second code, so that no
+// caller reads that code by hand (and none can take it for a letter).
+struct KeyEvent {
+  uint8_t code;    // the key; 0 for an extended key
+  uint8_t second;  // an extended key's second code (key::F1, key::Up, an Alt code); else 0
+  bool extended;
+  bool pasted;
+  bool remainder;
+};
+KeyEvent ReadKeyEvent();  // as ReadKey, but whole keys, pasted text included
 void Delay(int milliseconds);
 void Present();        // brings the terminal up to date now
 

@@ -2,25 +2,27 @@
 // the lexicon and the page feed.
 #include "print/print_menu.h"
 
-#include "help/help.h"
 #include "matrix/tiles.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
 namespace {
 
-bool IsLetter(uint8_t k, char upper) {
-  return k == upper || k == upper + 32;
-}
-
-uint8_t ReadExtendedCode() {
-  return KeyPressed() ? ReadKey() : 0;
-}
-
+// Every print function ends with EndPrintFunction, which draws the menu again.
+constexpr MenuItem kItems[] = {
+    {'M', 0, 4, "~M~atrix ausdrucken", PrintMatrix, false},
+    {'A', 0, 6, "~A~lle Felder der Matrix oberhalb der Hauptdiagonale in Urteilsform ausdrucken",
+     PrintUpperFields, false},
+    {'E', 0, 8, "~E~inzelne Felder der Matrix in Urteilsform ausdrucken", PrintSingleField, false},
+    {'L', 0, 10, "~L~exikon ausdrucken", PrintLexicon, false},
+    {'H', 0, 12, "~H~ilfestellungen ausdrucken", PrintHelpTexts, false},
+    {'S', 0, 15, "~S~eitenvorschub auf dem Drucker", FormFeed, false},
+};
 
 void DrawPrintMenu() {
   FullWindow();
@@ -29,34 +31,15 @@ void DrawPrintMenu() {
   WhiteText();
   WriteLn("Druck - Funktionen");
   NormalColours();
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" M ", "atrix ausdrucken");
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" A ",
-               "lle Felder der Matrix oberhalb der Hauptdiagonale in Urteilsform ausdrucken");
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" E ", "inzelne Felder der Matrix in Urteilsform ausdrucken");
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" L ", "exikon ausdrucken");
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" H ", "ilfestellungen ausdrucken");
-  WriteLn();
-  WriteLn();
-  WriteLn();
-  WriteMenuKey(" S ", "eitenvorschub auf dem Drucker");
-  WriteLn();
-  WriteLn();
-  WriteLn();
+  DrawMenuItems(kItems);
+  GotoXY(1, 18);
   WriteBackAndHelpCaptions();
   WriteLn();
   WriteLn();
   WriteLn();
 }
+
+const Menu kPrintMenu = {.items = kItems, .draw = DrawPrintMenu, .help = kHelpPrintFunctions};
 
 }  // namespace
 
@@ -136,28 +119,7 @@ void FormFeed() {
 }
 
 void PrintMenu() {
-  DrawPrintMenu();
-  for (;;) {
-    uint8_t k = ReadKey();
-    gShell.lastKey = k;
-    if (k == key::Esc) break;
-    if (k == 0) {
-      if (ReadExtendedCode() == key::F1) ShowHelpTopic(16);
-      continue;
-    }
-    if (IsLetter(k, 'M'))
-      PrintMatrix();
-    else if (IsLetter(k, 'A'))
-      PrintUpperFields();
-    else if (IsLetter(k, 'E'))
-      PrintSingleField();
-    else if (IsLetter(k, 'L'))
-      PrintLexicon();
-    else if (IsLetter(k, 'H'))
-      PrintHelpTexts();
-    else if (IsLetter(k, 'S'))
-      FormFeed();
-  }
+  RunMenu(kPrintMenu);
   // A partly printed page is never left in the printer.
   if (gProtocol.pageLine != 1) FormFeed();
   gShell.lastKey = ' ';

@@ -26,6 +26,7 @@
 #include "platform/heap.h"
 #include "protocol/channel.h"
 #include "ui/dos_errors.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -453,16 +454,17 @@ void RunViewer(Viewer& v) {
       continue;
     }
     GotoXY(77, kLegendRow);
-    uint8_t k = ReadKey();
+    KeyEvent e = ReadWholeKey();
+    uint8_t k = e.code;
     if (v.legendCovered) {
       ShowLegend();
       v.legendCovered = false;
     }
     if (k == key::Esc) break;
     if (k == '/') AskForText(v);
-    if (k == 'n' || k == 'N') SearchAgain(v);
-    if (k != 0) continue;
-    uint8_t code = ReadKey();
+    if (IsLetterKey(k, 'N')) SearchAgain(v);
+    if (!e.extended) continue;
+    uint8_t code = e.second;
     if (code == key::Up)
       LineUp(v);
     else if (code == key::PgUp)
@@ -591,9 +593,7 @@ void DeleteProtocolFile() {
   WriteCaption(" ESC ", "> Abbruch:  Löschen der Protokolldatei"_cp437);
   WriteLn();
   WriteLn();
-  uint8_t k = ReadKey();
-  if (k == 0) ReadKey();  // the second code of an extended key
-  if (k != key::Esc) {
+  if (WaitForAnyKey() != key::Esc) {
     // A missing file is no error worth a message; one that stays is not
     // shown as this run's.
     RemoveProtocolFile();

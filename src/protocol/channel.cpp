@@ -11,6 +11,7 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "ui/dos_errors.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -36,7 +37,7 @@ void ResetProtocol() {
 }
 
 static bool PrinterKeepWaiting(long long waitedMs) {
-  if (KeyPressed() && ReadKey() == key::Esc) {
+  if (KeyPressed() && ReadWholeKey().code == key::Esc) {
     gProtocol.continueRun = false;
     gProtocol.singleStep = false;
     return false;
@@ -401,13 +402,9 @@ static void ShowMatrixDuringRun(int n) {
 }
 
 void PollProtocolKeys(int n) {
-  uint8_t k;
-  if (gProtocol.singleStep)
-    k = ReadKey();
-  else if (KeyPressed())
-    k = ReadKey();
-  else
-    return;
+  // An extended key is one key: one step, and never an ESC.
+  if (!gProtocol.singleStep && !KeyPressed()) return;
+  uint8_t k = ReadWholeKey().code;
   if (k == key::Esc) {
     gProtocol.continueRun = false;
     gProtocol.singleStep = false;

@@ -9,19 +9,11 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
 namespace {
-
-bool IsLetter(uint8_t k, char upper) {
-  return k == upper || k == upper + 32;
-}
-
-// The second code of an extended key, or 0 when none follows.
-uint8_t ReadExtendedCode() {
-  return KeyPressed() ? ReadKey() : 0;
-}
 
 void WriteLegendEnd() {
   if (!gSettings.helpOn) return;
@@ -34,6 +26,31 @@ void WriteSwitch(int column, int row, uint8_t on) {
   WriteInverse(on ? " EIN " : " AUS ");
 }
 
+void ApplyMeaningful() {
+  gRules.manualChoice = 1;
+  ApplyPresetMeaningful();
+}
+void ApplySyllogistic() {
+  ApplyPresetSyllogistic();
+  gRules.manualChoice = 1;
+}
+void ApplyMinimal() {
+  gRules.manualChoice = 1;
+  ApplyPresetMinimal();
+}
+void ApplyAll() {
+  gRules.manualChoice = 1;
+  ApplyPresetAll();
+}
+
+constexpr MenuItem kSelectionItems[] = {
+    {'N', 0, 4, "~N~ur sinnvolle Regeln", ApplyMeaningful, true},
+    {'S', 0, 6, "~S~yllogistische Regeln ( nur )", ApplySyllogistic, true},
+    {'M', 0, 8, "~M~inimaler Regelsatz", ApplyMinimal, true},
+    {'J', 0, 10, "~J~ede Regel anwenden", ApplyAll, true},
+    {'E', 0, 13, "~E~inzelne Regeln ein/aus schalten", SingleRuleMenu, true},
+};
+
 void DrawRuleSelectionMenu() {
   FullWindow();
   NormalColours();
@@ -43,20 +60,39 @@ void DrawRuleSelectionMenu() {
   Write("Auswahl der anzuwendenden Regeln: ");
   const char letter[] = {' ', gRules.presetLetter ? gRules.presetLetter : ' ', ' '};
   WriteInverse(std::string_view(letter, 3));
-  GotoXY(1, 4);
-  WriteMenuKey(" N ", "ur sinnvolle Regeln");
-  GotoXY(1, 6);
-  WriteMenuKey(" S ", "yllogistische Regeln ( nur )");
-  GotoXY(1, 8);
-  WriteMenuKey(" M ", "inimaler Regelsatz");
-  GotoXY(1, 10);
-  WriteMenuKey(" J ", "ede Regel anwenden");
-  GotoXY(1, 13);
-  WriteMenuKey(" E ", "inzelne Regeln ein/aus schalten");
+  DrawMenuItems(kSelectionItems);
   GotoXY(1, 16);
   WriteCaption(" ESC ", "> Zurück"_cp437);
   WriteLegendEnd();
 }
+
+void Toggle(uint8_t& on) {
+  on = on ? 0 : 1;
+  gRules.manualChoice = 1;
+}
+void ToggleTotalIdentity() {
+  Toggle(gRules.totalIdentitySwitch);
+}
+void ToggleDiagonal() {
+  Toggle(gRules.diagonalSwitch);
+}
+void ToggleContradiction() {
+  Toggle(gRules.contradictionSwitch);
+}
+
+constexpr MenuItem kSingleRuleItems[] = {
+    {'T', 0, 4, "~T~otalidentitäten Prüfung"_cp437, ToggleTotalIdentity, true},
+    {'W', 0, 5, "~W~idersprüche / Inhaltsleerheiten Prüfung"_cp437,
+     Bind<RuleListScreen, kListEmptiness>, true},
+    {'D', 0, 7, "~D~iagonalregeln ( Vergeßbarkeitsprinzip )"_cp437, ToggleDiagonal, true},
+    {'S', 0, 8, "~S~yllogistische Regeln", Bind<RuleListScreen, kListSyllogistic>, true},
+    {'V', 0, 10, "~V~EL - Regeln", Bind<RuleListScreen, kListVel>, true},
+    {'E', 0, 11, "~E~T  - Regeln", Bind<RuleListScreen, kListEt>, true},
+    {'C', 0, 12, "S~c~hnitt - Regeln", Bind<RuleListScreen, kListCut>, true},
+    {'I', 0, 14, "~I~ndividuen- und Nicht-Individuenregeln", Bind<RuleListScreen, kListIndividual>,
+     true},
+    {'K', 0, 16, "~K~ontradiktionen Test", ToggleContradiction, true},
+};
 
 void DrawSingleRuleMenu() {
   gRules.presetLetter = 'E';
@@ -67,47 +103,33 @@ void DrawSingleRuleMenu() {
   WhiteText();
   Write("Einzelne Regeln ein/aus schalten");
   NormalColours();
-  GotoXY(1, 4);
-  WriteMenuKey(" T ", "otalidentitäten Prüfung"_cp437);
+  DrawMenuItems(kSingleRuleItems);
   WriteSwitch(29, 4, gRules.totalIdentitySwitch);
-  GotoXY(1, 5);
-  WriteMenuKey(" W ", "idersprüche / Inhaltsleerheiten Prüfung"_cp437);
-  GotoXY(1, 7);
-  WriteMenuKey(" D ", "iagonalregeln ( Vergeßbarkeitsprinzip )"_cp437);
   WriteSwitch(45, 7, gRules.diagonalSwitch);
-  GotoXY(1, 8);
-  WriteMenuKey(" S ", "yllogistische Regeln");
-  GotoXY(1, 10);
-  WriteMenuKey(" V ", "EL - Regeln");
-  GotoXY(1, 11);
-  WriteMenuKey(" E ", "T  - Regeln");
-  GotoXY(1, 12);
-  Write("S");
-  WriteMenuKey(" c ", "hnitt - Regeln");
-  GotoXY(1, 14);
-  WriteMenuKey(" I ", "ndividuen- und Nicht-Individuenregeln");
-  GotoXY(1, 16);
-  WriteMenuKey(" K ", "ontradiktionen Test");
   WriteSwitch(25, 16, gRules.contradictionSwitch);
   GotoXY(1, 19);
   WriteCaption(" ESC ", "> Zurück"_cp437);
   WriteLegendEnd();
 }
 
+const Menu kRuleSelectionMenu = {
+    .items = kSelectionItems, .draw = DrawRuleSelectionMenu, .help = kHelpRuleSelection};
+const Menu kSingleRuleMenu = {
+    .items = kSingleRuleItems, .draw = DrawSingleRuleMenu, .help = kHelpSingleRules};
+
 struct RuleList {
-  char key;
   RuleListing listing;
   std::string_view title;
-  int helpTopic;
+  HelpTopic helpTopic;
 };
 
 const RuleList kRuleLists[] = {
-    {'W', kListEmptiness, "Widerspruchs/Inhaltsleerheiten - Regeln:", 10},
-    {'S', kListSyllogistic, "Syllogistische Regeln:", 11},
-    {'V', kListVel, "VEL - Regeln:", 12},
-    {'E', kListEt, "ET - Regeln:", 13},
-    {'C', kListCut, "Schnitt - Regeln:", 14},
-    {'I', kListIndividual, "Individual- und Nicht-Individual - Regeln:", 15},
+    {kListEmptiness, "Widerspruchs/Inhaltsleerheiten - Regeln:", kHelpEmptinessRules},
+    {kListSyllogistic, "Syllogistische Regeln:", kHelpSyllogisticRules},
+    {kListVel, "VEL - Regeln:", kHelpVelRules},
+    {kListEt, "ET - Regeln:", kHelpEtRules},
+    {kListCut, "Schnitt - Regeln:", kHelpCutRules},
+    {kListIndividual, "Individual- und Nicht-Individual - Regeln:", kHelpIndividualRules},
 };
 
 std::string RightAligned(std::string_view text, size_t width) {
@@ -170,89 +192,31 @@ void RuleListScreen(RuleListing listing) {
     Write(RightAligned(rule.label, 10));
     NormalColours();
     GotoXY(1, 25);
-    uint8_t k = ReadKey();
-    if (k == key::Enter) {
+    KeyEvent e = ReadWholeKey();
+    if (e.extended) {
+      WriteRuleLabel(rule, row);
+      if (e.second == key::Up)
+        --current;
+      else if (e.second == key::Down)
+        ++current;
+      else if (e.second == key::F1)
+        ShowHelpTopic(list->helpTopic);
+    } else if (e.code == key::Enter) {
       gRules.manualChoice = 1;
       *rule.on = *rule.on ? 0 : 1;
       WriteRuleRow(rule, row);
       ++current;
-    } else if (k == 0) {
-      WriteRuleLabel(rule, row);
-      uint8_t code = ReadExtendedCode();
-      if (code == key::Up)
-        --current;
-      else if (code == key::Down)
-        ++current;
-      else if (code == key::F1)
-        ShowHelpTopic(list->helpTopic);
-    } else if (k == key::Esc) {
+    } else if (e.code == key::Esc) {
       break;
     }
   }
   gShell.lastKey = ' ';
-  DrawSingleRuleMenu();
 }
 
 void SingleRuleMenu() {
-  DrawSingleRuleMenu();
-  for (;;) {
-    uint8_t k = ReadKey();
-    gShell.lastKey = k;
-    if (k == key::Esc) break;
-    if (k == 0) {
-      if (ReadExtendedCode() == key::F1) ShowHelpTopic(9);
-      continue;
-    }
-    uint8_t* toggled = nullptr;
-    if (IsLetter(k, 'T'))
-      toggled = &gRules.totalIdentitySwitch;
-    else if (IsLetter(k, 'D'))
-      toggled = &gRules.diagonalSwitch;
-    else if (IsLetter(k, 'K'))
-      toggled = &gRules.contradictionSwitch;
-    if (toggled) {
-      *toggled = *toggled ? 0 : 1;
-      gRules.manualChoice = 1;
-      DrawSingleRuleMenu();
-      continue;
-    }
-    for (const RuleList& l : kRuleLists)
-      if (IsLetter(k, l.key)) RuleListScreen(l.listing);
-  }
-  gShell.lastKey = ' ';
-  DrawRuleSelectionMenu();
+  RunMenu(kSingleRuleMenu);
 }
 
 void RuleSelectionMenu() {
-  DrawRuleSelectionMenu();
-  for (;;) {
-    uint8_t k = ReadKey();
-    gShell.lastKey = k;
-    if (k == key::Esc) break;
-    if (k == 0) {
-      if (ReadExtendedCode() == key::F1) ShowHelpTopic(8);
-      continue;
-    }
-    bool applied = true;
-    if (IsLetter(k, 'N')) {
-      gRules.manualChoice = 1;
-      ApplyPresetMeaningful();
-    } else if (IsLetter(k, 'S')) {
-      ApplyPresetSyllogistic();
-      gRules.manualChoice = 1;
-    } else if (IsLetter(k, 'M')) {
-      gRules.manualChoice = 1;
-      ApplyPresetMinimal();
-    } else if (IsLetter(k, 'J')) {
-      gRules.manualChoice = 1;
-      ApplyPresetAll();
-    } else if (IsLetter(k, 'E')) {
-      SingleRuleMenu();
-      applied = false;
-    } else {
-      applied = false;
-    }
-    if (applied) DrawRuleSelectionMenu();
-  }
-  gShell.lastKey = ' ';
+  RunMenu(kRuleSelectionMenu);
 }

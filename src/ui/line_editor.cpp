@@ -3,6 +3,7 @@
 #include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -68,9 +69,7 @@ void Backspace(Field& f) {
   f.insert = false;
 }
 
-void Extended(Field& f) {
-  if (!KeyPressed()) return;
-  uint8_t code = ReadKey();
+void Extended(Field& f, uint8_t code) {
   int length = static_cast<int>(f.buffer.size());
   switch (code) {
     case key::Left: --f.pos; f.insert = false; break;
@@ -112,9 +111,10 @@ void EditLine(std::string& text, char fill) {
   bool first = true;
   for (;;) {
     // Pasted text is typed like keys; its line breaks arrive as Enter.
-    uint8_t k = ReadKeyEvent().code;
-    if (k == 0) {
-      Extended(f);
+    KeyEvent e = ReadKeyEvent();
+    uint8_t k = e.code;
+    if (e.extended) {
+      Extended(f, e.second);
     } else if (k == key::Backspace) {
       Backspace(f);
     } else if (k == key::Enter) {
@@ -159,9 +159,8 @@ void ShowTermListPopup() {
     Write("> weiter <");
     WriteInverse("ESC");
     Write("> Zurü."_cp437);
-    uint8_t k = ReadKey();
-    if (k == 0 && KeyPressed()) ReadKey();
-    if (k != key::Esc && start + 8 <= terms.count) {
+    KeyEvent e = ReadWholeKey();
+    if (e.code != key::Esc && start + 8 <= terms.count) {
       start += 8;
       continue;
     }

@@ -6,6 +6,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/keyboard.h"
+#include "ui/menu.h"
 #include "ui/shell.h"
 
 ShellState gShell;
@@ -70,12 +71,10 @@ void WriteLeftRightArrows() {
 
 uint8_t WaitForAnyKey() {
   for (;;) {
-    uint8_t k = ReadKey();
-    if (k != 0) return k;
-    uint8_t second = KeyPressed() ? ReadKey() : 0;
+    KeyEvent e = ReadWholeKey();
     // Alt and a key answers nothing: terminals used to deliver it as ESC
     // and the key, so at a confirmation it cancelled.
-    if (!IsAltKeyCode(second)) return 0;
+    if (!e.extended || !IsAltKeyCode(e.second)) return e.code;
   }
 }
 

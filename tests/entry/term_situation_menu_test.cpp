@@ -82,6 +82,13 @@ TEST_F(TermSituationMenuTest, OtherKeysLeaveTheMenuAsItIs) {
   EXPECT_EQ(gModel.terms.count, 2);
 }
 
+// Alt+] arrives as 0 and 27: an extended key, which leaves no menu.
+TEST_F(TermSituationMenuTest, AltKeyWithTheCodeOfEscStaysInTheMenu) {
+  Keys(Ext(27) + "k");
+  EXPECT_FALSE(Menu());
+  EXPECT_EQ(RowText(1), "   1. Konklusion:");
+}
+
 TEST_F(TermSituationMenuTest, EscReturnsToTheMainMenu) {
   Keys("\x1b");
   EXPECT_TRUE(Menu());

@@ -381,6 +381,17 @@ TEST_F(ConfigTest, ByteAnalysisAsksFirstAndHelpSwitches) {
   EXPECT_EQ(RowText(1), "System konfigurieren");
 }
 
+// Alt and a key is no answer to the question; any other extended key is.
+TEST_F(ConfigTest, AltKeyDoesNotStartTheByteAnalysis) {
+  WriteBytes(kConfigFileName, DefaultFile());
+  Keys("b" + Ext(48));  // Alt+B
+  EXPECT_FALSE(Run([] { ConfigurationMenu(); }));
+  EXPECT_EQ(RowText(1), "< ESC > Abbruch der Funktion:  Byte für Byte Analyse der Hilfstexte");
+  Keys("b" + Ext(key::Down));
+  EXPECT_FALSE(Run([] { ConfigurationMenu(); }));
+  EXPECT_NE(RowText(1), "< ESC > Abbruch der Funktion:  Byte für Byte Analyse der Hilfstexte");
+}
+
 TEST_F(ConfigTest, HelpSwitchKeepsTheIndexWhenTurnedOff) {
   // A help file with two topics, all markers in record 0, and its index.
   WriteBytes("KORVANTE.HLP", "\x9E\r Thema 1\x9E\r Thema 2\x9E");
@@ -404,6 +415,17 @@ TEST_F(ConfigTest, FailedSaveShowsTheDosErrorAndKeepsWhatIsThere) {
   EXPECT_EQ(RowText(1), "Fehlermeldung 5: Dateizugriff verweigert!");
   EXPECT_EQ(Background(18, 1), 7);
   EXPECT_EQ(ReadBytes(std::string(kConfigFileName) + "/keep"), "x");
+}
+
+// The key after a failed save is taken whole: the second code of Up (72,
+// an H) does not switch the help on.
+TEST_F(ConfigTest, AnArrowKeyAfterAFailedSaveIsOneKey) {
+  WriteBytes(kConfigFileName, DefaultFile());
+  chmod(kConfigFileName, 0444);
+  Keys("\r" + Ext(key::Up) + "\x1b");
+  EXPECT_TRUE(Run([] { ConfigurationMenu(); }));
+  EXPECT_FALSE(gSettings.helpOn);
+  EXPECT_EQ(ReadBytes(kConfigFileName), DefaultFile());
 }
 
 // The configuration is saved like a term situation: a read-only or

@@ -355,6 +355,16 @@ TEST_F(TermFilesTest, FilesThatCannotBeOpenedLeaveTheTermSituation) {
   }
 }
 
+// The error message waits for a key as every message does: Alt and a key
+// is none.
+TEST_F(TermFilesTest, AltKeyDoesNotAnswerTheErrorMessage) {
+  Keys("FEHLT.KOR\r" + Ext(48));  // Alt+B
+  EXPECT_FALSE(Run([] { LoadTermSituation(); }));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 2: Datei nicht gefunden!");
+  Keys("FEHLT.KOR\r" + Ext(48) + "x");
+  EXPECT_TRUE(Run([] { LoadTermSituation(); }));
+}
+
 TEST_F(TermFilesTest, OnlyALoadThatReplacesTheSituationDropsTheMatrix) {
   WriteBytes("GUT.KOR", kWorkedExample);
   WriteBytes("KAPUTT.KOR", "zwei\r\n" + kWorkedExample.substr(3));

@@ -187,6 +187,19 @@ TEST_F(EditTest, ZerlegenOnTheScreen) {
   EXPECT_EQ(RowText(4), "< ENTER >");
 }
 
+// The key after the listing is taken whole: Alt+] (0 and 27) is no answer
+// and no ESC, so the editor stays open; an arrow key answers.
+TEST_F(EditTest, ZerlegenWaitsForOneWholeKey) {
+  MakeMatrix(2);
+  Keys("\rz" + Ext(27));
+  EXPECT_FALSE(Run([] { EditMatrix(); }));
+  EXPECT_EQ(RowText(4), "< ENTER >");
+  Keys("\rz" + Ext(27) + kDown);
+  EXPECT_FALSE(Run([] { EditMatrix(); }));
+  EXPECT_EQ(RowText(25).substr(0, 15), "< ESC > Zurück");
+  EXPECT_NE(RowText(1), "Matrix erstellen / löschen / ändern / sehen");
+}
+
 TEST_F(EditTest, FunctionChoiceAndLeaving) {
   MakeMatrix(2);
   Keys("\r");

@@ -284,7 +284,7 @@ TEST_F(KeyReadTest, TerminalBytesThroughReadKey) {
 }
 
 // Keys split over reads with gaps of virtual time, as a slow link delivers
-// them: what ReadKeyEvent gives, with marks as in Marked.
+// them: what ReadKeyCode gives, with marks as in Marked.
 TEST_F(KeyReadTest, SplitKeysWithGaps) {
   struct Piece {
     std::string bytes;
@@ -317,7 +317,7 @@ TEST_F(KeyReadTest, SplitKeysWithGaps) {
     std::string got;
     EXPECT_FALSE(Run([&] {
       for (;;) {
-        KeyEvent e = ReadKeyEvent();
+        KeyCode e = ReadKeyCode();
         got += std::to_string(e.code) + (e.pasted ? "p" : "") + (e.remainder ? "r" : "") + " ";
       }
     }));

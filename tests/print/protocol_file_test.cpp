@@ -229,6 +229,18 @@ TEST_F(ProtocolFileTest, DeleteAfterConfirmation) {
   EXPECT_EQ(gProtocol.target, kTargetPrinter);
 }
 
+// Alt and a key (ESC and the key from a terminal) is no answer to the
+// question: the file stays until a plain key or another extended key.
+TEST_F(ProtocolFileTest, AltKeyDoesNotDeleteTheFile) {
+  WriteBytes(kProtocolFileName, "x");
+  Keys(Ext(48));  // Alt+B
+  EXPECT_FALSE(Run([] { DeleteProtocolFile(); }));
+  EXPECT_EQ(ReadBytes(kProtocolFileName), "x");
+  Keys(Ext(48) + Ext(key::Down));
+  EXPECT_TRUE(Run([] { DeleteProtocolFile(); }));
+  EXPECT_FALSE(DosFileExists(kProtocolFileName));
+}
+
 TEST_F(ProtocolFileTest, MainMenuKeys) {
   WriteBytes(kProtocolFileName, NumberedLines(3));
   gSettings.helpOn = false;

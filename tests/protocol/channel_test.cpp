@@ -314,6 +314,25 @@ TEST_F(ChannelTest, PollKeys) {
   EXPECT_TRUE(Run([] { PollProtocolKeys(0); }));
 }
 
+// An extended key is one key to the poll: one step in single-step mode,
+// and Alt+] (0 and 27) is no ESC.
+TEST_F(ChannelTest, PollTakesAnExtendedKeyWhole) {
+  gProtocol.target = kTargetScreen;
+  gProtocol.continueRun = true;
+  gProtocol.singleStep = true;
+  Keys(Ext(key::Down) + "\x1b");
+  PollProtocolKeys(0);
+  EXPECT_TRUE(gProtocol.continueRun);
+  PollProtocolKeys(0);
+  EXPECT_FALSE(gProtocol.continueRun);
+  gProtocol.continueRun = true;
+  Keys(Ext(27));
+  PollProtocolKeys(0);
+  PollProtocolKeys(0);
+  EXPECT_TRUE(gProtocol.continueRun);
+  EXPECT_TRUE(HeadlessScriptEmpty());
+}
+
 TEST_F(ChannelTest, ScreenTargetWritesIntoTheProtocolWindow) {
   gProtocol.target = kTargetScreen;
   gSettings.leftMargin = 2;
