@@ -56,7 +56,6 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   InstallMatrixViewHook();
   // The protocol of the previous run; what stays is not shown as this run's.
   if (deleteProtocolFile) RemoveProtocolFile();
-  gEditor.termListKey = false;
   ResetTermFiles();
   gProtocol.singleStep = false;
   gProtocol.pageLine = 1;

@@ -73,10 +73,8 @@ ParsedJudgement AskJudgement(std::string& text, int32_t i, DrawLine drawLine) {
     drawLine();
     WriteSentenceLegend();
     GotoXY(FieldColumn(i), 1);
-    gEditor.termListKey = true;
-    EditLine(text, '.');
-    gEditor.termListKey = false;
-    if (gEditor.cancel) return ParsedJudgement{};
+    if (EditLine(text, '.', EditKeys::kTermList) == EditOutcome::kCancelled)
+      return ParsedJudgement{};
     ParsedJudgement parsed = ParseJudgement(text, *gJudgementEditor.names);
     if (parsed.relation != 0) return parsed;
     ShowJudgementNotFound();

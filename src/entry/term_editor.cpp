@@ -94,10 +94,7 @@ void EditComponent(TermNode& term, int kind, int member, int row) {
     WriteCaption(" F2 ", "> Liste der Begriffe");
     GotoXY(column, row);
     std::string text(component.view());
-    gEditor.termListKey = true;
-    EditLine(text, '.');
-    gEditor.termListKey = false;
-    if (gEditor.cancel) return;
+    if (EditLine(text, '.', EditKeys::kTermList) == EditOutcome::kCancelled) return;
     // The stored component is spelled as the term it names.
     if (const TermNode* found = FindTermIgnoringCase(*gTermEditor.list, text)) {
       component.Set(found->name.view());
@@ -146,8 +143,8 @@ void EditTermDefinition(int32_t k) {
   WriteCaption(" ESC ", "> Zurück  "_cp437);
   GotoXY(15, 1);
   std::string text(term->name.view());
-  EditLine(text, '.');
-  if (!gEditor.cancel && text != term->name.view()) {
+  const EditOutcome outcome = EditLine(text, '.');
+  if (outcome == EditOutcome::kAccepted && text != term->name.view()) {
     std::string old(term->name.view());
     RenameReferences(old, text);
     term->name.Set(text);
@@ -167,8 +164,7 @@ bool AskNewTermName(int32_t n, std::string& name) {
   WriteCaption(" ESC ", "> Zurück"_cp437);
   GotoXY(15, 1);
   name.clear();
-  EditLine(name, '.');
-  return !gEditor.cancel;
+  return EditLine(name, '.') == EditOutcome::kAccepted;
 }
 
 // Term numbers have three digits, so the rows' columns never move.

@@ -174,8 +174,7 @@ void EditNumber(int& value, std::string_view title) {
     GotoXY(1, 3);
     ClrEol();
     std::string text = std::to_string(value);
-    EditLine(text, ' ');
-    if (gEditor.cancel) break;
+    if (EditLine(text, ' ') == EditOutcome::kCancelled) break;
     size_t a = text.find_first_not_of(' '), z = text.find_last_not_of(' ');
     std::string word = a == std::string::npos ? "" : text.substr(a, z - a + 1);
     size_t i = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;

@@ -307,8 +307,8 @@ void SaveTermSituation() {
   GotoXY(1, 23);
   WriteCaption(" ESC ", "> Zurück"_cp437);
   GotoXY(12, 1);
-  EditLine(gTermFiles.saveName, ' ');
-  if (!gEditor.cancel && !gTermFiles.saveName.empty()) {
+  const EditOutcome outcome = EditLine(gTermFiles.saveName, ' ');
+  if (outcome == EditOutcome::kAccepted && !gTermFiles.saveName.empty()) {
     if (gTermFiles.saveName.find('.') == std::string::npos) gTermFiles.saveName += ".KOR";
     if (!SaveTermSituationFile(OsFileName(gTermFiles.saveName))) ShowFileError();
   }
@@ -324,16 +324,13 @@ void LoadTermSituation() {
   WriteInverse(" ESC ");
   Write(" Zurück"_cp437);
   GotoXY(12, 3);
-  EditLine(gTermFiles.loadName, ' ');
+  const EditOutcome outcome = EditLine(gTermFiles.loadName, ' ');
   WriteLn();
   std::string& name = gTermFiles.loadName;
-  bool go = !gEditor.cancel && !name.empty();
+  bool go = outcome == EditOutcome::kAccepted && !name.empty();
   if (go) {
     if (name.find('.') == std::string::npos) name += ".VEN";
-    if (name.find_first_of("*?") != std::string::npos) {
-      PickFile(name);
-      go = !gEditor.cancel;
-    }
+    if (name.find_first_of("*?") != std::string::npos) go = PickFile(name);
   }
   if (go) {
     bool outOfMemory = false;

@@ -102,8 +102,7 @@ bool ReadRelationValue(std::string_view prompt, uint8_t& value) {
     ClrEol();
     Write(prompt);
     std::string text;
-    EditLine(text, ' ');
-    if (gEditor.cancel) return false;
+    if (EditLine(text, ' ') == EditOutcome::kCancelled) return false;
     long v;
     if (!ParseRelationNumber(text, v)) continue;
     if (v < 0 || v > 255) return false;

@@ -42,8 +42,7 @@ bool AskTermNumber(std::string_view prompt, std::string_view escName, long& valu
     WriteCaption(escName, "> Abbruch");
     GotoXY(1, 1);
     Write(prompt);
-    EditLine(text, ' ');
-    if (gEditor.cancel) return false;
+    if (EditLine(text, ' ') == EditOutcome::kCancelled) return false;
     if (TextToInteger(text, value)) return true;
   }
 }

@@ -424,14 +424,14 @@ void AskForText(Viewer& v) {
   Write("Suchen nach: ");
   std::string text = v.pattern;
   CursorBlock();
-  EditLine(text, ' ');
+  const EditOutcome outcome = EditLine(text, ' ');
   CursorHidden();
   FullWindow();
   ShowLegend();
   gCrt.attribute = attribute;
   gCrt.cursorX = x;
   gCrt.cursorY = y;
-  if (gEditor.cancel || text.empty()) return;
+  if (outcome == EditOutcome::kCancelled || text.empty()) return;
   v.pattern = text;
   SearchFrom(v, LineStart(v, v.top));
 }

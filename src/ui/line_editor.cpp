@@ -6,8 +6,6 @@
 #include "ui/screen.h"
 #include "ui/shell.h"
 
-EditorState gEditor;
-
 namespace {
 constexpr size_t kEditMax = 255;
 
@@ -23,6 +21,7 @@ struct Field {
   int drawn;   // columns from x0 the field has written (text or fill)
   bool insert;
   char fill;
+  bool termListKey;  // F2 opens the term list pop-up
 };
 
 // Bytes below 32 and 127 are control keys, never text.
@@ -83,7 +82,7 @@ void Extended(Field& f) {
       f.insert = false;
       break;
     case key::F2:
-      if (gEditor.termListKey) ShowTermListPopup();
+      if (f.termListKey) ShowTermListPopup();
       break;
     default: break;
   }
@@ -94,8 +93,9 @@ void Extended(Field& f) {
 }
 }  // namespace
 
-void EditLine(std::string& text, char fill) {
+EditOutcome EditLine(std::string& text, char fill, EditKeys keys) {
   Field f{};
+  f.termListKey = keys == EditKeys::kTermList;
   for (char c : text)
     if (IsTextByte(static_cast<uint8_t>(c))) f.buffer += c;
   f.x0 = gCrt.cursorX;
@@ -104,7 +104,7 @@ void EditLine(std::string& text, char fill) {
   if (f.width < 1) f.width = 1;
   f.fill = fill;
   f.pos = static_cast<int>(f.buffer.size());
-  gEditor.cancel = false;
+  EditOutcome outcome = EditOutcome::kAccepted;
   Show(f);
   bool first = true;
   for (;;) {
@@ -118,7 +118,7 @@ void EditLine(std::string& text, char fill) {
       text = f.buffer.substr(0, static_cast<size_t>(f.pos));
       break;
     } else if (k == key::Esc) {
-      gEditor.cancel = true;
+      outcome = EditOutcome::kCancelled;
       break;
     } else if (!IsTextByte(k)) {
       continue;  // Ctrl keys and Tab would hide in names and sentences
@@ -133,6 +133,7 @@ void EditLine(std::string& text, char fill) {
     first = false;
   }
   WriteLn();
+  return outcome;
 }
 
 void ShowTermListPopup() {

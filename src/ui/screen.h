@@ -49,12 +49,13 @@ void ResetFramedWindows();  // start-up: no window is open
 // which may open above other framed windows).
 void DrawFramedWindow(int x, int y, int width, int height, std::string_view title);
 
-struct EditorState {
-  bool cancel;       // the line editor was left with ESC
-  bool termListKey;  // F2 in the line editor opens the term list pop-up
-};
-extern EditorState gEditor;
+// How the line editor was left: Enter stores the text, ESC leaves it.
+enum class EditOutcome : uint8_t { kAccepted, kCancelled };
+// Which keys beyond the typing keys a field knows: F2 opens the term list
+// pop-up in the fields that take term names and sentences.
+enum class EditKeys : uint8_t { kPlain, kTermList };
 
 // The line editor at the cursor; text is changed in place on Enter.
-void EditLine(std::string& text, char fill);
+[[nodiscard]] EditOutcome EditLine(std::string& text, char fill,
+                                   EditKeys keys = EditKeys::kPlain);
 void ShowTermListPopup();
