@@ -135,7 +135,6 @@ void RecoverFromShortage(uint8_t k) {
   EndProtocolText();
   gMatrix.termIndex = nullptr;
   gMatrix.termIndexCount = 0;
-  gTile.printDevice = kTargetScreen;
   ResetFramedWindows();
   FullWindow();
   NormalColours();

@@ -42,7 +42,6 @@ void InitialiseProgram() {
 void InitialiseProgramState(bool deleteProtocolFile) {
   ReleaseProgram();
   gMatrix = MatrixState{};
-  gTile = TileState{};
   gSettings.helpOn = false;
   gShell = ShellState{};
   ResetFramedWindows();
@@ -50,7 +49,6 @@ void InitialiseProgramState(bool deleteProtocolFile) {
   ClrScr();
   CursorBlock();
   gModel.terms.count = gModel.results.count = gModel.premises.count = gModel.conclusions.count = 0;
-  gTile.printDevice = 0;
   gSettings.analysisType = ' ';
   FillNameTables();
   InstallMatrixViewHook();

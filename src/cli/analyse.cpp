@@ -179,15 +179,11 @@ bool Contradictory() {
 void WriteMatrixTiles() {
   int32_t n = gModel.terms.count;
   ProtocolOpen(kTargetFile);
-  gTile.printDevice = kTargetPrinter;
   for (int32_t r = 1; r <= n; r += 10)
     for (int32_t c = 1; c <= n; c += 10) {
       ProtocolWriteLn();
-      gTile.firstRow = r;
-      gTile.firstColumn = c;
-      DrawMatrixTile(n);
+      DrawMatrixTile(n, {r, c}, kTargetPrinter);
     }
-  gTile.printDevice = 0;
   ProtocolClose();
 }
 

@@ -336,17 +336,13 @@ void PrintMatrixTiles(int32_t n) {
   ProtocolWrite(Ctl(kBoldOff));
   ProtocolWriteLn();
   ProtocolWriteLn();
-  gTile.printDevice = kTargetPrinter;
   for (int32_t r = 1; r <= n; r += 10) {
     for (int32_t c = 1; c <= n; c += 10) {
       ReserveLines(1);
       ProtocolWriteLn();
-      gTile.firstRow = r;
-      gTile.firstColumn = c;
-      DrawMatrixTile(n);
+      DrawMatrixTile(n, {r, c}, kTargetPrinter);
     }
   }
-  gTile.printDevice = 0;
 }
 
 }  // namespace

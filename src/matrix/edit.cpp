@@ -23,10 +23,10 @@ MatrixEditState gMatrixEdit;
 namespace {
 
 int32_t CurrentRow() {
-  return gTile.firstRow + gMatrixEdit.rowOffset - 1;
+  return gMatrixEdit.origin.firstRow + gMatrixEdit.rowOffset - 1;
 }
 int32_t CurrentColumn() {
-  return gTile.firstColumn + gMatrixEdit.columnOffset - 1;
+  return gMatrixEdit.origin.firstColumn + gMatrixEdit.columnOffset - 1;
 }
 
 void Margin() {
@@ -57,8 +57,7 @@ void NormaliseAxis(int32_t& first, int32_t& offset, int32_t n) {
 void DrawEditScreen(int32_t n) {
   FullWindow();
   NormalColours();
-  gTile.printDevice = 0;
-  DrawMatrixTile(n);
+  DrawMatrixTile(n, gMatrixEdit.origin, kTargetScreen);
   PutText(70, 2, "Position:");
   GotoXY(70, 8);
   WriteCaption(" F2 ", ">");
@@ -294,12 +293,12 @@ void EditMatrix() {
     MessageScreen(" Erst die Matrix erstellen ! ");
   } else {
     int32_t n = gModel.terms.count;
-    gTile.firstColumn = gTile.firstRow = 1;
+    gMatrixEdit.origin = {1, 1};
     gMatrixEdit.columnOffset = gMatrixEdit.rowOffset = 1;
     bool done = false;
     while (!done) {
-      NormaliseAxis(gTile.firstColumn, gMatrixEdit.columnOffset, n);
-      NormaliseAxis(gTile.firstRow, gMatrixEdit.rowOffset, n);
+      NormaliseAxis(gMatrixEdit.origin.firstColumn, gMatrixEdit.columnOffset, n);
+      NormaliseAxis(gMatrixEdit.origin.firstRow, gMatrixEdit.rowOffset, n);
       DrawEditScreen(n);
       if (gMatrix.absent == 1) break;
       bool redraw = false;
@@ -323,28 +322,28 @@ void EditMatrix() {
           case key::Down:
             if (++gMatrixEdit.rowOffset > 10 || CurrentRow() > n) {
               gMatrixEdit.rowOffset = 1;
-              gTile.firstRow += 10;
+              gMatrixEdit.origin.firstRow += 10;
               redraw = true;
             }
             break;
           case key::Up:
             if (--gMatrixEdit.rowOffset < 1) {
               gMatrixEdit.rowOffset = 10;
-              gTile.firstRow -= 10;
+              gMatrixEdit.origin.firstRow -= 10;
               redraw = true;
             }
             break;
           case key::Right:
             if (++gMatrixEdit.columnOffset > 10 || CurrentColumn() > n) {
               gMatrixEdit.columnOffset = 1;
-              gTile.firstColumn += 10;
+              gMatrixEdit.origin.firstColumn += 10;
               redraw = true;
             }
             break;
           case key::Left:
             if (--gMatrixEdit.columnOffset < 1) {
               gMatrixEdit.columnOffset = 10;
-              gTile.firstColumn -= 10;
+              gMatrixEdit.origin.firstColumn -= 10;
               redraw = true;
             }
             break;

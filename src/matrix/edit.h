@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "matrix/tiles.h"
+
 struct MatrixEditState {
+  TileOrigin origin;     // the tile shown
   int32_t columnOffset;  // cell cursor inside the tile, 1..10
   int32_t rowOffset;
 };

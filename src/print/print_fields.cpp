@@ -120,9 +120,7 @@ void PrintMatrix() {
       for (int32_t r = 1; r == 1 || r <= n; r += 10) {
         for (int32_t c = 1; c == 1 || c <= n; c += 10) {
           ProtocolWriteLn();
-          gTile.firstColumn = c;
-          gTile.firstRow = r;
-          DrawMatrixTile(n);
+          DrawMatrixTile(n, {r, c}, kTargetPrinter);
           ++gProtocol.pageLine;
         }
       }

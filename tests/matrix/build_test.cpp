@@ -304,7 +304,6 @@ TEST_F(BuildTest, PrinterPagesOnASmallPage) {
       blank(3);                    // the page is filled to its end
   EXPECT_EQ(ReadBytes("PRN"), Cp(expected));
   EXPECT_EQ(gProtocol.pageLine, 1);
-  EXPECT_EQ(gTile.printDevice, 0);
   EXPECT_EQ(gMatrix.valid, 1);
 }
 

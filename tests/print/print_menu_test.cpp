@@ -123,7 +123,6 @@ TEST_F(PrintTest, EscAtTheConfirmationPrintsNothing) {
   EXPECT_FALSE(Menu());
   EXPECT_EQ(Prn(), "<I>");
   EXPECT_EQ(gProtocol.pageLine, 1);
-  EXPECT_EQ(gTile.printDevice, 0);
 }
 
 TEST_F(PrintTest, ExtendedKeysAreTakenWhole) {
@@ -494,7 +493,6 @@ TEST_F(PrintTest, PrinterNotReady) {
     EXPECT_FALSE(Menu());
     // No confirmation and no prompt: straight back to the menu.
     EXPECT_EQ(RowText(1), "Druck - Funktionen");
-    EXPECT_EQ(gTile.printDevice, 0);
     EXPECT_EQ(gProtocol.pageLine, 1);
   }
 }
