@@ -54,13 +54,13 @@ void DrawPage(ListViewer<Node>& v, int32_t s) {
   int32_t i = start;
   const Node* node = LineNode(v, start);
   for (; i <= end && node; ++i, node = node->next) {
-    v.writeLine(*node, i);
+    v.writeLine(v.context, *node, i);
     WriteLn();
   }
   v.lastShown = i;
   list.current = list.first;
   list.position = 1;
-  v.writeLegend(v.editable);
+  v.writeLegend(v.context, v.editable);
 }
 
 template <class Node>
@@ -72,11 +72,11 @@ void DrawLine(const ListViewer<Node>& v, bool highlighted) {
     // The highlighted line stands one column to the right.
     InverseColours();
     Write(" ");
-    v.writeLine(*n, v.k);
+    v.writeLine(v.context, *n, v.k);
     NormalColours();
   } else {
     NormalColours();
-    v.writeLine(*n, v.k);
+    v.writeLine(v.context, *n, v.k);
     Write(" ");
   }
   GotoXY(1, 24);
@@ -111,7 +111,7 @@ void CursorKey(ListViewer<Node>& v, uint8_t code) {
       break;
     case key::F2:
       if (v.editable && v.termListKey) {
-        v.termListKey();
+        v.termListKey(v.context);
         DrawPage(v, v.k);
       }
       break;
@@ -125,18 +125,18 @@ template <class Node>
 void ChangingKey(ListViewer<Node>& v, uint8_t k) {
   NodeList<Node>& list = *v.list;
   if (k == key::Enter) {
-    v.change(v.k);
+    v.change(v.context, v.k);
     DrawPage(v, v.k + 1);
   } else if (IsLetter(k, 'W')) {
-    DrawPage(v, v.insertAfter(v.k) ? v.k + 1 : v.k);
+    DrawPage(v, v.insertAfter(v.context, v.k) ? v.k + 1 : v.k);
   } else if (IsLetter(k, 'A')) {
     // Cancelled: the selection goes to the last line.
-    DrawPage(v, v.insertFirst() ? 1 : list.count);
+    DrawPage(v, v.insertFirst(v.context) ? 1 : list.count);
   } else if (IsLetter(k, 'L')) {
     int32_t s = v.k;
-    if (v.remove(v.k) && s > list.count) s = list.count;
+    if (v.remove(v.context, v.k) && s > list.count) s = list.count;
     DrawPage(v, s);
-  } else if (v.otherKey && v.otherKey(k, v.k)) {
+  } else if (v.otherKey && v.otherKey(v.context, k, v.k)) {
     DrawPage(v, v.k);
   }
 }

@@ -1,7 +1,8 @@
 // The list viewer shared by the term editor and the premise editor: pages
 // of 16 lines, one highlighted line, paging with the cursor keys and the
 // selection rules after the changing keys. What a line looks like and what
-// the changing keys do is given by the editor as plain function pointers.
+// the changing keys do is given by the editor as plain function pointers,
+// each handed the editor's own state as context.
 #pragma once
 #include "ui/screen.h"
 #include <cstdint>
@@ -19,19 +20,21 @@ struct ListViewer {
   int32_t k;          // the highlighted line
   int32_t lastShown;  // one more than the last line of the page drawn last
 
-  void (*writeLine)(const Node& node, int32_t i);
-  void (*writeLegend)(bool editable);
+  void* context;  // the editor's state, handed to every function below
+
+  void (*writeLine)(void* context, const Node& node, int32_t i);
+  void (*writeLegend)(void* context, bool editable);
   // The changing keys (only called when editable). The insert and delete
   // hooks say whether the list was changed.
-  void (*change)(int32_t k);
-  bool (*insertAfter)(int32_t k);
-  bool (*insertFirst)();
-  bool (*remove)(int32_t k);
+  void (*change)(void* context, int32_t k);
+  bool (*insertAfter)(void* context, int32_t k);
+  bool (*insertFirst)(void* context);
+  bool (*remove)(void* context, int32_t k);
   // Further letter keys of one editor; true when the key acted (the page is
   // then drawn again with the selection unchanged). May be null.
-  bool (*otherKey)(uint8_t key, int32_t k);
+  bool (*otherKey)(void* context, uint8_t key, int32_t k);
   // F2 when editable; may be null.
-  void (*termListKey)();
+  void (*termListKey)(void* context);
 };
 
 // Runs the viewer until ESC; leaves the last key set to a blank.

@@ -14,10 +14,10 @@
 
 namespace {
 
-struct TermEditorState {
-  TermList* list;  // the list being edited
-};
-TermEditorState gTermEditor;
+// The viewer's context: the list being edited.
+TermList& EditedList(void* context) {
+  return *static_cast<TermList*>(context);
+}
 
 std::string Padded(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
@@ -82,7 +82,7 @@ const TermNode* FindTermIgnoringCase(const TermList& list, std::string_view text
   return nullptr;
 }
 
-void EditComponent(TermNode& term, int kind, int member, int row) {
+void EditComponent(const TermList& list, TermNode& term, int kind, int member, int row) {
   int column = member == 1 ? 38 : 55;
   for (;;) {
     TermName& component = term.component[kind][member];
@@ -96,7 +96,7 @@ void EditComponent(TermNode& term, int kind, int member, int row) {
     std::string text(component.view());
     if (EditLine(text, '.', EditKeys::kTermList) == EditOutcome::kCancelled) return;
     // The stored component is spelled as the term it names.
-    if (const TermNode* found = FindTermIgnoringCase(*gTermEditor.list, text)) {
+    if (const TermNode* found = FindTermIgnoringCase(list, text)) {
       component.Set(found->name.view());
       return;
     }
@@ -104,32 +104,31 @@ void EditComponent(TermNode& term, int kind, int member, int row) {
   }
 }
 
-void EditComponents(TermNode& term) {
+void EditComponents(const TermList& list, TermNode& term) {
   bool vel = term.kind[kVel], et = term.kind[kEt];
   if (vel && !et) {
-    EditComponent(term, kVel, 1, 1);
-    EditComponent(term, kVel, 2, 1);
+    EditComponent(list, term, kVel, 1, 1);
+    EditComponent(list, term, kVel, 2, 1);
   } else if (et && !vel) {
-    EditComponent(term, kEt, 1, 1);
-    EditComponent(term, kEt, 2, 1);
+    EditComponent(list, term, kEt, 1, 1);
+    EditComponent(list, term, kEt, 2, 1);
   } else if (vel && et) {
     GotoXY(1, 3);
     WriteLn("Eingabe der def. Begriffe: (VEL)");
-    EditComponent(term, kVel, 1, 3);
+    EditComponent(list, term, kVel, 1, 3);
     GotoXY(51, 3);
     WriteLn("VEL");
-    EditComponent(term, kVel, 2, 3);
+    EditComponent(list, term, kVel, 2, 3);
     GotoXY(1, 5);
     WriteLn("Eingabe der def. Begriffe: (ET)");
-    EditComponent(term, kEt, 1, 5);
+    EditComponent(list, term, kEt, 1, 5);
     GotoXY(51, 5);
     WriteLn("ET");
-    EditComponent(term, kEt, 2, 5);
+    EditComponent(list, term, kEt, 2, 5);
   }
 }
 
-void EditTermDefinition(int32_t k) {
-  TermList& list = *gTermEditor.list;
+void EditTermDefinition(TermList& list, int32_t k) {
   TermNode* term = TermAt(list, k);
   if (!term) return;
   FullWindow();
@@ -150,7 +149,7 @@ void EditTermDefinition(int32_t k) {
     term->name.Set(text);
     SeekTerm(list, k);
   }
-  EditComponents(*term);
+  EditComponents(list, *term);
 }
 
 // The new term's line and its name field; false when cancelled.
@@ -171,8 +170,8 @@ bool AskNewTermName(int32_t n, std::string& name) {
 static_assert(kMaxTerms <= 999);
 
 // At the largest term count no name is asked for: the limit is named.
-bool RoomForAnotherTerm() {
-  if (gTermEditor.list->count < kMaxTerms) return true;
+bool RoomForAnotherTerm(const TermList& list) {
+  if (list.count < kMaxTerms) return true;
   MessageScreen(kTermLimitMessage);
   gShell.lastKey = ' ';
   return false;
@@ -190,12 +189,12 @@ TermNode* NewTerm(std::string_view name) {
   return node;
 }
 
-bool InsertTerm(int32_t k) {
+bool InsertTerm(void* context, int32_t k) {
+  TermList& list = EditedList(context);
   std::string name;
-  if (!RoomForAnotherTerm() || !AskNewTermName(k + 1, name)) return false;
+  if (!RoomForAnotherTerm(list) || !AskNewTermName(k + 1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
-  TermList& list = *gTermEditor.list;
   if (k < list.count)
     InsertAfter(list, k, node);
   else
@@ -204,18 +203,19 @@ bool InsertTerm(int32_t k) {
   return true;
 }
 
-bool InsertTermFirst() {
+bool InsertTermFirst(void* context) {
+  TermList& list = EditedList(context);
   std::string name;
-  if (!RoomForAnotherTerm() || !AskNewTermName(1, name)) return false;
+  if (!RoomForAnotherTerm(list) || !AskNewTermName(1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
-  InsertFirst(*gTermEditor.list, node);
+  InsertFirst(list, node);
   InvalidateMatrix();
   return true;
 }
 
-bool DeleteTerm(int32_t k) {
-  TermList& list = *gTermEditor.list;
+bool DeleteTerm(void* context, int32_t k) {
+  TermList& list = EditedList(context);
   const TermNode* term = TermAt(list, k);
   if (!term) return false;
   FullWindow();
@@ -234,8 +234,9 @@ bool DeleteTerm(int32_t k) {
   return true;
 }
 
-bool ToggleFlag(uint8_t key, int32_t k) {
-  TermNode* term = TermAt(*gTermEditor.list, k);
+bool ToggleFlag(void* context, uint8_t key, int32_t k) {
+  TermList& list = EditedList(context);
+  TermNode* term = TermAt(list, k);
   if (!term) return false;
   auto is = [key](char c) { return key == c || key == c + 32; };
   if (is('V') || is('E')) {
@@ -246,7 +247,7 @@ bool ToggleFlag(uint8_t key, int32_t k) {
     } else {
       term->kind[kind] = 1;
       ClrScr();
-      EditTermDefinition(k);
+      EditTermDefinition(list, k);
     }
     return true;
   }
@@ -260,7 +261,7 @@ bool ToggleFlag(uint8_t key, int32_t k) {
   return false;
 }
 
-void WriteTermLegend(bool editable) {
+void WriteTermLegend(void*, bool editable) {
   if (editable) {
     GotoXY(6, 18);
     WriteMenuKey(" V ", "EL-Begriff  ");
@@ -311,15 +312,15 @@ void ClearReferences(std::string_view name) {
 }
 
 void EditTermList(TermList& list, bool editable) {
-  gTermEditor.list = &list;
   ListViewer<TermNode> v{};
   v.list = &list;
+  v.context = &list;
   v.editable = editable;
   v.invalidateOnEmpty = true;
   v.helpTopic = 3;
-  v.writeLine = WriteTermLine;
+  v.writeLine = [](void*, const TermNode& node, int32_t i) { WriteTermLine(node, i); };
   v.writeLegend = WriteTermLegend;
-  v.change = EditTermDefinition;
+  v.change = [](void* context, int32_t k) { EditTermDefinition(EditedList(context), k); };
   v.insertAfter = InsertTerm;
   v.insertFirst = InsertTermFirst;
   v.remove = DeleteTerm;

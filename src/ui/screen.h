@@ -56,6 +56,5 @@ enum class EditOutcome : uint8_t { kAccepted, kCancelled };
 enum class EditKeys : uint8_t { kPlain, kTermList };
 
 // The line editor at the cursor; text is changed in place on Enter.
-[[nodiscard]] EditOutcome EditLine(std::string& text, char fill,
-                                   EditKeys keys = EditKeys::kPlain);
+[[nodiscard]] EditOutcome EditLine(std::string& text, char fill, EditKeys keys = EditKeys::kPlain);
 void ShowTermListPopup();
