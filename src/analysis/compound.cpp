@@ -77,7 +77,6 @@ void SweepCompoundRule(const CompoundRule& rule, int kind) {
 
 void ApplyCompoundRules(int kind) {
   for (int r = 1; r <= kCompoundRules && Running(); ++r) {
-    const CompoundRule& rule = gRules.compound[kind][r];
-    if (rule.on) gAnalysis.compoundSweep(rule, kind);
+    if (gRules.compound[kind][r]) gAnalysis.compoundSweep(kRules.compound[kind][r], kind);
   }
 }

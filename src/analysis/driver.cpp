@@ -16,8 +16,7 @@
 AnalysisState gAnalysis = {};
 
 void InitialiseRuleTable() {
-  FillRuleTable();
-  SetAllRules(0);
+  ResetRuleSwitches();
 }
 
 bool KindComponents(int32_t t, int kind, int32_t& first, int32_t& second) {
@@ -205,9 +204,9 @@ static void InitialPhase() {
         TotalIdentityCheck(i, j + 1);
     }
   }
-  const RuleTable& r = gRules;
-  bool emptiness = r.emptinessConsequence[1].on || r.emptinessConsequence[2].on ||
-                   r.emptinessDetection[1].on || r.emptinessDetection[2].on;
+  const RuleSwitches& r = gRules;
+  bool emptiness = r.emptinessConsequence[1] || r.emptinessConsequence[2] ||
+                   r.emptinessDetection[1] || r.emptinessDetection[2];
   if (emptiness && Running()) {
     WriteSectionHeading("Untersuchung auf widersprüchliche und inhaltsleere Begriffe:"_cp437,
                         kCondensedOn, kCondensedOff, true);

@@ -171,7 +171,8 @@ bool Contradictory() {
     for (int32_t j = i; j <= n; ++j)
       for (int p = 1; p <= 4; ++p) {
         uint8_t v = Cell(i, j);
-        if ((v & gRules.contradictoryPairs[p][0]) && (v & gRules.contradictoryPairs[p][1])) return true;
+        if ((v & kRules.contradictoryPairs[p][0]) && (v & kRules.contradictoryPairs[p][1]))
+          return true;
       }
   return false;
 }

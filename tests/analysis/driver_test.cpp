@@ -192,4 +192,31 @@ TEST_F(DriverTest, TermWithoutResultNodeGetsNothingAndTheRunEnds) {
                               "\nEnde der Analyse !\n\n"));
 }
 
+// The rules are constant data; every flag the lists hand out is a switch
+// beside them, and the reset switches every one off.
+TEST_F(DriverTest, RuleDefinitionsStayAndTheSwitchesReset) {
+  static_assert(std::is_const_v<decltype(kRules)>);
+  SetAllRules(1);
+  gRules.presetLetter = 'J';
+  gRules.manualChoice = 1;
+  ResetRuleSwitches();
+  RuleRef rules[64];
+  const int count = ListRules(kListAll, rules);
+  ASSERT_EQ(count, static_cast<int>(std::size(kListedRules)));
+  const auto* first = reinterpret_cast<const uint8_t*>(&gRules);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(kListedRules[i]);
+    EXPECT_STREQ(rules[i].label, kListedRules[i]);
+    EXPECT_EQ(*rules[i].on, 0);
+    EXPECT_GE(rules[i].on, first);
+    EXPECT_LT(rules[i].on, first + sizeof gRules);
+  }
+  EXPECT_EQ(gRules.totalIdentitySwitch + gRules.diagonalSwitch + gRules.contradictionSwitch, 0);
+  EXPECT_EQ(gRules.presetLetter, ' ');
+  EXPECT_EQ(gRules.manualChoice, 0);
+  *RuleFlag("2.8b") = 1;
+  EXPECT_EQ(gRules.cut[3], 1);
+  EXPECT_STREQ(kRules.cut[3].label, "2.8b");
+}
+
 }  // namespace
