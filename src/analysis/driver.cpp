@@ -15,7 +15,7 @@
 
 AnalysisState gAnalysis = {};
 
-void InitialiseRuleTable() {
+void ResetAnalysis() {
   ResetRuleSwitches();
 }
 

@@ -39,28 +39,18 @@ void InitialiseProgram() {
   }
 }
 
+// Every layer puts its own state right, from the bottom up.
 void InitialiseProgramState(bool deleteProtocolFile) {
-  ReleaseProgram();
-  gMatrix = MatrixState{};
-  gSettings.helpOn = false;
-  gShell = ShellState{};
-  ResetFramedWindows();
-  NormalColours();
-  ClrScr();
-  CursorBlock();
-  gModel.terms.count = gModel.results.count = gModel.premises.count = gModel.conclusions.count = 0;
-  gSettings.analysisType = ' ';
-  FillNameTables();
-  InstallMatrixViewHook();
+  ResetModel();
+  ResetSettings();
+  ResetUi();
+  ResetProtocol();
+  ResetHelp();
+  ResetMatrix();
+  ResetAnalysis();
+  ResetFiles();
   // The protocol of the previous run; what stays is not shown as this run's.
   if (deleteProtocolFile) RemoveProtocolFile();
-  ResetTermFiles();
-  gProtocol.singleStep = false;
-  gProtocol.pageLine = 1;
-  gMatrix.absent = 1;
-  gMatrix.valid = 0;
-  InitialiseRuleTable();
-  EmptyHelpIndex();
   gShell.startupOk = true;
   if (!AllocateListHeads() || !AllocateMatrixHead()) {
     ShowOutOfMemory();

@@ -224,10 +224,11 @@ void ShowFileError(bool afterLoad = false) {
 
 }  // namespace
 
-void ResetTermFiles() {
-  gTermFiles.saveName.clear();
+void ResetFiles() {
+  gTermFiles = TermFileState{};
   gTermFiles.loadName = "*.KOR";
-  gTermFiles.overTermLimit = false;
+  FreeEntryList();
+  gPicker = PickerState{};
 }
 
 std::string TermSituationBytes() {

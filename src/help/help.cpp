@@ -193,6 +193,11 @@ struct ScreenUnderHelp {
 
 }  // namespace
 
+void ResetHelp() {
+  EmptyHelpIndex();
+  gHelp = HelpState{};
+}
+
 void AnalyseHelpFile() {
   WriteLn("Analyse der Hilfstexte ...");
   WriteLn();

@@ -2,6 +2,9 @@
 #pragma once
 #include <string_view>
 
+// Start-up: no matrix (not even its head cell), no cell cursor, and the view
+// that Ctrl-O of a protocol run opens installed.
+void ResetMatrix();
 void MatrixMenu();
 // Draws the menu screen (the build, the deletion and direct editing end with it).
 void ShowMatrixMenu();

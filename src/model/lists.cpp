@@ -205,3 +205,9 @@ void ReleaseLists() {
   ReleaseList(gModel.premises);
   ReleaseList(gModel.conclusions);
 }
+
+void ResetModel() {
+  ReleaseLists();
+  gModel = ModelState{};
+  FillNameTables();
+}

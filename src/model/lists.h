@@ -77,6 +77,9 @@ void EmptyJudgementList(JudgementList& list);
 // Number of nodes in the chain, for consistency checks.
 template <class Node> int32_t ChainLength(const NodeList<Node>& list);
 
+// Start-up: every list freed (no first node yet), counts 0, the name tables
+// filled.
+void ResetModel();
 // Allocates the permanent first node of each list; false on a shortage.
 bool AllocateListHeads();
 // Frees everything (tests reset the program between cases).

@@ -30,6 +30,7 @@ void ResetProtocol() {
   AppendAbandon(gChannelFile);
   gChannelFile = AppendFile{};
   gProtocol = ProtocolState{};
+  gProtocolHooks = ProtocolHooks{};
   gProtocol.pageLine = 1;
   gProtocol.fileSinkFd = -1;
   gProtocol.fileSinkHeader = true;

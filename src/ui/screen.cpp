@@ -149,6 +149,15 @@ void DrawFramedWindow(int x, int y, int width, int height, std::string_view titl
 
 void ResetFramedWindows() { gSavedDepth = 0; }
 
+void ResetUi() {
+  gShell = ShellState{};
+  ResetFramedWindows();
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  CursorBlock();
+}
+
 void CloseFramedWindow() {
   FullWindow();
   const SavedScreen& s = gSaved[gSavedDepth > 0 ? --gSavedDepth : 0];

@@ -8,5 +8,9 @@ struct ShellState {
 };
 extern ShellState gShell;
 
+// Start-up: no key read, no framed window open, a cleared screen in the
+// normal colours with the block cursor.
+void ResetUi();
+
 // "Nicht genug Speicherplatz !" as a message screen; the last key becomes a blank.
 void ShowOutOfMemory();

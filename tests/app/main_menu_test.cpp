@@ -2,11 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "analysis/rule_table.h"
 #include "app/app.h"
 #include "entry/entry.h"
 #include "files/config.h"
+#include "files/file_picker.h"
 #include "files/term_files.h"
+#include "help/help.h"
+#include "matrix/edit.h"
 #include "matrix/matrix_menu.h"
+#include "matrix/store.h"
 #include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -202,6 +207,55 @@ TEST_F(MainMenuTest, FunctionsLeaveTheMenuToTheMainLoop) {
     EXPECT_EQ(RowText(7), menuRow);
     EXPECT_EQ(RowText(23).substr(0, 12), "< ESC > Ende");
   }
+}
+
+// A start after a session leaves nothing of it in any layer: each puts its
+// own state right.
+TEST_F(MainMenuTest, StartingAgainResetsEveryLayer) {
+  WriteBytes("A.KOR", "0");
+  ASSERT_TRUE(BuildEntryList("./", "*.KOR"));
+  gTermFiles.saveName = "ALT.KOR";
+  gTermFiles.loadName = "*.ALT";
+  gMatrixEdit = {{11, 21}, 3, 4};
+  gMatrix.valid = 1;
+  gHelp = {true, 12, 3};
+  SetAllRules(1);
+  gProtocol.singleStep = true;
+  gProtocol.pageLine = 17;
+  gProtocolHooks.showMatrix = nullptr;
+  gSettings.leftMargin = 3;
+  gShell.lastKey = 'x';
+  OpenFramedWindow(10, 10, 20, 5, "offen");
+  ASSERT_TRUE(AppendHelpIndexEntry(4));
+
+  InitialiseProgram();
+  EXPECT_TRUE(gShell.startupOk);
+  EXPECT_EQ(gShell.lastKey, 0);
+  EXPECT_EQ(gPicker.first, nullptr);
+  EXPECT_EQ(gPicker.count, 0);
+  EXPECT_EQ(gTermFiles.saveName, "");
+  EXPECT_EQ(gTermFiles.loadName, "*.KOR");
+  EXPECT_EQ(gMatrixEdit.origin.firstRow, 0);
+  EXPECT_EQ(gMatrixEdit.rowOffset, 0);
+  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_EQ(gMatrix.cellCount, 1);
+  EXPECT_EQ(gHelp.page, 0);
+  EXPECT_FALSE(gHelp.found);
+  EXPECT_EQ(gSettings.helpFirst, nullptr);
+  EXPECT_FALSE(gSettings.helpOn);
+  EXPECT_EQ(gSettings.analysisType, ' ');
+  EXPECT_EQ(gSettings.leftMargin, 0);
+  EXPECT_EQ(*RuleFlag("1.1"), 0);
+  EXPECT_EQ(gRules.contradictionSwitch, 0);
+  EXPECT_FALSE(gProtocol.singleStep);
+  EXPECT_EQ(gProtocol.pageLine, 1);
+  EXPECT_NE(gProtocolHooks.showMatrix, nullptr);
+  EXPECT_EQ(gModel.terms.count, 0);
+  EXPECT_NE(gModel.terms.first, nullptr);
+  EXPECT_EQ(gModel.kindNames[1], std::string("VEL"));
+  EXPECT_EQ(gCrt.windowRight, 80);
+  EXPECT_EQ(RowText(10), "");
 }
 
 class StartupFailureTest : public ProgramTest {};
