@@ -77,8 +77,7 @@ void RunCase(const char* name, int n, bool mixed) {
   else
     Chain(n);
   auto start = Clock::now();
-  HeadlessKeys("x");  // the build's confirmation
-  BuildInitialMatrix();
+  RunInitialMatrixBuild();
   double build = Seconds(start);
   start = Clock::now();
   DeductiveAnalysis();

@@ -10,9 +10,14 @@ extern FreeMemoryOverride gFreeMemoryOverride;
 
 // Clears everything and runs the start-up sequence; leaves gShell.startupOk.
 void InitialiseProgram();
-// The same, optionally keeping KORVANTE.PRO (the command-line analyser
-// must not delete a protocol file of the interactive program).
-void InitialiseProgramState(bool deleteProtocolFile);
+struct StartOptions {
+  // The command-line analyser must not delete a protocol file of the
+  // interactive program.
+  bool keepProtocolFile;
+  bool unattended;  // nobody at the keyboard (see ShellState)
+};
+// The same for a caller without the interactive program's start.
+void InitialiseProgramState(StartOptions options);
 // After a successful start-up: configuration, protocol target, main loop.
 // Returns when the user confirmed the exit.
 void RunProgram();

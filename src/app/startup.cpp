@@ -32,7 +32,7 @@ void ReleaseProgram() {
 
 void InitialiseProgram() {
   try {
-    InitialiseProgramState(true);
+    InitialiseProgramState({});
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
     gShell.startupOk = false;
@@ -40,17 +40,17 @@ void InitialiseProgram() {
 }
 
 // Every layer puts its own state right, from the bottom up.
-void InitialiseProgramState(bool deleteProtocolFile) {
+void InitialiseProgramState(StartOptions options) {
   ResetModel();
   ResetSettings();
-  ResetUi();
+  ResetUi(options.unattended);
   ResetProtocol();
   ResetHelp();
   ResetMatrix();
   ResetAnalysis();
   ResetFiles();
   // The protocol of the previous run; what stays is not shown as this run's.
-  if (deleteProtocolFile) RemoveProtocolFile();
+  if (!options.keepProtocolFile) RemoveProtocolFile();
   gShell.startupOk = true;
   if (!AllocateListHeads() || !AllocateMatrixHead()) {
     ShowOutOfMemory();

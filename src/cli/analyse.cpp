@@ -16,7 +16,6 @@
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
 #include "app/app.h"
-#include "ui/dos_errors.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
@@ -25,9 +24,9 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "platform/headless.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
+#include "ui/dos_errors.h"
 #include "ui/shell.h"
 
 namespace {
@@ -240,7 +239,8 @@ int SaveResults(const std::string& path) {
 int Analyse(const Options& o) {
   if (int status = CheckTargets(o); status >= 0) return status;
   ResetCrt();
-  InitialiseProgramState(false);
+  // Nobody answers: a message that memory ran out is counted, not waited on.
+  InitialiseProgramState({.keepProtocolFile = true, .unattended = true});
   if (!gShell.startupOk) return Shortage(o.file);
   ApplyDefaults();
   gSettings.helpOn = false;
@@ -260,11 +260,12 @@ int Analyse(const Options& o) {
   gProtocol.sinkError = 0;
   gProtocol.target = kTargetFile;
   if (o.header) WriteProtocolHeader();
-  HeadlessKeys(" ");  // the build's confirmation
-  BuildInitialMatrix();
+  const bool built = RunInitialMatrixBuild();
+  if (gShell.shortagesShown) return Shortage(o.file);
   int status = 1;
-  if (gMatrix.valid == 1 && gMatrix.absent == 0 && gModel.terms.count > 0) {
+  if (built && gMatrix.absent == 0 && gModel.terms.count > 0) {
     DeductiveAnalysis();
+    if (gShell.shortagesShown) return Shortage(o.file);
     status = Contradictory() ? 3 : 0;
     if (o.matrix) WriteMatrixTiles();
   }
@@ -299,9 +300,6 @@ int main(int argc, char** argv) {
     int status = ParseOptions(argc, argv, o);
     if (status >= 0) return status;
     return Analyse(o);
-  } catch (const HeadlessScriptEnd&) {
-    // Something wanted an answer from the user: a shortage of memory.
-    return Shortage(o.file);
   } catch (const std::bad_alloc&) {
     return Shortage(o.file);
   }

@@ -349,11 +349,13 @@ void PrintMatrixTiles(int32_t n) {
 
 void BuildInitialMatrix() {
   gProtocol.continueRun = true;
-  if (!ConfirmMatrixFunction("Erstellen der Matrix")) {
-    gShell.lastKey = ' ';
-    ShowMatrixMenu();
-    return;
-  }
+  if (ConfirmMatrixFunction("Erstellen der Matrix")) RunInitialMatrixBuild();
+  gShell.lastKey = ' ';
+  ShowMatrixMenu();
+}
+
+bool RunInitialMatrixBuild() {
+  gProtocol.continueRun = true;
   ClrScr();
   FreeMatrix();
   AllocateMatrix();
@@ -365,8 +367,7 @@ void BuildInitialMatrix() {
     // entered, so the run is not started and the matrix stays absent.
     gMatrix.valid = 0;
     gShell.lastKey = ' ';
-    ShowMatrixMenu();
-    return;
+    return false;
   }
   gMatrix.valid = 1;
   int32_t n = gModel.terms.count;
@@ -407,5 +408,5 @@ void BuildInitialMatrix() {
   ProtocolRunEnd();
   FreeIndex();
   gShell.lastKey = ' ';
-  ShowMatrixMenu();
+  return gMatrix.valid == 1;
 }

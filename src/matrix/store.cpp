@@ -226,6 +226,7 @@ static void ShowConsequenceListMessage() {
     if (gMatrix.listsShortInRun == gProtocol.runs) return;
     gMatrix.listsShortInRun = gProtocol.runs;
   }
+  ++gShell.shortagesShown;
   ClrScr();
   InverseColours();
   WriteLn("Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr"_cp437);

@@ -69,6 +69,7 @@ void WriteLeftRightArrows() {
 }
 
 uint8_t WaitForAnyKey() {
+  if (gShell.unattended) return key::Esc;
   for (;;) {
     uint8_t k = ReadKey();
     if (k != 0) return k;
@@ -92,6 +93,7 @@ void MessageScreen(std::string_view text) {
 }
 
 void ShowOutOfMemory() {
+  ++gShell.shortagesShown;
   MessageScreen("Nicht genug Speicherplatz !");
   gShell.lastKey = ' ';
 }
@@ -149,8 +151,9 @@ void DrawFramedWindow(int x, int y, int width, int height, std::string_view titl
 
 void ResetFramedWindows() { gSavedDepth = 0; }
 
-void ResetUi() {
+void ResetUi(bool unattended) {
   gShell = ShellState{};
+  gShell.unattended = unattended;
   ResetFramedWindows();
   FullWindow();
   NormalColours();

@@ -35,7 +35,7 @@ void WriteLeftRightArrows();
 // Waits for one key and takes an extended key whole, so that its second
 // code cannot act as a letter afterwards (75 is 'K', 77 'M', 83 'S').
 // Returns the first code (0 for an extended key). Alt and a key is no
-// answer: it waits on.
+// answer: it waits on. Unattended, it returns ESC at once.
 uint8_t WaitForAnyKey();
 
 // Cleared screen, text in inverse, empty line, "< ENTER >", wait for a key.

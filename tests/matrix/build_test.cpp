@@ -421,6 +421,37 @@ TEST_F(BuildTest, ShortageOfCellsStopsTheBuild) {
   EXPECT_EQ(At(2, 2), 6);
 }
 
+// The build without its confirmation (the command-line analyser, the
+// benchmark, the analysis tests) is the build of the menu, key for key
+// none: the same protocol, cells and conclusions, and no menu after it.
+TEST_F(BuildTest, BuildWithoutConfirmationIsTheMenusBuild) {
+  EveryKindOfSource();
+  UseFileTarget();
+  Build();
+  const std::string confirmed = ReadBytes("KORVANTE.PRO");
+  const uint8_t cell = At(1, 2);
+  const int32_t conclusions = gModel.conclusions.count;
+  FreeMatrix();
+  ASSERT_EQ(std::remove("KORVANTE.PRO"), 0);
+  ClrScr();
+  bool valid = true;
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(); }));
+  EXPECT_FALSE(valid);  // a bad component
+  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_EQ(kHeader + ReadBytes("KORVANTE.PRO"), confirmed);
+  EXPECT_EQ(At(1, 2), cell);
+  EXPECT_EQ(gModel.conclusions.count, conclusions);
+  EXPECT_NE(RowText(1), "Matrix erstellen / löschen / ändern / sehen");
+  EXPECT_EQ(gShell.lastKey, ' ');
+
+  ClearTermSituation();
+  AddTerms({"A", "B", "C"});
+  AddPremise(4, "B", "C");
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(); }));
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(At(2, 3), 4);
+}
+
 TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {
   Keys(" ");
   EXPECT_TRUE(RunFromMainMenu([] { MatrixMenu(); }));

@@ -6,6 +6,7 @@
 
 #include "platform/crt.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -154,6 +155,27 @@ TEST_F(FramedWindowTest, WaitForAnyKeyPassesOverAltKeys) {
     EXPECT_EQ(k, c.key);
     EXPECT_TRUE(HeadlessScriptEmpty());
   }
+}
+
+// Without anybody at the keyboard a message waits for no key, a question
+// is answered with ESC, and a shortage is counted for the caller; keys that
+// happen to wait are left alone.
+TEST_F(FramedWindowTest, UnattendedMessagesWaitForNoKey) {
+  ResetUi(/*unattended=*/true);
+  Keys("j");
+  int answer = -1;
+  EXPECT_TRUE(Run([&] {
+    MessageScreen(" Erst Begriffe eingeben ! ");
+    answer = WaitForAnyKey();
+    ShowOutOfMemory();
+  }));
+  EXPECT_EQ(answer, 27);
+  EXPECT_EQ(gShell.shortagesShown, 1);
+  EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+  EXPECT_FALSE(HeadlessScriptEmpty());
+  ResetUi();
+  EXPECT_FALSE(gShell.unattended);
+  EXPECT_EQ(gShell.shortagesShown, 0);
 }
 
 }  // namespace
