@@ -1,4 +1,5 @@
-// Start-up, the main loop with its dispatch table, and the exit confirmation.
+// Start-up, the run of the program, and the main loop, which tests the main
+// menu's keys one after another and draws the menu after each function.
 #include <cstring>
 #include <new>
 
