@@ -86,11 +86,12 @@ TEST_F(DriverTest, PresetOfTheConfiguredTypeUnlessChosenByHand) {
 TEST_F(DriverTest, MatrixOfAnotherSizeIsRefused) {
   Term("A");
   Build();
+  const std::string built = ReadBytes(kProtocolFileName);
   Term("B");  // the term count changed behind the matrix's back
   Choose({"1.3"}, {true, true, true});
   Keys("x");
   EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
-  EXPECT_EQ(ReadBytes(kProtocolFileName), "");
+  EXPECT_EQ(ReadBytes(kProtocolFileName), built);
 }
 
 TEST_F(DriverTest, ScreenTargetShowsTheRunInTheProtocolWindow) {
@@ -114,12 +115,13 @@ TEST_F(DriverTest, NoMemoryForTheRunLeavesEverythingAsItWas) {
   Premise(a, 4, b);
   Premise(b, 4, c);
   Build();
+  const std::string built = ReadBytes(kProtocolFileName);
   Choose({"1.3"}, {true, true, true});
   int32_t conclusions = gModel.conclusions.count;
   gHeap.failAt = gHeap.allocations + 1;
   EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));  // waits on the message
   EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
-  EXPECT_EQ(ReadBytes(kProtocolFileName), "");
+  EXPECT_EQ(ReadBytes(kProtocolFileName), built);
   EXPECT_EQ(Cell(a, c), 0);
   EXPECT_EQ(gModel.conclusions.count, conclusions);
   EXPECT_EQ(gMatrix.termIndex, nullptr);
