@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 
-// Tests fix the free-memory figures of the main menu here (0: measure).
+// Tests fix the free-memory figures of the main menu here (0: measure). A
+// largest block below the total is only ever given here: the measurement
+// finds none.
 struct FreeMemoryOverride {
   long long total, largest;
 };

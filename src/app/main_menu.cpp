@@ -55,6 +55,7 @@ void ShowMainMenu() {
   }
   char text[80];
   int column;
+  // Measured, the two are equal; the override may give a smaller block.
   if (largest == total) {
     std::snprintf(text, sizeof text, "%lld Bytes frei !", total);
     column = 59;

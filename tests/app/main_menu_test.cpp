@@ -69,7 +69,11 @@ TEST_F(MainMenuTest, LayoutRowByRow) {
   EXPECT_NE(ScreenRow(4).find(" Bytes frei !"), std::string::npos);
 }
 
-TEST_F(MainMenuTest, FragmentedMemoryShowsTwoFigures) {
+// The measurement never finds the largest block smaller than the total (see
+// MeasureFreeMemory), so the program shows one figure; the two-figure form
+// of the banner is reached only through the override, and this pins its
+// layout, not a state the program can be in.
+TEST_F(MainMenuTest, TwoFigureFormOfTheOverrideStaysInTheFrame) {
   gFreeMemoryOverride = {562144, 65520};
   ShowMainMenu();
   EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 35), "  65520 - 562144 Bytes frei !  ║ ");
