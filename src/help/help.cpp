@@ -7,8 +7,6 @@
 // page's text area and always leaves with ESC.
 #include "help/help.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +16,7 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/dosfile.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -30,17 +29,10 @@ using namespace helpfile;
 constexpr int kFrameColumn = 6, kFrameRow = 2, kWindowColumns = 68, kWindowRows = 20;
 constexpr int kCaptionRow = 20;
 
-// Opened without waiting, and no pipe or device: one in the help file's
-// place would hang the open or never end. A folder fails at reading.
+// No pipe or device; a folder is opened and fails at reading, as a file
+// that cannot be read does.
 int OpenHelpFile() {
-  int fd = open(kHelpFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd >= 0 && (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))) {
-    close(fd);
-    return -1;
-  }
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return OpenRegularFile(kHelpFileName, nullptr, /*folderToo=*/true);
 }
 
 // Closes the file on every way out, also when a test script ends while the

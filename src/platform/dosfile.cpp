@@ -71,26 +71,38 @@ bool DosFileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, bool* tooLarge) {
-  if (tooLarge) *tooLarge = false;
-  out.clear();
-  // Without waiting: a pipe would hang the open until someone writes to it.
+int OpenRegularFile(const std::string& path, long long* size, bool folderToo) {
+  if (size) *size = 0;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     Fail(errno, path);
-    return false;
+    return -1;
   }
-  // Only plain files: a pipe or a device may never end.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = errno;
-    bool opened = ::fstat(fd, &st) == 0;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
     ::close(fd);
-    Fail(opened ? EISDIR : e, path);
-    return false;
+    Fail(e, path);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode) && !(folderToo && S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    gDos.lastError = 5;
+    return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+  if (size) *size = st.st_size;
+  gDos.lastError = 0;
+  return fd;
+}
+
+bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  out.clear();
+  long long size = 0;
+  int fd = OpenRegularFile(path, &size);
+  if (fd < 0) return false;
+  if (static_cast<unsigned long long>(size) > maxBytes) {
     ::close(fd);
     if (tooLarge) *tooLarge = true;
     gDos.lastError = 0;
@@ -123,23 +135,8 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, boo
 bool TextReaderOpen(TextReader& r, const std::string& path, long long& size) {
   TextReaderClose(r);
   r = TextReader{};
-  size = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    Fail(errno, path);
-    return false;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    gDos.lastError = 5;
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  r.fd = fd;
-  size = st.st_size;
-  gDos.lastError = 0;
-  return true;
+  r.fd = OpenRegularFile(path, &size);
+  return r.fd >= 0;
 }
 
 void TextReaderClose(TextReader& r) {

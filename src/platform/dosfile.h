@@ -18,6 +18,13 @@ int DosErrorFromErrno(int error, const std::string& path);
 bool DosDeleteFile(const std::string& path);
 bool DosFileExists(const std::string& path);
 
+// Every reader of the program's files opens them here: without waiting, as
+// a pipe in the file's place would hang the open, and only a plain file (a
+// pipe or a device may never end). With folderToo a folder is opened too,
+// for a reader whose reads then fail. The descriptor (size set to the
+// file's length), or -1 with gDos.lastError set: 5 for anything else.
+int OpenRegularFile(const std::string& path, long long* size = nullptr, bool folderToo = false);
+
 // Reads a whole file (up to maxBytes; larger files fail with tooLarge set).
 bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX,
                  bool* tooLarge = nullptr);
