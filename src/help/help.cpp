@@ -176,13 +176,6 @@ PageEnd ShowPage(int fd, int16_t record, int page, int32_t offset) {
   return end;
 }
 
-struct ScreenUnderHelp {
-  VideoMemory video;
-  int windowLeft, windowTop, windowRight, windowBottom;
-  int cursorX, cursorY;
-  uint8_t attribute;
-};
-
 }  // namespace
 
 void ResetHelp() {
@@ -290,8 +283,8 @@ void ShowHelp(int16_t record) {
   // The viewer keeps the screen underneath itself: it may open above another
   // framed window (the matrix viewer of a protocol run), whose save area
   // must survive.
-  ScreenUnderHelp saved{gCrt.video,        gCrt.windowLeft, gCrt.windowTop, gCrt.windowRight,
-                        gCrt.windowBottom, gCrt.cursorX,    gCrt.cursorY,   gCrt.attribute};
+  ScreenSnapshot saved;
+  TakeScreenSnapshot(saved);
   DrawFramedWindow(kFrameColumn, kFrameRow, kWindowColumns, kWindowRows, "");
   CursorHidden();
   int32_t offset[kMaxPages + 1];
@@ -326,14 +319,7 @@ void ShowHelp(int16_t record) {
     }
   }
   gHelp.page = 0;
-  gCrt.video = saved.video;
-  gCrt.windowLeft = saved.windowLeft;
-  gCrt.windowTop = saved.windowTop;
-  gCrt.windowRight = saved.windowRight;
-  gCrt.windowBottom = saved.windowBottom;
-  gCrt.cursorX = saved.cursorX;
-  gCrt.cursorY = saved.cursorY;
-  gCrt.attribute = saved.attribute;
+  RestoreScreenSnapshot(saved);
   CursorBlock();
 }
 

@@ -383,9 +383,8 @@ void EndBlock(LineBlock& block) {
 
 static void ShowMatrixDuringRun(int n) {
   if (!gProtocolHooks.showMatrix) return;
-  int cx = gCrt.cursorX, cy = gCrt.cursorY;
-  VideoMemory saved = gCrt.video;
-  uint8_t attribute = gCrt.attribute;
+  ScreenSnapshot saved;  // the run's window as it stands
+  TakeScreenSnapshot(saved);
   FullWindow();
   NormalColours();
   gCrt.directVideo = true;
@@ -393,11 +392,7 @@ static void ShowMatrixDuringRun(int n) {
   gProtocolHooks.showMatrix(n);
   CursorHidden();
   gCrt.directVideo = gSettings.fastScreen;
-  gCrt.video = saved;
-  Window(2, 2, 79, 23);
-  gCrt.cursorX = cx;
-  gCrt.cursorY = cy;
-  gCrt.attribute = attribute;
+  RestoreScreenSnapshot(saved);
 }
 
 void PollProtocolKeys(int n) {

@@ -102,20 +102,13 @@ namespace {
 // Framed windows save the whole screen. They nest only in one place: the
 // term list pop-up of the matrix viewer shown from inside a protocol run;
 // a few save areas keep the protocol window's screen intact there.
-struct SavedScreen {
-  VideoMemory video;
-  int cursorX, cursorY;
-};
 constexpr int kSaveAreas = 4;
-SavedScreen gSaved[kSaveAreas];
+ScreenSnapshot gSaved[kSaveAreas];
 int gSavedDepth = 0;
 }  // namespace
 
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title) {
-  SavedScreen& s = gSaved[gSavedDepth < kSaveAreas ? gSavedDepth++ : kSaveAreas - 1];
-  s.cursorX = gCrt.cursorX;
-  s.cursorY = gCrt.cursorY;
-  s.video = gCrt.video;
+  TakeScreenSnapshot(gSaved[gSavedDepth < kSaveAreas ? gSavedDepth++ : kSaveAreas - 1]);
   DrawFramedWindow(x, y, width, height, title);
 }
 
@@ -162,9 +155,5 @@ void ResetUi(bool unattended) {
 }
 
 void CloseFramedWindow() {
-  FullWindow();
-  const SavedScreen& s = gSaved[gSavedDepth > 0 ? --gSavedDepth : 0];
-  gCrt.video = s.video;
-  gCrt.cursorX = s.cursorX;
-  gCrt.cursorY = s.cursorY;
+  RestoreScreenSnapshot(gSaved[gSavedDepth > 0 ? --gSavedDepth : 0]);
 }

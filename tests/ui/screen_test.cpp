@@ -93,6 +93,31 @@ TEST_F(FramedWindowTest, FrameWindowAndRestore) {
   EXPECT_EQ(WhereY(), 9);
 }
 
+// Whatever window and colours were in place come back with the screen:
+// framed windows, the help viewer and a protocol run's matrix view keep what
+// they cover in one snapshot.
+TEST_F(FramedWindowTest, ClosingPutsBackWindowCursorAndColours) {
+  FullWindow();
+  ClrScr();
+  Window(5, 3, 60, 20);
+  InverseColours();
+  GotoXY(4, 2);
+  const uint8_t attribute = gCrt.attribute;
+  const std::string before = ScreenText();
+  OpenFramedWindow(1, 1, 78, 22, "Protokoll");
+  WhiteText();
+  Write("im Fenster");
+  CloseFramedWindow();
+  EXPECT_EQ(ScreenText(), before);
+  EXPECT_EQ(gCrt.windowLeft, 5);
+  EXPECT_EQ(gCrt.windowTop, 3);
+  EXPECT_EQ(gCrt.windowRight, 60);
+  EXPECT_EQ(gCrt.windowBottom, 20);
+  EXPECT_EQ(WhereX(), 4);
+  EXPECT_EQ(WhereY(), 2);
+  EXPECT_EQ(gCrt.attribute, attribute);
+}
+
 TEST_F(FramedWindowTest, FrameEndingInTheLastCellDoesNotScroll) {
   OpenFramedWindow(1, 1, 78, 23, "Titel");
   EXPECT_EQ(ScreenRow(25), "╚" + Repeat("═", 78) + "╝");
