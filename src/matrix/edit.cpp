@@ -17,6 +17,7 @@
 #include "protocol/channel.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
+#include "ui/typed_integer.h"
 
 MatrixEditState gMatrixEdit;
 
@@ -103,7 +104,7 @@ bool ReadRelationValue(std::string_view prompt, uint8_t& value) {
     std::string text;
     if (EditLine(text, ' ') == EditOutcome::kCancelled) return false;
     long v;
-    if (!ParseRelationNumber(text, v)) continue;
+    if (!ParseTypedInteger(text, v)) continue;
     if (v < 0 || v > 255) return false;
     value = static_cast<uint8_t>(v);
     return true;
@@ -147,36 +148,6 @@ bool ProtocolledTarget() {
 }
 
 }  // namespace
-
-bool ParseRelationNumber(std::string_view text, long& value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= text.size()) return false;
-  long v = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
-    // Anything this large is outside every cell value anyway.
-    if (v < 1000000) v = v * base + d;
-  }
-  value = negative ? -v : v;
-  return true;
-}
 
 void ListFormsMarked(int32_t row, int32_t column, uint8_t value) {
   WriteFormLines(row, column, value, true);

@@ -23,6 +23,3 @@ void DecomposeCell();
 // puts the bold strings around each line.
 void ListFormsMarked(int32_t row, int32_t column, uint8_t value);
 void ListForms(int32_t row, int32_t column, uint8_t value);
-// The number rules of the value prompt: leading blanks, an optional sign and
-// a leading $ for hexadecimal. False when the text is no whole number.
-bool ParseRelationNumber(std::string_view text, long& value);

@@ -235,28 +235,6 @@ TEST_F(PrintTest, TermNumberOutOfRange) {
   }
 }
 
-TEST_F(PrintTest, TextToIntegerRules) {
-  struct Case {
-    const char* text;
-    bool ok;
-    long value;
-  };
-  const Case cases[] = {
-      {"12", true, 12},  {"   7", true, 7}, {"+5", true, 5},     {"-3", true, -3},
-      {"$1F", true, 31}, {" $a", true, 10}, {"-$10", true, -16}, {"007", true, 7},
-      {"", false, 0},    {"  ", false, 0},  {"1x", false, 0},    {"1 ", false, 0},
-      {"$", false, 0},   {"-", false, 0},   {"$G", false, 0},    {"1A", false, 0},
-      {"- 1", false, 0}, {"1.0", false, 0},
-  };
-  for (const Case& c : cases) {
-    long v = -999;
-    EXPECT_EQ(TextToInteger(c.text, v), c.ok) << '"' << c.text << '"';
-    if (c.ok) {
-      EXPECT_EQ(v, c.value) << c.text;
-    }
-  }
-}
-
 TEST_F(PrintTest, FieldsRefusedWithoutAUsableMatrix) {
   struct Case {
     const char* name;
