@@ -190,7 +190,7 @@ void WriteMatrixTiles() {
 // Checks on the files to write; they need nothing opened.
 int CheckTargets(const Options& o) {
   if (!o.output.empty()) {
-    if (SpecialFile(o.output)) return DosFailure(o.output, 5);
+    if (SpecialFile(o.output)) return DosFailure(o.output, kDosAccessDenied);
     if (SameFile(o.output, o.file)) {
       std::fprintf(stderr, "korvante-analyse: %s: die Ausgabe wäre die Eingabedatei\n",
                    o.output.c_str());
@@ -198,10 +198,10 @@ int CheckTargets(const Options& o) {
     }
   } else if (::fcntl(1, F_GETFD) < 0) {
     // A closed standard output: a file opened later would take its number.
-    return DosFailure(kStandardOutput, 6);
+    return DosFailure(kStandardOutput, kDosInvalidHandle);
   }
   if (!o.save.empty()) {
-    if (SpecialFile(o.save)) return DosFailure(o.save, 5);
+    if (SpecialFile(o.save)) return DosFailure(o.save, kDosAccessDenied);
     if (!o.output.empty() && (o.save == o.output || SameFile(o.save, o.output))) {
       std::fprintf(stderr, "korvante-analyse: %s: --output und --save nennen dieselbe Datei\n",
                    o.save.c_str());

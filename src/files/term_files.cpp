@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kTermRecordLines = 11;
 constexpr int kJudgementRecordLines = 3;
-constexpr int kErrorReadPastEnd = 100;
-constexpr int kErrorBadNumber = 106;
-constexpr int kErrorNoMemory = 8;
 
 void PutLine(std::string& out, std::string_view text) {
   out.append(text);
@@ -118,7 +115,7 @@ void ReadJudgement(TextReader& r, JudgementNode& j) {
   j.predicate.Set(ReadName(r));
   long relation = ReadTextInt(r);
   // A relation is one byte; a larger number would silently mean other forms.
-  if ((relation < 0 || relation > 255) && !r.error) r.error = kErrorBadNumber;
+  if ((relation < 0 || relation > 255) && !r.error) r.error = kDosBadNumber;
   j.relation = static_cast<uint8_t>(relation);
 }
 
@@ -171,7 +168,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   for (int i = 0; i < 4; ++i) {
     long limit = i < 2 ? kMaxTerms : INT32_MAX;
     if (counts[i] < 0 || counts[i] > limit) {
-      gDos.lastError = kErrorBadNumber;
+      gDos.lastError = kDosBadNumber;
       // More terms than the program can hold is a number it refuses, but
       // the user is told why.
       gTermFiles.overTermLimit = i < 2 && counts[i] > limit;
@@ -182,7 +179,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   long long lines = kTermRecordLines * (records(counts[0]) + records(counts[1])) +
                     kJudgementRecordLines * (records(counts[2]) + records(counts[3]));
   if (lines > size - TextConsumed(r)) {
-    gDos.lastError = kErrorReadPastEnd;
+    gDos.lastError = kDosDiskRead;
     return Outcome::kFileError;
   }
   Outcome o = ReadList(r, static_cast<int32_t>(counts[0]), s.terms, ReadTerm);
@@ -192,7 +189,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   if (o == Outcome::kRead)
     o = ReadList(r, static_cast<int32_t>(counts[3]), s.conclusions, ReadJudgement);
   if (o == Outcome::kFileError) gDos.lastError = static_cast<int16_t>(r.error);
-  if (o == Outcome::kNoMemory) gDos.lastError = kErrorNoMemory;
+  if (o == Outcome::kNoMemory) gDos.lastError = kDosOutOfMemory;
   return o;
 }
 

@@ -27,28 +27,39 @@ static bool FolderExists(const std::string& path) {
 
 int DosErrorFromErrno(int error, const std::string& path) {
   switch (error) {
-    case 0: return 0;
-    case ENOENT: return FolderExists(path) ? 2 : 3;
-    case ENOTDIR: return 3;
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return FolderExists(path) ? kDosFileNotFound : kDosPathNotFound;
+    case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return 3;
+    case ELOOP:
+      return kDosPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EEXIST:
-    case EBUSY: return 5;
-    case EROFS: return 150;
+    case EBUSY:
+      return kDosAccessDenied;
+    case EROFS:
+      return kDosWriteProtected;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return 101;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
+    case EDQUOT:
+      return kDosDiskWrite;
+    case EBADF:
+      return kDosInvalidHandle;
+    case ENOMEM:
+      return kDosOutOfMemory;
     case EMFILE:
-    case ENFILE: return 4;
-    case EXDEV: return 17;
-    case EINVAL: return 12;
-    case EIO: return 162;
-    default: return 162;
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EXDEV:
+      return kDosCannotRenameAcross;
+    case EINVAL:
+      return kDosInvalidFileMode;
+    default:
+      return kDosHardwareFailure;  // EIO among them
   }
 }
 
@@ -87,7 +98,7 @@ int OpenRegularFile(const std::string& path, long long* size, bool folderToo) {
   }
   if (!S_ISREG(st.st_mode) && !(folderToo && S_ISDIR(st.st_mode))) {
     ::close(fd);
-    gDos.lastError = 5;
+    gDos.lastError = kDosAccessDenied;
     return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -115,7 +126,7 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, boo
       if (errno == EINTR) continue;
       int e = errno;
       ::close(fd);
-      gDos.lastError = static_cast<int16_t>(e == EISDIR ? 5 : 100);
+      gDos.lastError = e == EISDIR ? kDosAccessDenied : kDosDiskRead;
       return false;
     }
     if (n == 0) break;
@@ -163,7 +174,7 @@ int PeekByte(TextReader& r) {
   do n = ::read(r.fd, r.piece.data(), kPieceBytes);
   while (n < 0 && errno == EINTR);
   if (n <= 0) {
-    if (n < 0 && !r.error) r.error = 100;
+    if (n < 0 && !r.error) r.error = kDosDiskRead;
     r.data = {};
     r.pos = 0;
     TextReaderClose(r);
@@ -197,7 +208,7 @@ void SkipRestOfLine(TextReader& r) {
 
 std::string ReadTextLine(TextReader& r, size_t keep) {
   if (PeekByte(r) < 0) {
-    if (!r.error) r.error = 100;
+    if (!r.error) r.error = kDosDiskRead;
     return {};
   }
   std::string line;
@@ -219,7 +230,7 @@ long ReadTextInt(TextReader& r) {
   int c;
   while ((c = PeekByte(r)) >= 0 && IsGap(c)) ++r.pos;
   if (c < 0) {
-    if (!r.error) r.error = 100;
+    if (!r.error) r.error = kDosDiskRead;
     return 0;
   }
   // The word is taken digit by digit, never stored: a word without an end
@@ -231,13 +242,13 @@ long ReadTextInt(TextReader& r) {
     c = PeekByte(r);
   }
   if (c < 0 || IsGap(c)) {
-    r.error = 106;
+    r.error = kDosBadNumber;
     return 0;
   }
   long long value = 0;
   for (; c >= 0 && !IsGap(c); c = PeekByte(r)) {
     if (c < '0' || c > '9' || value > 1000000000LL) {
-      r.error = 106;
+      r.error = kDosBadNumber;
       return 0;
     }
     value = value * 10 + (c - '0');
@@ -492,9 +503,6 @@ void SafeWriterAbandon(SafeWriter& w) {
   Finish(w, false);
 }
 
-// The DOS code of a device that stopped taking bytes: a write fault.
-constexpr int kDeviceWriteFault = 160;
-
 bool AppendOpen(AppendFile& f, const std::string& path) {
   f.buffer.clear();
   f.error = 0;
@@ -546,12 +554,12 @@ static bool AppendWrite(AppendFile& f, const char* p, size_t n) {
       long long now = BackendNowMs();
       if (stalledSince < 0) stalledSince = now;
       if (f.keepWaiting(now - stalledSince)) continue;
-      if (!f.error) f.error = kDeviceWriteFault;
+      if (!f.error) f.error = kDosWriteFault;  // a device that stopped taking bytes
       return false;
     }
     if (!f.error) {
       int e = k < 0 ? errno : EIO;
-      f.error = e == EPIPE || e == EAGAIN ? kDeviceWriteFault : DosErrorFromErrno(e, "");
+      f.error = e == EPIPE || e == EAGAIN ? kDosWriteFault : DosErrorFromErrno(e, "");
     }
     return false;
   }

@@ -182,7 +182,7 @@ void RemoveProtocolFile() {
     if (::stat(kProtocolFileName, &st) == 0 && st.st_size == 0) return;
   }
   gProtocol.staleBytes = st.st_size;
-  gProtocol.staleError = error ? error : 5;
+  gProtocol.staleError = error ? error : int16_t{kDosAccessDenied};
   gDos.lastError = gProtocol.staleError;
 }
 

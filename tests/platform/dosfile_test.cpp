@@ -1,10 +1,12 @@
-// The one opener of the program's readers: a plain file with its size, and
-// every other thing in a file's place refused at once with its DOS code.
+// The DOS codes of system errors, and the one opener of the program's
+// readers: a plain file with its size, and every other thing in a file's
+// place refused at once with its DOS code.
 #include "platform/dosfile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -45,6 +47,35 @@ TEST_F(DosFileTest, OpenRegularFileTakesPlainFilesOnly) {
       EXPECT_EQ(size, 0);
     }
   }
+}
+
+TEST_F(DosFileTest, SystemErrorsAsDosCodes) {
+  const struct {
+    int error;
+    const char* path;
+    int code;
+  } cases[] = {
+      {0, "", kDosOk},
+      {ENOENT, "FEHLT", kDosFileNotFound},
+      {ENOENT, "NIRGENDS/FEHLT", kDosPathNotFound},
+      {ENOTDIR, "", kDosPathNotFound},
+      {ELOOP, "", kDosPathNotFound},
+      {EACCES, "", kDosAccessDenied},
+      {EISDIR, "", kDosAccessDenied},
+      {EROFS, "", kDosWriteProtected},
+      {ENOSPC, "", kDosDiskWrite},
+      {EDQUOT, "", kDosDiskWrite},
+      {EBADF, "", kDosInvalidHandle},
+      {ENOMEM, "", kDosOutOfMemory},
+      {EMFILE, "", kDosTooManyOpenFiles},
+      {EXDEV, "", kDosCannotRenameAcross},
+      {EINVAL, "", kDosInvalidFileMode},
+      {EIO, "", kDosHardwareFailure},
+      {ENXIO, "", kDosHardwareFailure},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DosErrorFromErrno(c.error, c.path), c.code) << c.error;
+  static_assert(kDosAccessDenied == 5 && kDosDiskRead == 100 && kDosBadNumber == 106 &&
+                kDosWriteFault == 160 && kDosHardwareFailure == 162);
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/crt.h"
+#include "platform/dosfile.h"
 #include "support/harness.h"
+#include "ui/dos_errors.h"
 #include "ui/shell.h"
 
 namespace {
@@ -201,6 +203,21 @@ TEST_F(FramedWindowTest, UnattendedMessagesWaitForNoKey) {
   ResetUi();
   EXPECT_FALSE(gShell.unattended);
   EXPECT_EQ(gShell.shortagesShown, 0);
+}
+
+// Every DOS code the program names has its own text; others get the
+// message that there is none.
+TEST_F(FramedWindowTest, EveryNamedDosCodeHasItsText) {
+  const std::string_view none = DosErrorText(1);
+  EXPECT_EQ(none, Cp("Keine Fehler-Bezeichnung vorhanden"));
+  const int named[] = {kDosFileNotFound,       kDosPathNotFound,   kDosAccessDenied,
+                       kDosInvalidHandle,      kDosOutOfMemory,    kDosInvalidFileMode,
+                       kDosCannotRenameAcross, kDosDiskRead,       kDosDiskWrite,
+                       kDosBadNumber,          kDosWriteProtected, kDosWriteFault,
+                       kDosHardwareFailure};
+  for (int code : named) EXPECT_NE(DosErrorText(code), none) << code;
+  EXPECT_EQ(DosErrorText(kDosTooManyOpenFiles), none);  // the one code without a text
+  EXPECT_EQ(DosErrorText(kDosBadNumber), Cp("Ungültiges numerisches Format!"));
 }
 
 }  // namespace
