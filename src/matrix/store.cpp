@@ -256,25 +256,14 @@ void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
 
 static void AppendConclusionNamed(std::string_view subject, std::string_view predicate,
                                   uint8_t relation) {
-  JudgementList& list = gModel.conclusions;
-  JudgementNode* node;
-  if (list.count == 0) {
-    node = list.first;
-  } else {
-    node = NewRecord<JudgementNode>();
-    if (!node) {
-      ShowConsequenceListMessage();
-      return;
-    }
+  JudgementNode* node = AppendEntry(gModel.conclusions);
+  if (!node) {
+    ShowConsequenceListMessage();
+    return;
   }
   node->relation = relation;
   node->subject.Set(subject);
   node->predicate.Set(predicate);
-  if (node == list.first) {
-    ++list.count;
-  } else {
-    AppendLast(list, node);
-  }
 }
 
 void AppendResultTerm(std::string_view name) {
@@ -283,22 +272,12 @@ void AppendResultTerm(std::string_view name) {
 }
 
 void AppendNewResultTerm(std::string_view name) {
-  TermList& list = gModel.results;
-  TermName cut = MakeName(name);
-  if (list.count == 0) {
-    ClearTermNode(list.first);
-    list.first->name = cut;
-    list.last = list.first;
-    ++list.count;
-    return;
-  }
-  TermNode* node = NewRecord<TermNode>();
+  TermNode* node = AppendEntry(gModel.results);
   if (!node) {
     ShowConsequenceListMessage();
     return;
   }
-  node->name = cut;
-  AppendLast(list, node);
+  node->name.Set(name);
 }
 
 void ClearConsequenceLists() {

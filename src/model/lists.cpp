@@ -81,6 +81,19 @@ void AppendLast(NodeList<Node>& list, Node* node) {
 }
 
 template <class Node>
+Node* AppendEntry(NodeList<Node>& list) {
+  if (list.count == 0) {
+    *list.first = Node{};
+    list.last = list.first;
+    list.count = 1;
+    return list.first;
+  }
+  Node* node = NewRecord<Node>();
+  if (node) AppendLast(list, node);
+  return node;
+}
+
+template <class Node>
 void InsertAfter(NodeList<Node>& list, int32_t k, Node* node) {
   Node* p = At(list, k);
   Node* q = p->next;
@@ -162,6 +175,8 @@ static void EmptyList(NodeList<Node>& list) {
 void EmptyTermList(TermList& list) { EmptyList(list); }
 void EmptyJudgementList(JudgementList& list) { EmptyList(list); }
 
+template TermNode* AppendEntry(TermList&);
+template JudgementNode* AppendEntry(JudgementList&);
 template void AppendLast(TermList&, TermNode*);
 template void AppendLast(JudgementList&, JudgementNode*);
 template void InsertAfter(TermList&, int32_t, TermNode*);

@@ -14,15 +14,8 @@
 namespace situation {
 
 inline int Term(std::string_view name) {
-  TermList& list = gModel.terms;
-  TermNode* node = list.count == 0 ? list.first : NewRecord<TermNode>();
-  node->name.Set(name);
-  if (list.count == 0) {
-    ++list.count;
-  } else {
-    AppendLast(list, node);
-  }
-  return list.count;
+  AppendEntry(gModel.terms)->name.Set(name);
+  return gModel.terms.count;
 }
 
 inline TermNode* Node(int t) {
@@ -41,16 +34,10 @@ inline void Status(int t, int s) {
 }
 
 inline void Premise(int s, uint8_t relation, int p) {
-  JudgementList& list = gModel.premises;
-  JudgementNode* node = list.count == 0 ? list.first : NewRecord<JudgementNode>();
+  JudgementNode* node = AppendEntry(gModel.premises);
   node->relation = relation;
   node->subject = Node(s)->name;
   node->predicate = Node(p)->name;
-  if (list.count == 0) {
-    ++list.count;
-  } else {
-    AppendLast(list, node);
-  }
 }
 
 // The initial matrix, built as key E of the matrix menu builds it (its

@@ -46,15 +46,9 @@ class PrintTest : public ProgramTest {
 
   static void AddTerms(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      if (gModel.terms.count == 0) {
-        gModel.terms.first->name.Set(name);
-        gModel.terms.count = 1;
-      } else {
-        TermNode* node = NewRecord<TermNode>();
-        ASSERT_NE(node, nullptr);
-        node->name.Set(name);
-        AppendLast(gModel.terms, node);
-      }
+      TermNode* node = AppendEntry(gModel.terms);
+      ASSERT_NE(node, nullptr);
+      node->name.Set(name);
     }
   }
   static void BuildMatrix(const std::vector<std::string>& names) {

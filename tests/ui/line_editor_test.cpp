@@ -32,13 +32,9 @@ class LineEditorTest : public ProgramTest {
   void AddTerms(int count) {
     TermList& l = gModel.terms;
     for (int i = 1; i <= count; ++i) {
-      TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
+      TermNode* n = AppendEntry(l);
       ASSERT_NE(n, nullptr);
       n->name.Set("Begriff" + std::to_string(i));
-      if (n == l.first)
-        ++l.count;
-      else
-        AppendLast(l, n);
     }
   }
 };
