@@ -7,6 +7,7 @@
 #include "analysis/rule_table.h"
 #include "analysis/sweep.h"
 #include "model/judgement.h"
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -130,7 +131,7 @@ static bool PrepareRun() {
   const int32_t n = gModel.terms.count;
   const size_t slots = static_cast<size_t>(n) + 1;
   gAnalysis.n = n;
-  gAnalysis.terms = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
+  gAnalysis.terms = MakeTermIndex(gTermIndex, gModel.terms, n) ? gTermIndex.nodes : nullptr;
   gAnalysis.results = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
   // The components of the term list, then those of result nodes as found.
   gAnalysis.components = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 8 * slots));
@@ -147,9 +148,7 @@ static bool PrepareRun() {
       counts[0] += counts[i];
     }
   }
-  TermNode* node = gModel.terms.first;
-  for (int32_t t = 1; t <= n && node; ++t, node = node->next) gAnalysis.terms[t] = node;
-  node = gModel.results.first;
+  TermNode* node = gModel.results.first;
   for (int32_t t = 1; t <= n && t <= gModel.results.count && node; ++t, node = node->next)
     gAnalysis.results[t] = node;
   for (int32_t t = 1; t <= n; ++t) {
@@ -157,8 +156,7 @@ static bool PrepareRun() {
       if (!gAnalysis.terms[t]->kind[kind]) continue;
       int32_t* c = gAnalysis.components + (static_cast<int64_t>(t) * 2 + (kind - 1)) * 2;
       for (int slot = 1; slot <= 2; ++slot) {
-        int32_t p =
-            FindTermPosition(gAnalysis.terms[t]->component[kind][slot].view(), gModel.terms.first);
+        int32_t p = IndexedPosition(gTermIndex, gAnalysis.terms[t]->component[kind][slot].view());
         c[slot - 1] = p <= n ? p : 0;
       }
     }
@@ -167,18 +165,14 @@ static bool PrepareRun() {
   const JudgementNode* premise = gModel.premises.first;
   for (int32_t k = 1; k <= gModel.premises.count && premise; ++k, premise = premise->next) {
     if (!IsSingleForm(premise->relation) || !(premise->subject == premise->predicate)) continue;
-    int32_t p = FindTermPosition(premise->subject.view(), gModel.terms.first);
+    int32_t p = IndexedPosition(gTermIndex, premise->subject.view());
     if (p <= n) gAnalysis.selfPremises[p] |= premise->relation;
   }
-  gMatrix.termIndex = gAnalysis.terms;
-  gMatrix.termIndexCount = n;
   return true;
 }
 
 static void FinishRun() {
-  gMatrix.termIndex = nullptr;
-  gMatrix.termIndexCount = 0;
-  FreeRecord(gAnalysis.terms);
+  FreeTermIndex(gTermIndex);
   FreeRecord(gAnalysis.results);
   FreeRecord(gAnalysis.components);
   FreeRecord(gAnalysis.selfPremises);

@@ -11,6 +11,7 @@
 #include "matrix/tiles.h"
 #include "model/lists.h"
 #include "model/settings.h"
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -134,8 +135,7 @@ void RecoverFromShortage(uint8_t k) {
   // term index, its framed windows and screen settings.
   ProtocolClose();
   EndProtocolText();
-  gMatrix.termIndex = nullptr;
-  gMatrix.termIndexCount = 0;
+  FreeTermIndex(gTermIndex);
   ResetFramedWindows();
   FullWindow();
   NormalColours();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/judgement.h"
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -244,9 +245,9 @@ static void ShowConsequenceListMessage() {
   ClrScr();
 }
 
+// While an analysis runs, the name index spares a walk of the list.
 static std::string_view ConclusionName(int32_t i) {
-  if (gMatrix.termIndex && i >= 1 && i <= gMatrix.termIndexCount)
-    return gMatrix.termIndex[i]->name.view();
+  if (gTermIndex.n && i >= 1 && i <= gTermIndex.n) return gTermIndex.nodes[i]->name.view();
   return TermNameAt(gModel.terms.first, i);
 }
 

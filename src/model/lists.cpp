@@ -1,6 +1,7 @@
 // List records and operations of the term situation.
 #include "model/lists.h"
 
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"
 
@@ -215,6 +216,7 @@ static void ReleaseList(NodeList<Node>& list) {
 }
 
 void ReleaseLists() {
+  FreeTermIndex(gTermIndex);  // it points into the term list
   ReleaseList(gModel.terms);
   ReleaseList(gModel.results);
   ReleaseList(gModel.premises);

@@ -1,6 +1,7 @@
 // The analysis driver: heading, rule list, unconditional headings, ESC,
 // the contradiction test and a repeated analysis, as whole protocols.
 #include "analysis_fixture.h"
+#include "model/term_index.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "ui/shell.h"
@@ -124,7 +125,7 @@ TEST_F(DriverTest, NoMemoryForTheRunLeavesEverythingAsItWas) {
   EXPECT_EQ(ReadBytes(kProtocolFileName), built);
   EXPECT_EQ(Cell(a, c), 0);
   EXPECT_EQ(gModel.conclusions.count, conclusions);
-  EXPECT_EQ(gMatrix.termIndex, nullptr);
+  EXPECT_EQ(gTermIndex.n, 0);
 }
 
 TEST_F(DriverTest, ConsequenceListsShortOfMemoryAreShownOncePerRunAndEscEndsIt) {

@@ -13,6 +13,7 @@
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "model/settings.h"
+#include "model/term_index.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "print/print_menu.h"
@@ -231,6 +232,8 @@ TEST_F(MainMenuTest, StartingAgainResetsEveryLayer) {
   gShell.lastKey = 'x';
   OpenFramedWindow(10, 10, 20, 5, "offen");
   ASSERT_TRUE(AppendHelpIndexEntry(4));
+  AppendEntry(gModel.terms)->name.Set("A");
+  ASSERT_TRUE(MakeTermIndex(gTermIndex, gModel.terms, 1));  // a run stopped from outside
 
   InitialiseProgram();
   EXPECT_TRUE(gShell.startupOk);
@@ -257,9 +260,22 @@ TEST_F(MainMenuTest, StartingAgainResetsEveryLayer) {
   EXPECT_NE(gProtocolHooks.showMatrix, nullptr);
   EXPECT_EQ(gModel.terms.count, 0);
   EXPECT_NE(gModel.terms.first, nullptr);
+  EXPECT_EQ(gTermIndex.n, 0);
   EXPECT_EQ(gModel.kindNames[1], std::string("VEL"));
   EXPECT_EQ(gCrt.windowRight, 80);
   EXPECT_EQ(RowText(10), "");
+}
+
+// A shortage that ended an analysis half-way leaves no name index behind
+// that a later change of the terms would make stale.
+TEST_F(MainMenuTest, ShortageRecoveryDropsTheNameIndex) {
+  AppendEntry(gModel.terms)->name.Set("A");
+  ASSERT_TRUE(MakeTermIndex(gTermIndex, gModel.terms, 1));
+  Keys(" ");
+  EXPECT_TRUE(Run([] { RecoverFromShortage('a'); }));
+  EXPECT_EQ(gTermIndex.n, 0);
+  EXPECT_EQ(gTermIndex.block, nullptr);
+  EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
 }
 
 class StartupFailureTest : public ProgramTest {};
