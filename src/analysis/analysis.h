@@ -5,3 +5,5 @@
 void ResetAnalysis();
 // Runs the analysis as a protocol run on the current target.
 void DeductiveAnalysis();
+// The contradictions the last analysis reported ("Widerspruch ... in Feld").
+long ContradictionsFound();

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 
 static void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) {
+  ++gAnalysis.contradictions;
   ReserveProtocolLines(7);
   PutMargin();
   PutControl(kBoldOn);

@@ -257,7 +257,12 @@ static void Passes() {
   } while (gAnalysis.changed && Running());
 }
 
+long ContradictionsFound() {
+  return gAnalysis.contradictions;
+}
+
 void DeductiveAnalysis() {
+  gAnalysis.contradictions = 0;
   ClrScr();
   const int32_t n = gModel.terms.count;
   // The menu guards this; a matrix of another size must never be swept.

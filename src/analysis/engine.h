@@ -34,6 +34,7 @@ struct AnalysisState {
   uint8_t initialPhase;
   int pass;
   int depth, maxDepth;  // nesting of the term checks, measured
+  long contradictions;  // reported by the contradiction test
   PendingText text;     // protocol text not yet handed to the channel
   // The sweeps that find the next candidate with word operations; tests
   // put straightforward loops here to compare the protocols.

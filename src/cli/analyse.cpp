@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "analysis/rule_table.h"
 #include "app/app.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
@@ -163,19 +162,6 @@ int ParseOptions(int argc, char** argv, Options& o) {
   return -1;
 }
 
-bool Contradictory() {
-  if (!gRules.contradictionSwitch || !gProtocol.continueRun) return false;
-  int32_t n = gMatrix.dimension;
-  for (int32_t i = 1; i <= n; ++i)
-    for (int32_t j = i; j <= n; ++j)
-      for (int p = 1; p <= 4; ++p) {
-        uint8_t v = Cell(i, j);
-        if ((v & kRules.contradictoryPairs[p][0]) && (v & kRules.contradictoryPairs[p][1]))
-          return true;
-      }
-  return false;
-}
-
 void WriteMatrixTiles() {
   int32_t n = gModel.terms.count;
   ProtocolOpen(kTargetFile);
@@ -266,7 +252,7 @@ int Analyse(const Options& o) {
   if (built && gMatrix.absent == 0 && gModel.terms.count > 0) {
     DeductiveAnalysis();
     if (gShell.shortagesShown) return Shortage(o.file);
-    status = Contradictory() ? 3 : 0;
+    status = ContradictionsFound() > 0 ? 3 : 0;
     if (o.matrix) WriteMatrixTiles();
   }
   const std::string target = o.output.empty() ? std::string(kStandardOutput) : o.output;

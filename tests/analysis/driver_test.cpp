@@ -68,6 +68,11 @@ TEST_F(DriverTest, ContradictionsOnAndAboveTheDiagonal) {
                                          "      Etwas an A ist nicht an C\n\n"
                                          "Die Begriffslage ist widersprüchlich !\n\n"
                                          "\nEnde der Analyse !\n\n"));
+  // What korvante-analyse reads for its exit status: the blocks written.
+  EXPECT_EQ(ContradictionsFound(), 2);
+  Choose({}, {false, false, false});
+  Analyse();
+  EXPECT_EQ(ContradictionsFound(), 0);  // not tested, not counted
 }
 
 TEST_F(DriverTest, PresetOfTheConfiguredTypeUnlessChosenByHand) {
