@@ -8,7 +8,6 @@
 #include "app/app.h"
 #include "files/term_files.h"
 #include "matrix/store.h"
-#include "matrix/tiles.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "model/term_index.h"

@@ -11,7 +11,6 @@
 #include "help/help.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
-#include "matrix/tiles.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
