@@ -52,8 +52,7 @@ void RunCase(const char* name, int n, bool mixed) {
   else
     bench::Chain(n);
   auto start = Clock::now();
-  HeadlessKeys("x");  // the build's confirmation
-  BuildInitialMatrix();
+  RunInitialMatrixBuild();
   double build = Seconds(start);
   start = Clock::now();
   DeductiveAnalysis();

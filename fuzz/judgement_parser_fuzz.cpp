@@ -11,13 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool ready = [] {
     AllocateListHeads();
     const char* names[] = {"Menschen", "Sterblich", "A", "", "\x84\x94\x81"};
-    for (const char* name : names) {
-      TermList& l = gModel.terms;
-      TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
-      n->name.Set(name);
-      if (n == l.first) ++l.count;
-      else AppendLast(l, n);
-    }
+    for (const char* name : names) AppendEntry(gModel.terms)->name.Set(name);
     return true;
   }();
   (void)ready;

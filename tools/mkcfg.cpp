@@ -11,6 +11,7 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/headless.h"
+#include "ui/shell.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -23,16 +24,12 @@ int main(int argc, char** argv) {
   }
   HeadlessReset();
   ResetCrt();
+  ResetUi(/*unattended=*/true);
   ApplyDefaults();
-  try {
-    // On success the analysis asks for no key; any question means it failed.
-    AnalyseHelpFile();
-  } catch (HeadlessScriptEnd&) {
-    std::fprintf(stderr, "korvante-mkcfg: %s could not be analysed\n", kHelpFileName);
-    return 1;
-  }
+  // Help stays on only when the whole file could be read and indexed.
+  AnalyseHelpFile();
   if (!gSettings.helpOn) {
-    std::fprintf(stderr, "korvante-mkcfg: %s could not be read\n", kHelpFileName);
+    std::fprintf(stderr, "korvante-mkcfg: %s could not be analysed\n", kHelpFileName);
     return 1;
   }
   if (!WriteConfigurationFile(kConfigFileName)) {

@@ -1,7 +1,9 @@
 // The deductive analysis and its rule table (entry points used elsewhere).
 #pragma once
 
-// Fills the rule table and switches every rule and group off (start-up).
-void InitialiseRuleTable();
+// Start-up: every rule and group switch off, no preset.
+void ResetAnalysis();
 // Runs the analysis as a protocol run on the current target.
 void DeductiveAnalysis();
+// The contradictions the last analysis reported ("Widerspruch ... in Feld").
+long ContradictionsFound();

@@ -6,7 +6,7 @@
 
 // The kind of a rule of the table: the ET rules are the second family.
 static int KindOf(const CompoundRule& rule) {
-  const CompoundRule* et = gRules.compound[kEt];
+  const CompoundRule* et = kRules.compound[kEt];
   return &rule >= et && &rule <= et + kCompoundRules ? kEt : kVel;
 }
 
@@ -96,7 +96,6 @@ void SweepCompoundRule(const CompoundRule& rule, int kind) {
 
 void ApplyCompoundRules(int kind) {
   for (int r = 1; r <= kCompoundRules && Running(); ++r) {
-    const CompoundRule& rule = gRules.compound[kind][r];
-    if (rule.on) gAnalysis.compoundSweep(rule, kind);
+    if (gRules.compound[kind][r]) gAnalysis.compoundSweep(kRules.compound[kind][r], kind);
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/cp437.h"
 
 static void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) {
+  ++gAnalysis.contradictions;
   ReserveProtocolLines(7);
   PutMargin();
   PutControl(kBoldOn);
@@ -41,7 +42,7 @@ static void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) 
 static void ReportCell(int32_t i, int32_t j) {
   const uint8_t v = Cell(i, j);
   for (int p = 1; p <= 4; ++p) {
-    const uint8_t x = gRules.contradictoryPairs[p][0], y = gRules.contradictoryPairs[p][1];
+    const uint8_t x = kRules.contradictoryPairs[p][0], y = kRules.contradictoryPairs[p][1];
     if ((v & x) && (v & y) && Running()) WriteContradictionBlock(i, j, x, y);
   }
 }
@@ -53,8 +54,8 @@ void ContradictionTest() {
   // no cell, so the rows can be scanned for them.
   bool rows = true;
   for (int p = 1; p <= 4; ++p)
-    rows = rows && IsSingleForm(gRules.contradictoryPairs[p][0]) &&
-           IsSingleForm(gRules.contradictoryPairs[p][1]);
+    rows = rows && IsSingleForm(kRules.contradictoryPairs[p][0]) &&
+           IsSingleForm(kRules.contradictoryPairs[p][1]);
   for (int32_t i = 1; i <= n && Running(); ++i) {
     if (!rows) {
       for (int32_t j = i; j <= n && Running(); ++j) ReportCell(i, j);
@@ -62,8 +63,8 @@ void ContradictionTest() {
     }
     RowPair pairs[4];
     for (int p = 1; p <= 4; ++p)
-      pairs[p - 1] = {BitRow(gRules.contradictoryPairs[p][0], i),
-                      BitRow(gRules.contradictoryPairs[p][1], i)};
+      pairs[p - 1] = {BitRow(kRules.contradictoryPairs[p][0], i),
+                      BitRow(kRules.contradictoryPairs[p][1], i)};
     for (int32_t b = NextPairBit(pairs, 4, i - 1); b >= 0 && Running();
          b = NextPairBit(pairs, 4, b + 1))
       ReportCell(i, b + 1);

@@ -7,8 +7,8 @@
 // v holds the roles 1 Y, 2 X, 3 the ET term, 4 the VEL term.
 static void ApplyCutRecords(const int32_t* v) {
   for (int r = 1; r <= kCutRules && Running(); ++r) {
-    const CutRule& rule = gRules.cut[r];
-    if (!rule.on) continue;
+    const CutRule& rule = kRules.cut[r];
+    if (!gRules.cut[r]) continue;
     const CutTriple &p1 = rule.premise1, &p2 = rule.premise2, &c = rule.conclusion;
     const int32_t r1 = v[p1.row], c1 = v[p1.column], r2 = v[p2.row], c2 = v[p2.column];
     const int32_t r3 = v[c.row], c3 = v[c.column];

@@ -38,7 +38,7 @@ void ApplyDiagonalRules(int32_t a, int32_t b) {
   // is no premise of the same call.
   const uint8_t v = Cell(a, b);
   for (int r = 1; r <= 4; ++r) {
-    const DiagonalRule& rule = gRules.diagonal[r];
+    const DiagonalRule& rule = kRules.diagonal[r];
     if (!(v & rule.premise)) continue;
     if (CellHas(a, a, rule.conclusion) || !Running()) continue;
     // Its own converse, and not a conclusion of the list: a derivation of its own.
@@ -56,7 +56,7 @@ void ApplyDiagonalRules(int32_t a, int32_t b) {
 void ApplyDiagonalRulesToRow(int32_t a) {
   RowPair premises[4];
   for (int r = 1; r <= 4; ++r) {
-    const uint8_t premise = gRules.diagonal[r].premise;
+    const uint8_t premise = kRules.diagonal[r].premise;
     if (!IsSingleForm(premise)) {
       // Several forms, or none, have no row.
       for (int32_t b = 1; b <= gAnalysis.n && Running(); ++b) ApplyDiagonalRules(a, b);

@@ -7,6 +7,7 @@
 #include "analysis/rule_table.h"
 #include "analysis/sweep.h"
 #include "model/judgement.h"
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -15,9 +16,8 @@
 
 AnalysisState gAnalysis = {};
 
-void InitialiseRuleTable() {
-  FillRuleTable();
-  SetAllRules(0);
+void ResetAnalysis() {
+  ResetRuleSwitches();
 }
 
 bool KindComponents(int32_t t, int kind, int32_t& first, int32_t& second) {
@@ -131,7 +131,7 @@ static bool PrepareRun() {
   const int32_t n = gModel.terms.count;
   const size_t slots = static_cast<size_t>(n) + 1;
   gAnalysis.n = n;
-  gAnalysis.terms = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
+  gAnalysis.terms = MakeTermIndex(gTermIndex, gModel.terms, n) ? gTermIndex.nodes : nullptr;
   gAnalysis.results = static_cast<TermNode**>(AllocateRecord(sizeof(TermNode*) * slots));
   // The components of the term list, then those of result nodes as found.
   gAnalysis.components = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 8 * slots));
@@ -148,9 +148,7 @@ static bool PrepareRun() {
       counts[0] += counts[i];
     }
   }
-  TermNode* node = gModel.terms.first;
-  for (int32_t t = 1; t <= n && node; ++t, node = node->next) gAnalysis.terms[t] = node;
-  node = gModel.results.first;
+  TermNode* node = gModel.results.first;
   for (int32_t t = 1; t <= n && t <= gModel.results.count && node; ++t, node = node->next)
     gAnalysis.results[t] = node;
   for (int32_t t = 1; t <= n; ++t) {
@@ -158,8 +156,7 @@ static bool PrepareRun() {
       if (!gAnalysis.terms[t]->kind[kind]) continue;
       int32_t* c = gAnalysis.components + (static_cast<int64_t>(t) * 2 + (kind - 1)) * 2;
       for (int slot = 1; slot <= 2; ++slot) {
-        int32_t p =
-            FindTermPosition(gAnalysis.terms[t]->component[kind][slot].view(), gModel.terms.first);
+        int32_t p = IndexedPosition(gTermIndex, gAnalysis.terms[t]->component[kind][slot].view());
         c[slot - 1] = p <= n ? p : 0;
       }
     }
@@ -168,20 +165,16 @@ static bool PrepareRun() {
   const JudgementNode* premise = gModel.premises.first;
   for (int32_t k = 1; k <= gModel.premises.count && premise; ++k, premise = premise->next) {
     if (!IsSingleForm(premise->relation) || !(premise->subject == premise->predicate)) continue;
-    int32_t p = FindTermPosition(premise->subject.view(), gModel.terms.first);
+    int32_t p = IndexedPosition(gTermIndex, premise->subject.view());
     if (p <= n) gAnalysis.selfPremises[p] |= premise->relation;
   }
-  gMatrix.termIndex = gAnalysis.terms;
-  gMatrix.termIndexCount = n;
   BeginConclusionEntries();
   return true;
 }
 
 static void FinishRun() {
   EndConclusionEntries();
-  gMatrix.termIndex = nullptr;
-  gMatrix.termIndexCount = 0;
-  FreeRecord(gAnalysis.terms);
+  FreeTermIndex(gTermIndex);
   FreeRecord(gAnalysis.results);
   FreeRecord(gAnalysis.components);
   FreeRecord(gAnalysis.selfPremises);
@@ -207,9 +200,9 @@ static void InitialPhase() {
         TotalIdentityCheck(i, j + 1);
     }
   }
-  const RuleTable& r = gRules;
-  bool emptiness = r.emptinessConsequence[1].on || r.emptinessConsequence[2].on ||
-                   r.emptinessDetection[1].on || r.emptinessDetection[2].on;
+  const RuleSwitches& r = gRules;
+  bool emptiness = r.emptinessConsequence[1] || r.emptinessConsequence[2] ||
+                   r.emptinessDetection[1] || r.emptinessDetection[2];
   if (emptiness && Running()) {
     WriteSectionHeading("Untersuchung auf widersprüchliche und inhaltsleere Begriffe:"_cp437,
                         kCondensedOn, kCondensedOff, true);
@@ -266,7 +259,12 @@ static void Passes() {
   } while (gAnalysis.changed && Running());
 }
 
+long ContradictionsFound() {
+  return gAnalysis.contradictions;
+}
+
 void DeductiveAnalysis() {
+  gAnalysis.contradictions = 0;
   ClrScr();
   const int32_t n = gModel.terms.count;
   // The menu guards this; a matrix of another size must never be swept.

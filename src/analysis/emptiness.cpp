@@ -58,9 +58,10 @@ static void WriteConsequenceBlock(const char* label, int32_t x, int32_t y, uint8
 // Whether a cell holds both premises of an enabled detection rule: almost
 // never, and then the detection need not be called.
 static inline bool MayDetect(uint8_t v) {
-  const EmptinessDetectionRule* r = gRules.emptinessDetection;
-  return (r[1].on && (v & r[1].premise1) && (v & r[1].premise2)) ||
-         (r[2].on && (v & r[2].premise1) && (v & r[2].premise2));
+  const EmptinessDetectionRule* r = kRules.emptinessDetection;
+  const uint8_t* on = gRules.emptinessDetection;
+  return (on[1] && (v & r[1].premise1) && (v & r[1].premise2)) ||
+         (on[2] && (v & r[2].premise1) && (v & r[2].premise2));
 }
 
 void CheckTermPair(int32_t a, int32_t b, uint8_t phase) {
@@ -83,8 +84,8 @@ void CheckAllTermPairs() {
     int count = 0;
     bool rows = true;  // premises of several forms have no row
     for (int e = 1; e <= 2; ++e) {
-      const EmptinessDetectionRule& rule = gRules.emptinessDetection[e];
-      if (!rule.on) continue;
+      const EmptinessDetectionRule& rule = kRules.emptinessDetection[e];
+      if (!gRules.emptinessDetection[e]) continue;
       if (!IsSingleForm(rule.premise1) || !IsSingleForm(rule.premise2)) {
         rows = false;
         continue;
@@ -111,8 +112,8 @@ static bool PremiseGiven(int32_t a, uint8_t conclusion) {
 
 void DetectEmptiness(int32_t a, int32_t b, uint8_t phase) {
   for (int e = 1; e <= 2; ++e) {
-    const EmptinessDetectionRule& rule = gRules.emptinessDetection[e];
-    if (!rule.on || !Running()) continue;
+    const EmptinessDetectionRule& rule = kRules.emptinessDetection[e];
+    if (!gRules.emptinessDetection[e] || !Running()) continue;
     uint8_t v = Cell(a, b);
     if (!(v & rule.premise1) || !(v & rule.premise2)) continue;
     bool given = phase == 1 && a == b && PremiseGiven(a, rule.conclusion);
@@ -128,9 +129,9 @@ void DetectEmptiness(int32_t a, int32_t b, uint8_t phase) {
 void ApplyEmptinessConsequences(int32_t a, int e, uint8_t phase) {
   const int32_t n = gAnalysis.n;
   // "a inhaltsleer" (or "widersprüchlich") is the form its detection put on (a, a).
-  const uint32_t empty = StatusWord(a, 4 + e, gRules.emptinessDetection[e].conclusion);
-  const EmptinessConsequenceRule& every = gRules.emptinessConsequence[e];
-  if (every.on && Running()) {
+  const uint32_t empty = StatusWord(a, 4 + e, kRules.emptinessDetection[e].conclusion);
+  const EmptinessConsequenceRule& every = kRules.emptinessConsequence[e];
+  if (gRules.emptinessConsequence[e] && Running()) {
     const uint8_t forms[2] = {every.first, every.second};
     for (int32_t k = 1; k <= n && Running(); ++k) {
       for (uint8_t q : forms) {
@@ -141,8 +142,8 @@ void ApplyEmptinessConsequences(int32_t a, int e, uint8_t phase) {
       }
     }
   }
-  const CompoundEmptinessRule& compound = gRules.compoundEmptiness[e];
-  if (compound.on && Running()) {
+  const CompoundEmptinessRule& compound = kRules.compoundEmptiness[e];
+  if (gRules.compoundEmptiness[e] && Running()) {
     int32_t x, y;
     if (KindComponents(a, compound.kind, x, y) && !CellHas(x, y, compound.relation) && Running()) {
       EnterDerivation(x, y, compound.relation,

@@ -23,7 +23,7 @@ struct PendingText {
 
 struct AnalysisState {
   int32_t n;              // term count of the run
-  TermNode** terms;       // term list nodes by position [1..n]
+  TermNode** terms;       // term list nodes by position [1..n]: those of gTermIndex
   TermNode** results;     // result term list nodes at the same position, or nullptr
   int32_t* components;    // term list components by term, kind and slot; 0 = not a term;
                           // behind them those of the result nodes, looked up once
@@ -34,6 +34,7 @@ struct AnalysisState {
   uint8_t initialPhase;
   int pass;
   int depth, maxDepth;  // nesting of the term checks, measured
+  long contradictions;  // reported by the contradiction test
   PendingText text;     // protocol text not yet handed to the channel
   // The sweeps that find the next candidate with word operations; tests
   // put straightforward loops here to compare the protocols.

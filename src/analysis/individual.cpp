@@ -143,22 +143,23 @@ static void ApplyStatusImplicationRule(const StatusImplicationRule& rule) {
 // Enable flags are read as each record is reached: a preset re-applied by
 // a new status acts on every later record at once.
 void ApplyIndividualRules() {
-  RuleTable& t = gRules;
+  const RuleDefinitions& t = kRules;
+  const RuleSwitches& on = gRules;
   for (int r = 1; r <= 4 && Running(); ++r)
-    if (t.individualExtension[r].on) gAnalysis.extensionSweep(t.individualExtension[r]);
+    if (on.individualExtension[r]) gAnalysis.extensionSweep(t.individualExtension[r]);
   for (int r = 1; r <= 2 && Running(); ++r)
-    if (t.compoundStatus[r].on) ApplyCompoundStatusRule(t.compoundStatus[r]);
+    if (on.compoundStatus[r]) ApplyCompoundStatusRule(t.compoundStatus[r]);
   for (int r = 1; r <= 2 && Running(); ++r)
-    if (t.mixedStatus[r].on) ApplyMixedStatusRule(t.mixedStatus[r]);
+    if (on.mixedStatus[r]) ApplyMixedStatusRule(t.mixedStatus[r]);
   for (int r = 1; r <= 2 && Running(); ++r)
-    if (t.statusImplication[r].on) ApplyStatusImplicationRule(t.statusImplication[r]);
+    if (on.statusImplication[r]) ApplyStatusImplicationRule(t.statusImplication[r]);
 }
 
 void ApplyExclusionRules() {
   const int32_t n = gAnalysis.n;
   for (int r = 1; r <= 2 && Running(); ++r) {
-    const ExclusionStatusRule& rule = gRules.exclusionStatus[r];
-    if (!rule.on) continue;
+    const ExclusionStatusRule& rule = kRules.exclusionStatus[r];
+    if (!gRules.exclusionStatus[r]) continue;
     for (int32_t j = 1; j <= n && Running(); ++j) {
       if (!HasStatus(j, rule.subjectStatus)) continue;
       for (int32_t k = 1; k <= n && Running(); ++k) {

@@ -1,23 +1,21 @@
-// The rule table: every rule the analysis can apply, as records of its
-// family with an enable flag, the label the protocol writes and the
-// parameters its rule group interprets; the group switches, the diagonal
-// rules, the contradictory pairs, the presets and the selection state.
+// The rule table: every rule the analysis can apply as constant data of its
+// family (the label the protocol writes and the parameters its rule group
+// interprets), the diagonal rules and the contradictory pairs; beside it
+// the mutable switches: one enable flag per rule, the group switches, the
+// preset and the selection state.
 #pragma once
 #include <cstdint>
 
 // Arrays are indexed from 1 in the order of the table; slot 0 is unused.
 struct EmptinessConsequenceRule {  // family 1: 4.0a, 4.0b
-  uint8_t on;
   const char* label;
   uint8_t first, second;
 };
 struct EmptinessDetectionRule {  // family 2: 4.1a, 4.1b
-  uint8_t on;
   const char* label;
   uint8_t premise1, premise2, conclusion;
 };
 struct CompoundEmptinessRule {  // family 3: 4.6a, 4.6b
-  uint8_t on;
   const char* label;
   int16_t kind;
   uint8_t relation;
@@ -27,12 +25,10 @@ struct DiagonalRule {  // family 4: no enable flag, the diagonal switch governs 
   uint8_t premise, conclusion;
 };
 struct SyllogisticRule {  // family 5
-  uint8_t on;
   const char* label;
   uint8_t p1, p2, p3;
 };
 struct CompoundRule {  // families 6 and 7: VEL and ET rules
-  uint8_t on;
   const char* label;
   int16_t w1, w2, w3;
   uint8_t b1, b2, b3;
@@ -42,43 +38,37 @@ struct CutTriple {
   uint8_t relation;
 };
 struct CutRule {  // family 8
-  uint8_t on;
   const char* label;
   CutTriple premise1, premise2, conclusion;
 };
 struct IndividualExtensionRule {  // family 9
-  uint8_t on;
   const char* label;
   uint8_t premise, conclusion;
   int16_t status;
 };
 struct CompoundStatusRule {  // family 10
-  uint8_t on;
   const char* label;
   int16_t kind, componentStatus;
   uint8_t relation;
   int16_t derivedStatus;
 };
 struct MixedStatusRule {  // family 11
-  uint8_t on;
   const char* label;
   int16_t subjectStatus, predicateStatus;
   uint8_t premise, conclusion;
 };
 struct ExclusionStatusRule {  // family 12
-  uint8_t on;
   const char* label;
   int16_t subjectStatus, derivedStatus;
 };
 struct StatusImplicationRule {  // family 13
-  uint8_t on;
   const char* label;
   int16_t has, derived;
 };
 
 constexpr int kSyllogisticRules = 12, kCompoundRules = 10, kCutRules = 3;
 
-struct RuleTable {
+struct RuleDefinitions {
   EmptinessConsequenceRule emptinessConsequence[3];
   EmptinessDetectionRule emptinessDetection[3];
   CompoundEmptinessRule compoundEmptiness[3];
@@ -91,14 +81,31 @@ struct RuleTable {
   MixedStatusRule mixedStatus[3];
   ExclusionStatusRule exclusionStatus[3];
   StatusImplicationRule statusImplication[3];
-  uint8_t totalIdentitySwitch, diagonalSwitch, contradictionSwitch;
   uint8_t contradictoryPairs[5][2];  // [1..4]
-  char presetLetter;                 // ' ', 'N', 'S', 'M', 'J' or 'E'
-  uint8_t manualChoice;              // the user chose rules in the menus
 };
-extern RuleTable gRules;
+extern const RuleDefinitions kRules;
 
-void FillRuleTable();
+// The enable flag of each rule at the place of its definition in kRules.
+struct RuleSwitches {
+  uint8_t emptinessConsequence[3];
+  uint8_t emptinessDetection[3];
+  uint8_t compoundEmptiness[3];
+  uint8_t syllogistic[kSyllogisticRules + 1];
+  uint8_t compound[3][kCompoundRules + 1];
+  uint8_t cut[kCutRules + 1];
+  uint8_t individualExtension[5];
+  uint8_t compoundStatus[3];
+  uint8_t mixedStatus[3];
+  uint8_t exclusionStatus[3];
+  uint8_t statusImplication[3];
+  uint8_t totalIdentitySwitch, diagonalSwitch, contradictionSwitch;
+  char presetLetter;     // ' ', 'N', 'S', 'M', 'J' or 'E'
+  uint8_t manualChoice;  // the user chose rules in the menus
+};
+extern RuleSwitches gRules;
+
+// Every rule and switch off, no preset, nothing chosen by hand.
+void ResetRuleSwitches();
 
 // The enable flag of the rule with this label, or nullptr.
 uint8_t* RuleFlag(const char* label);

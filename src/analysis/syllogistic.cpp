@@ -37,7 +37,6 @@ void SweepSyllogisticRule(const SyllogisticRule& rule) {
 
 void ApplySyllogisticRules() {
   for (int r = 1; r <= kSyllogisticRules && Running(); ++r) {
-    const SyllogisticRule& rule = gRules.syllogistic[r];
-    if (rule.on) gAnalysis.syllogisticSweep(rule);
+    if (gRules.syllogistic[r]) gAnalysis.syllogisticSweep(kRules.syllogistic[r]);
   }
 }

@@ -5,7 +5,9 @@
 
 #include "ui/menu.h"
 
-// Tests fix the free-memory figures of the main menu here (0: measure).
+// Tests fix the free-memory figures of the main menu here (0: measure). A
+// largest block below the total is only ever given here: the measurement
+// finds none.
 struct FreeMemoryOverride {
   long long total, largest;
 };
@@ -18,9 +20,14 @@ int ProgramOptions(int argc, char** argv, std::FILE* out, std::FILE* err);
 
 // Clears everything and runs the start-up sequence; leaves gShell.startupOk.
 void InitialiseProgram();
-// The same, optionally keeping KORVANTE.PRO (the command-line analyser
-// must not delete a protocol file of the interactive program).
-void InitialiseProgramState(bool deleteProtocolFile);
+struct StartOptions {
+  // The command-line analyser must not delete a protocol file of the
+  // interactive program.
+  bool keepProtocolFile;
+  bool unattended;  // nobody at the keyboard (see ShellState)
+};
+// The same for a caller without the interactive program's start.
+void InitialiseProgramState(StartOptions options);
 // After a successful start-up: configuration, protocol target, main loop.
 // Returns when the user confirmed the exit.
 void RunProgram();

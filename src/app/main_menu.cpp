@@ -12,9 +12,9 @@
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
-#include "matrix/tiles.h"
 #include "model/lists.h"
 #include "model/settings.h"
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -88,6 +88,7 @@ void ShowMainMenu() {
   }
   char text[80];
   int column;
+  // Measured, the two are equal; the override may give a smaller block.
   if (largest == total) {
     std::snprintf(text, sizeof text, "%lld Bytes frei !", total);
     column = 59;
@@ -139,9 +140,7 @@ void RecoverFromShortage(uint8_t k) {
   // term index, its framed windows and screen settings.
   ProtocolClose();
   EndProtocolText();
-  gMatrix.termIndex = nullptr;
-  gMatrix.termIndexCount = 0;
-  gTile.printDevice = kTargetScreen;
+  FreeTermIndex(gTermIndex);
   ResetFramedWindows();
   FullWindow();
   NormalColours();

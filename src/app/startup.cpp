@@ -1,5 +1,6 @@
-// Start-up, the main loop with its dispatch table, and the exit confirmation;
-// the command-line options of the interactive program.
+// Start-up, the run of the program, and the main loop (the main menu on the
+// menu runner until the exit is confirmed); the command-line options of the
+// interactive program.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -10,8 +11,8 @@
 #include "files/config.h"
 #include "files/term_files.h"
 #include "help/help.h"
+#include "matrix/matrix_menu.h"
 #include "matrix/store.h"
-#include "matrix/tiles.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
@@ -78,39 +79,25 @@ void ReleaseProgram() {
 
 void InitialiseProgram() {
   try {
-    InitialiseProgramState(true);
+    InitialiseProgramState({});
   } catch (const std::bad_alloc&) {
     ShowOutOfMemory();
     gShell.startupOk = false;
   }
 }
 
-void InitialiseProgramState(bool deleteProtocolFile) {
-  ReleaseProgram();
-  gMatrix = MatrixState{};
-  gTile = TileState{};
-  gSettings.helpOn = false;
-  gShell = ShellState{};
-  ResetFramedWindows();
-  NormalColours();
-  ClrScr();
-  CursorBlock();
-  gModel.terms.count = gModel.results.count = gModel.premises.count = 0;
-  gTile.printDevice = 0;
-  gSettings.analysisType = ' ';
-  FillNameTables();
-  InstallMatrixViewHook();
-  InstallHelpHook();
+// Every layer puts its own state right, from the bottom up.
+void InitialiseProgramState(StartOptions options) {
+  ResetModel();
+  ResetSettings();
+  ResetUi(options.unattended);
+  ResetProtocol();
+  ResetHelp();
+  ResetMatrix();
+  ResetAnalysis();
+  ResetFiles();
   // The protocol of the previous run; what stays is not shown as this run's.
-  if (deleteProtocolFile) RemoveProtocolFile();
-  gEditor.termListKey = false;
-  ResetTermFiles();
-  gProtocol.singleStep = false;
-  gProtocol.pageLine = 1;
-  gMatrix.absent = 1;
-  gMatrix.valid = 0;
-  InitialiseRuleTable();
-  EmptyHelpIndex();
+  if (!options.keepProtocolFile) RemoveProtocolFile();
   gShell.startupOk = true;
   if (!AllocateListHeads() || !AllocateMatrixHead()) {
     ShowOutOfMemory();

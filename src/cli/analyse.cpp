@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "analysis/rule_table.h"
 #include "app/app.h"
 #include "cli/report.h"
 #include "files/term_files.h"
@@ -29,7 +28,6 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
-#include "platform/headless.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
 #include "ui/dos_errors.h"
@@ -324,38 +322,21 @@ int ParseOptions(int argc, char** argv, Options& o) {
   return -1;
 }
 
-bool Contradictory() {
-  if (!gRules.contradictionSwitch || !gProtocol.continueRun) return false;
-  int32_t n = gMatrix.dimension;
-  for (int32_t i = 1; i <= n; ++i)
-    for (int32_t j = i; j <= n; ++j)
-      for (int p = 1; p <= 4; ++p) {
-        uint8_t v = Cell(i, j);
-        if ((v & gRules.contradictoryPairs[p][0]) && (v & gRules.contradictoryPairs[p][1]))
-          return true;
-      }
-  return false;
-}
-
 void WriteMatrixTiles() {
   int32_t n = gModel.terms.count;
   ProtocolOpen(kTargetFile);
-  gTile.printDevice = kTargetPrinter;
   for (int32_t r = 1; r <= n; r += 10)
     for (int32_t c = 1; c <= n; c += 10) {
       ProtocolWriteLn();
-      gTile.firstRow = r;
-      gTile.firstColumn = c;
-      DrawMatrixTile(n);
+      DrawMatrixTile(n, {r, c}, kTargetPrinter);
     }
-  gTile.printDevice = 0;
   ProtocolClose();
 }
 
 // Checks on the files to write; they need nothing opened.
 int CheckTargets(const Options& o) {
   if (!o.output.empty()) {
-    if (SpecialFile(o.output)) return DosFailure(o.output, 5);
+    if (SpecialFile(o.output)) return DosFailure(o.output, kDosAccessDenied);
     if (o.file != "-" && SameFile(o.output, o.file)) {
       std::fprintf(stderr, "korvante-analyse: %s: die Ausgabe wäre die Eingabedatei\n",
                    o.output.c_str());
@@ -363,11 +344,11 @@ int CheckTargets(const Options& o) {
     }
   } else if (::fcntl(1, F_GETFD) < 0) {
     // A closed standard output: a file opened later would take its number.
-    return DosFailure(kStandardOutput, 6);
+    return DosFailure(kStandardOutput, kDosInvalidHandle);
   }
   if (o.file == "-" && ::fcntl(0, F_GETFD) < 0) return DosFailure(kStandardInput, 6);
   if (!o.save.empty()) {
-    if (SpecialFile(o.save)) return DosFailure(o.save, 5);
+    if (SpecialFile(o.save)) return DosFailure(o.save, kDosAccessDenied);
     if (!o.output.empty() && (o.save == o.output || SameFile(o.save, o.output))) {
       std::fprintf(stderr, "korvante-analyse: %s: --output und --save nennen dieselbe Datei\n",
                    o.save.c_str());
@@ -494,7 +475,8 @@ int RunStatus(const RunReport& r) {
 int Analyse(const Options& o) {
   if (int status = CheckTargets(o); status >= 0) return status;
   ResetCrt();
-  InitialiseProgramState(false);
+  // Nobody answers: a message that memory ran out is counted, not waited on.
+  InitialiseProgramState({.keepProtocolFile = true, .unattended = true});
   if (!gShell.startupOk) return Shortage(InputName(o.file));
   ApplyDefaults();
   gSettings.helpOn = false;
@@ -523,12 +505,13 @@ int Analyse(const Options& o) {
   gProtocol.sinkError = 0;
   gProtocol.target = kTargetFile;
   if (o.header && protocol) WriteProtocolHeader();
-  HeadlessKeys(" ");  // the build's confirmation
-  BuildInitialMatrix();
-  if (gMatrix.valid == 1 && gMatrix.absent == 0 && gModel.terms.count > 0) {
+  const bool built = RunInitialMatrixBuild();
+  if (gShell.shortagesShown) return Shortage(InputName(o.file));
+  if (built && gMatrix.absent == 0 && gModel.terms.count > 0) {
     DeductiveAnalysis();
+    if (gShell.shortagesShown) return Shortage(InputName(o.file));
     report.analysed = true;
-    report.contradictory = Contradictory();
+    report.contradictory = ContradictionsFound() > 0;
     if (o.matrix && protocol) WriteMatrixTiles();
   }
   if (!protocol) {
@@ -577,9 +560,6 @@ int main(int argc, char** argv) {
     int status = ParseOptions(argc, argv, o);
     if (status >= 0) return status;
     return Analyse(o);
-  } catch (const HeadlessScriptEnd&) {
-    // Something wanted an answer from the user: a shortage of memory.
-    return Shortage(InputName(o.file));
   } catch (const std::bad_alloc&) {
     return Shortage(InputName(o.file));
   }

@@ -157,7 +157,7 @@ std::string ContradictionsText(bool analysed) {
     for (int32_t j = i; j <= n; ++j) {
       const uint8_t v = CellValue(i, j, n);
       for (int p = 1; p <= 4; ++p) {
-        const uint8_t x = gRules.contradictoryPairs[p][0], y = gRules.contradictoryPairs[p][1];
+        const uint8_t x = kRules.contradictoryPairs[p][0], y = kRules.contradictoryPairs[p][1];
         if (!(v & x) || !(v & y)) continue;
         const std::string_view a = TermNameAt(gModel.terms.first, i);
         const std::string_view b = TermNameAt(gModel.terms.first, j);

@@ -37,19 +37,6 @@ void ShowFollowsHelp() {
   ShowHelpTopic(kFollowsHelpTopic);
 }
 
-// The editor hooks of this screen, switched off again on every way out
-// (a test script may end while the editor waits).
-struct EditorHooks {
-  EditorHooks() {
-    gEditor.termListKey = true;
-    gEditor.helpKey = ShowFollowsHelp;
-  }
-  ~EditorHooks() {
-    gEditor.termListKey = false;
-    gEditor.helpKey = nullptr;
-  }
-};
-
 void DrawQuestion() {
   FullWindow();
   NormalColours();
@@ -79,11 +66,8 @@ bool AskSentence(std::string& text, LogicQuery& query) {
   for (;;) {
     DrawQuestion();
     GotoXY(kFieldColumn, kFieldRow);
-    {
-      EditorHooks hooks;
-      EditLine(text, '.');
-    }
-    if (gEditor.cancel) return false;
+    if (EditLine(text, '.', EditKeys::kTermList, ShowFollowsHelp) == EditOutcome::kCancelled)
+      return false;
     if (ParseQuery(text, gModel.terms, query)) return true;
     ShowJudgementNotFound();
   }

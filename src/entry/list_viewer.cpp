@@ -33,7 +33,7 @@ int32_t& Count(ListViewer<Node>& v) {
 // Line k of either kind of list into line; false beyond the last.
 template <class Node>
 bool LineAt(const ListViewer<Node>& v, int32_t k, Node& line) {
-  if (!v.list) return v.lineAt(k, line);
+  if (!v.list) return v.lineAt(v.context, k, line);
   const Node* n = LineNode(v, k);
   if (n) line = *n;
   return n != nullptr;
@@ -72,19 +72,19 @@ void DrawPage(ListViewer<Node>& v, int32_t s) {
   if (v.list) {
     const Node* node = LineNode(v, start);
     for (; i <= end && node; ++i, node = node->next) {
-      v.writeLine(*node, i);
+      v.writeLine(v.context, *node, i);
       WriteLn();
     }
   } else {
     Node line{};
-    for (; i <= end && v.lineAt(i, line); ++i) {
-      v.writeLine(line, i);
+    for (; i <= end && v.lineAt(v.context, i, line); ++i) {
+      v.writeLine(v.context, line, i);
       WriteLn();
     }
   }
   v.lastShown = i;
   Rewind(v);
-  v.writeLegend(v.editable);
+  v.writeLegend(v.context, v.editable);
 }
 
 template <class Node>
@@ -97,11 +97,11 @@ void DrawLine(const ListViewer<Node>& v, bool highlighted) {
     // The highlighted line stands one column to the right.
     InverseColours();
     Write(" ");
-    v.writeLine(*n, v.k);
+    v.writeLine(v.context, *n, v.k);
     NormalColours();
   } else {
     NormalColours();
-    v.writeLine(*n, v.k);
+    v.writeLine(v.context, *n, v.k);
     Write(" ");
   }
   GotoXY(1, 24);
@@ -136,7 +136,7 @@ void CursorKey(ListViewer<Node>& v, uint8_t code) {
       break;
     case key::F2:
       if (v.editable && v.termListKey) {
-        v.termListKey();
+        v.termListKey(v.context);
         DrawPage(v, v.k);
       }
       break;
@@ -150,18 +150,18 @@ template <class Node>
 void ChangingKey(ListViewer<Node>& v, uint8_t k) {
   const int32_t& count = Count(v);
   if (k == key::Enter) {
-    v.change(v.k);
+    v.change(v.context, v.k);
     DrawPage(v, v.k + 1);
   } else if (IsLetterKey(k, 'W')) {
-    DrawPage(v, v.insertAfter(v.k) ? v.k + 1 : v.k);
+    DrawPage(v, v.insertAfter(v.context, v.k) ? v.k + 1 : v.k);
   } else if (IsLetterKey(k, 'A')) {
     // Cancelled: the selection goes to the last line.
-    DrawPage(v, v.insertFirst() ? 1 : count);
+    DrawPage(v, v.insertFirst(v.context) ? 1 : count);
   } else if (IsLetterKey(k, 'L')) {
     int32_t s = v.k;
-    if (v.remove(v.k) && s > count) s = count;
+    if (v.remove(v.context, v.k) && s > count) s = count;
     DrawPage(v, s);
-  } else if (v.otherKey && v.otherKey(k, v.k)) {
+  } else if (v.otherKey && v.otherKey(v.context, k, v.k)) {
     DrawPage(v, v.k);
   }
 }

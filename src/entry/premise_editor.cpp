@@ -16,28 +16,32 @@
 
 namespace {
 
-struct JudgementEditorState {
+// The viewer's context.
+struct JudgementEditor {
   JudgementList* list;
-  std::string label;
+  std::string_view label;
   int labelOffset;    // columns of the label beyond 8
   int32_t termCount;  // names at positions up to this count are known
-  TermList* names;
+  const TermList* names;
 };
-JudgementEditorState gJudgementEditor;
+
+JudgementEditor& EditorOf(void* context) {
+  return *static_cast<JudgementEditor*>(context);
+}
 
 // The sentence field of entry i's row: behind the number (three columns,
 // more for the numbers from 1000 on, which premises and conclusions reach),
 // ". ", the label and ": ".
-int FieldColumn(int32_t i) {
+int FieldColumn(const JudgementEditor& e, int32_t i) {
   int digits = 1;
   for (int32_t v = i; v >= 10; v /= 10) ++digits;
-  return 16 + gJudgementEditor.labelOffset + (digits > 3 ? digits - 3 : 0);
+  return 16 + e.labelOffset + (digits > 3 ? digits - 3 : 0);
 }
 
-void WriteJudgementLine(const JudgementNode& node, int32_t i) {
+void WriteJudgementLine(const JudgementEditor& e, const JudgementNode& node, int32_t i) {
   WriteInt(i, 3);
   Write(". ");
-  Write(gJudgementEditor.label);
+  Write(e.label);
   Write(": ");
   WriteJudgement(node.subject.view(), node.predicate.view(), node.relation);
 }
@@ -87,44 +91,44 @@ void WriteSentenceLegend() {
 // Edits text in the sentence field until it is a judgement on known terms
 // or the user gives up; the field's row 1 is drawn by drawLine.
 template <class DrawLine>
-ParsedJudgement AskJudgement(std::string& text, int32_t i, DrawLine drawLine) {
+ParsedJudgement AskJudgement(const JudgementEditor& e, std::string& text, int32_t i,
+                             DrawLine drawLine) {
   for (;;) {
     FullWindow();
     NormalColours();
     ClrScr();
     drawLine();
     WriteSentenceLegend();
-    GotoXY(FieldColumn(i), 1);
-    gEditor.termListKey = true;
-    EditLine(text, '.');
-    gEditor.termListKey = false;
-    if (gEditor.cancel) return ParsedJudgement{};
-    ParsedJudgement parsed = ParseJudgement(text, *gJudgementEditor.names);
+    GotoXY(FieldColumn(e, i), 1);
+    if (EditLine(text, '.', EditKeys::kTermList) == EditOutcome::kCancelled)
+      return ParsedJudgement{};
+    ParsedJudgement parsed = ParseJudgement(text, *e.names);
     if (parsed.relation != 0) return parsed;
-    ShowJudgementNotFound(FirstUnplacedWord(text, *gJudgementEditor.names));
+    ShowJudgementNotFound(FirstUnplacedWord(text, *e.names));
   }
 }
 
-void ChangeJudgement(int32_t k) {
-  JudgementNode* entry = JudgementAt(*gJudgementEditor.list, k);
+void ChangeJudgement(void* context, int32_t k) {
+  const JudgementEditor& e = EditorOf(context);
+  JudgementNode* entry = JudgementAt(*e.list, k);
   if (!entry) return;
-  const TermList& names = *gJudgementEditor.names;
+  const TermList& names = *e.names;
   std::string text;
   auto drawLine = [&] {
     GotoXY(1, 1);
-    WriteJudgementLine(*entry, k);
+    WriteJudgementLine(e, *entry, k);
     // The field's 63 columns, never past the row's end.
-    int last = FieldColumn(k) + 62 < 80 ? FieldColumn(k) + 62 : 80;
+    int last = FieldColumn(e, k) + 62 < 80 ? FieldColumn(e, k) + 62 : 80;
     int dots = last - WhereX() + 1;
     if (dots > 0) Write(std::string(static_cast<size_t>(dots), '.'));
     // Every attempt starts again from the stored entry.
     text.clear();
     int32_t s = FindTermPosition(entry->subject.view(), names.first);
     int32_t p = FindTermPosition(entry->predicate.view(), names.first);
-    if (s <= gJudgementEditor.termCount && p <= gJudgementEditor.termCount)
+    if (s <= e.termCount && p <= e.termCount)
       text = FormatJudgement(names.first, s, p, entry->relation);
   };
-  ParsedJudgement parsed = AskJudgement(text, k, drawLine);
+  ParsedJudgement parsed = AskJudgement(e, text, k, drawLine);
   if (parsed.relation == 0) return;
   entry->relation = parsed.relation;
   entry->subject = parsed.subject;
@@ -132,17 +136,17 @@ void ChangeJudgement(int32_t k) {
 }
 
 // Asks for the sentence of new entry n; the node, filled, or null.
-JudgementNode* NewJudgement(int32_t n) {
+JudgementNode* NewJudgement(const JudgementEditor& e, int32_t n) {
   std::string text;  // a wrong sentence is shown again for correction
   auto drawLine = [&] {
     GotoXY(1, 1);
     WriteInt(n, 3);
     Write(". ");
-    Write(gJudgementEditor.label);
+    Write(e.label);
     Write(": ");
     Write(std::string(63, '.'));
   };
-  ParsedJudgement parsed = AskJudgement(text, n, drawLine);
+  ParsedJudgement parsed = AskJudgement(e, text, n, drawLine);
   if (parsed.relation == 0) return nullptr;
   JudgementNode* node = NewRecord<JudgementNode>();
   if (!node) {
@@ -156,10 +160,11 @@ JudgementNode* NewJudgement(int32_t n) {
   return node;
 }
 
-bool InsertJudgement(int32_t k) {
-  JudgementNode* node = NewJudgement(k + 1);
+bool InsertJudgement(void* context, int32_t k) {
+  const JudgementEditor& e = EditorOf(context);
+  JudgementNode* node = NewJudgement(e, k + 1);
   if (!node) return false;
-  JudgementList& list = *gJudgementEditor.list;
+  JudgementList& list = *e.list;
   if (k < list.count)
     InsertAfter(list, k, node);
   else
@@ -167,21 +172,23 @@ bool InsertJudgement(int32_t k) {
   return true;
 }
 
-bool InsertJudgementFirst() {
-  JudgementNode* node = NewJudgement(1);
+bool InsertJudgementFirst(void* context) {
+  const JudgementEditor& e = EditorOf(context);
+  JudgementNode* node = NewJudgement(e, 1);
   if (!node) return false;
-  InsertFirst(*gJudgementEditor.list, node);
+  InsertFirst(*e.list, node);
   return true;
 }
 
-bool DeleteJudgement(int32_t k) {
-  JudgementList& list = *gJudgementEditor.list;
+bool DeleteJudgement(void* context, int32_t k) {
+  const JudgementEditor& e = EditorOf(context);
+  JudgementList& list = *e.list;
   const JudgementNode* entry = JudgementAt(list, k);
   if (!entry) return false;
   FullWindow();
   NormalColours();
   ClrScr();
-  WriteJudgementLine(*entry, k);
+  WriteJudgementLine(e, *entry, k);
   WriteLn();
   WriteLn();
   WriteCaption(" ESC ", "> Abbruch der Funktion:   Löschen dieser Prämisse"_cp437);
@@ -192,7 +199,7 @@ bool DeleteJudgement(int32_t k) {
   return true;
 }
 
-void WriteJudgementLegend(bool editable) {
+void WriteJudgementLegend(void*, bool editable) {
   WriteViewerLegend(editable, true);
 }
 
@@ -205,19 +212,22 @@ void EditJudgementList(JudgementList& list, std::string_view label, int labelOff
     gShell.lastKey = ' ';
     return;
   }
-  gJudgementEditor = {&list, std::string(label), labelOffset, termCount, &names};
+  JudgementEditor editor{&list, label, labelOffset, termCount, &names};
   ListViewer<JudgementNode> v{};
   v.list = &list;
+  v.context = &editor;
   v.editable = editable;
   v.invalidateOnEmpty = false;
   v.helpTopic = kHelpPremiseEntry;
-  v.writeLine = WriteJudgementLine;
+  v.writeLine = [](void* context, const JudgementNode& node, int32_t i) {
+    WriteJudgementLine(EditorOf(context), node, i);
+  };
   v.writeLegend = WriteJudgementLegend;
   v.change = ChangeJudgement;
   v.insertAfter = InsertJudgement;
   v.insertFirst = InsertJudgementFirst;
   v.remove = DeleteJudgement;
-  v.termListKey = ShowTermListPopup;
+  v.termListKey = [](void*) { ShowTermListPopup(); };
   RunListViewer(v);
   gShell.lastKey = ' ';
   if (list.count == 1 && list.first->relation == 0) list.count = 0;
@@ -226,7 +236,7 @@ void EditJudgementList(JudgementList& list, std::string_view label, int labelOff
 namespace {
 
 // A conclusion as the line of a judgement list; its names are looked up here.
-bool ConclusionLine(int32_t k, JudgementNode& line) {
+bool ConclusionLine(void*, int32_t k, JudgementNode& line) {
   const int32_t count = ConclusionCount();
   if (k < 1 || k > (count > 1 ? count : 1)) return false;
   const ConclusionView c = ConclusionAt(k);
@@ -239,16 +249,19 @@ bool ConclusionLine(int32_t k, JudgementNode& line) {
 }  // namespace
 
 void ViewConclusionList() {
-  gJudgementEditor = {nullptr, "Konklusion", 2, 0, nullptr};
+  JudgementEditor editor{nullptr, "Konklusion", 2, 0, nullptr};
   ListViewer<JudgementNode> v{};
   v.count = &gConclusions.count;
   v.lineAt = ConclusionLine;
+  v.context = &editor;
   v.editable = false;
   v.invalidateOnEmpty = false;
   v.helpTopic = kHelpPremiseEntry;
-  v.writeLine = WriteJudgementLine;
+  v.writeLine = [](void* context, const JudgementNode& node, int32_t i) {
+    WriteJudgementLine(EditorOf(context), node, i);
+  };
   v.writeLegend = WriteJudgementLegend;
-  v.termListKey = ShowTermListPopup;
+  v.termListKey = [](void*) { ShowTermListPopup(); };
   RunListViewer(v);
   gShell.lastKey = ' ';
   // The empty line shown for an empty list is no entry afterwards.

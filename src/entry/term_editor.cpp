@@ -15,10 +15,10 @@
 
 namespace {
 
-struct TermEditorState {
-  TermList* list;  // the list being edited
-};
-TermEditorState gTermEditor;
+// The viewer's context: the list being edited.
+TermList& EditedList(void* context) {
+  return *static_cast<TermList*>(context);
+}
 
 std::string Padded(std::string_view text, size_t width) {
   std::string s(text.substr(0, width));
@@ -83,7 +83,7 @@ const TermNode* FindTermIgnoringCase(const TermList& list, std::string_view text
   return nullptr;
 }
 
-void EditComponent(TermNode& term, int kind, int member, int row) {
+void EditComponent(const TermList& list, TermNode& term, int kind, int member, int row) {
   int column = member == 1 ? 38 : 55;
   for (;;) {
     TermName& component = term.component[kind][member];
@@ -95,12 +95,9 @@ void EditComponent(TermNode& term, int kind, int member, int row) {
     WriteCaption(" F2 ", "> Liste der Begriffe");
     GotoXY(column, row);
     std::string text(component.view());
-    gEditor.termListKey = true;
-    EditLine(text, '.');
-    gEditor.termListKey = false;
-    if (gEditor.cancel) return;
+    if (EditLine(text, '.', EditKeys::kTermList) == EditOutcome::kCancelled) return;
     // The stored component is spelled as the term it names.
-    if (const TermNode* found = FindTermIgnoringCase(*gTermEditor.list, text)) {
+    if (const TermNode* found = FindTermIgnoringCase(list, text)) {
       component.Set(found->name.view());
       return;
     }
@@ -108,32 +105,31 @@ void EditComponent(TermNode& term, int kind, int member, int row) {
   }
 }
 
-void EditComponents(TermNode& term) {
+void EditComponents(const TermList& list, TermNode& term) {
   bool vel = term.kind[kVel], et = term.kind[kEt];
   if (vel && !et) {
-    EditComponent(term, kVel, 1, 1);
-    EditComponent(term, kVel, 2, 1);
+    EditComponent(list, term, kVel, 1, 1);
+    EditComponent(list, term, kVel, 2, 1);
   } else if (et && !vel) {
-    EditComponent(term, kEt, 1, 1);
-    EditComponent(term, kEt, 2, 1);
+    EditComponent(list, term, kEt, 1, 1);
+    EditComponent(list, term, kEt, 2, 1);
   } else if (vel && et) {
     GotoXY(1, 3);
     WriteLn("Eingabe der def. Begriffe: (VEL)");
-    EditComponent(term, kVel, 1, 3);
+    EditComponent(list, term, kVel, 1, 3);
     GotoXY(51, 3);
     WriteLn("VEL");
-    EditComponent(term, kVel, 2, 3);
+    EditComponent(list, term, kVel, 2, 3);
     GotoXY(1, 5);
     WriteLn("Eingabe der def. Begriffe: (ET)");
-    EditComponent(term, kEt, 1, 5);
+    EditComponent(list, term, kEt, 1, 5);
     GotoXY(51, 5);
     WriteLn("ET");
-    EditComponent(term, kEt, 2, 5);
+    EditComponent(list, term, kEt, 2, 5);
   }
 }
 
-void EditTermDefinition(int32_t k) {
-  TermList& list = *gTermEditor.list;
+void EditTermDefinition(TermList& list, int32_t k) {
   TermNode* term = TermAt(list, k);
   if (!term) return;
   FullWindow();
@@ -147,14 +143,14 @@ void EditTermDefinition(int32_t k) {
   WriteCaption(" ESC ", "> Zurück  "_cp437);
   GotoXY(15, 1);
   std::string text(term->name.view());
-  EditLine(text, '.');
-  if (!gEditor.cancel && text != term->name.view()) {
+  const EditOutcome outcome = EditLine(text, '.');
+  if (outcome == EditOutcome::kAccepted && text != term->name.view()) {
     std::string old(term->name.view());
     RenameReferences(old, text);
     term->name.Set(text);
     SeekTerm(list, k);
   }
-  EditComponents(*term);
+  EditComponents(list, *term);
 }
 
 // The new term's line and its name field; false when cancelled.
@@ -168,16 +164,15 @@ bool AskNewTermName(int32_t n, std::string& name) {
   WriteCaption(" ESC ", "> Zurück"_cp437);
   GotoXY(15, 1);
   name.clear();
-  EditLine(name, '.');
-  return !gEditor.cancel;
+  return EditLine(name, '.') == EditOutcome::kAccepted;
 }
 
 // Term numbers have three digits, so the rows' columns never move.
 static_assert(kMaxTerms <= 999);
 
 // At the largest term count no name is asked for: the limit is named.
-bool RoomForAnotherTerm() {
-  if (gTermEditor.list->count < kMaxTerms) return true;
+bool RoomForAnotherTerm(const TermList& list) {
+  if (list.count < kMaxTerms) return true;
   MessageScreen(kTermLimitMessage);
   gShell.lastKey = ' ';
   return false;
@@ -195,12 +190,12 @@ TermNode* NewTerm(std::string_view name) {
   return node;
 }
 
-bool InsertTerm(int32_t k) {
+bool InsertTerm(void* context, int32_t k) {
+  TermList& list = EditedList(context);
   std::string name;
-  if (!RoomForAnotherTerm() || !AskNewTermName(k + 1, name)) return false;
+  if (!RoomForAnotherTerm(list) || !AskNewTermName(k + 1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
-  TermList& list = *gTermEditor.list;
   if (k < list.count)
     InsertAfter(list, k, node);
   else
@@ -209,18 +204,19 @@ bool InsertTerm(int32_t k) {
   return true;
 }
 
-bool InsertTermFirst() {
+bool InsertTermFirst(void* context) {
+  TermList& list = EditedList(context);
   std::string name;
-  if (!RoomForAnotherTerm() || !AskNewTermName(1, name)) return false;
+  if (!RoomForAnotherTerm(list) || !AskNewTermName(1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
-  InsertFirst(*gTermEditor.list, node);
+  InsertFirst(list, node);
   InvalidateMatrix();
   return true;
 }
 
-bool DeleteTerm(int32_t k) {
-  TermList& list = *gTermEditor.list;
+bool DeleteTerm(void* context, int32_t k) {
+  TermList& list = EditedList(context);
   const TermNode* term = TermAt(list, k);
   if (!term) return false;
   FullWindow();
@@ -239,8 +235,9 @@ bool DeleteTerm(int32_t k) {
   return true;
 }
 
-bool ToggleFlag(uint8_t key, int32_t k) {
-  TermNode* term = TermAt(*gTermEditor.list, k);
+bool ToggleFlag(void* context, uint8_t key, int32_t k) {
+  TermList& list = EditedList(context);
+  TermNode* term = TermAt(list, k);
   if (!term) return false;
   auto is = [key](char c) { return IsLetterKey(key, static_cast<uint8_t>(c)); };
   if (is('V') || is('E')) {
@@ -251,7 +248,7 @@ bool ToggleFlag(uint8_t key, int32_t k) {
     } else {
       term->kind[kind] = 1;
       ClrScr();
-      EditTermDefinition(k);
+      EditTermDefinition(list, k);
     }
     return true;
   }
@@ -265,7 +262,7 @@ bool ToggleFlag(uint8_t key, int32_t k) {
   return false;
 }
 
-void WriteTermLegend(bool editable) {
+void WriteTermLegend(void*, bool editable) {
   if (editable) {
     GotoXY(6, 18);
     WriteMenuKey(" V ", "EL-Begriff  ");
@@ -316,15 +313,15 @@ void ClearReferences(std::string_view name) {
 }
 
 void EditTermList(TermList& list, bool editable) {
-  gTermEditor.list = &list;
   ListViewer<TermNode> v{};
   v.list = &list;
+  v.context = &list;
   v.editable = editable;
   v.invalidateOnEmpty = true;
   v.helpTopic = kHelpTermEntry;
-  v.writeLine = WriteTermLine;
+  v.writeLine = [](void*, const TermNode& node, int32_t i) { WriteTermLine(node, i); };
   v.writeLegend = WriteTermLegend;
-  v.change = EditTermDefinition;
+  v.change = [](void* context, int32_t k) { EditTermDefinition(EditedList(context), k); };
   v.insertAfter = InsertTerm;
   v.insertFirst = InsertTermFirst;
   v.remove = DeleteTerm;

@@ -32,7 +32,7 @@ bool Fits16(long v) {
 // file faulty (the reader keeps its first error).
 long ReadInt16(TextReader& r) {
   long v = ReadTextInt(r);
-  if (!r.error && !Fits16(v)) r.error = 106;
+  if (!r.error && !Fits16(v)) r.error = kDosBadNumber;
   return v;
 }
 

@@ -584,7 +584,7 @@ static void ShowFolderError() {
   ClrEol();
 }
 
-void PickFile(std::string& mask) {
+bool PickFile(std::string& mask) {
   std::string full = ExpandPath(mask);
   auto slash = full.rfind('/');
   std::string folder = full.substr(0, slash + 1);
@@ -631,7 +631,7 @@ void PickFile(std::string& mask) {
     break;
   }
   FreeEntryList();
-  gEditor.cancel = cancelled;
   if (!cancelled) mask = result;
   gShell.lastKey = ' ';
+  return !cancelled;
 }

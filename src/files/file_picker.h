@@ -81,7 +81,7 @@ std::string ExpandPath(std::string_view path);
 bool BuildEntryList(const std::string& folder, std::string_view fileMask);
 void FreeEntryList();
 
-// Shows the picker for a mask (a path with wildcards). A chosen file
-// replaces the mask by its full path; ESC sets the line editor's cancel
-// flag and leaves the mask unchanged. Returns with the last key a blank.
-void PickFile(std::string& mask);
+// Shows the picker for a mask (a path with wildcards). True when a file was
+// chosen: its full path replaces the mask; ESC leaves the mask unchanged.
+// Returns with the last key a blank.
+[[nodiscard]] bool PickFile(std::string& mask);

@@ -12,6 +12,7 @@
 #include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
+#include "ui/typed_integer.h"
 
 namespace {
 
@@ -232,19 +233,9 @@ void EditNumber(int& value, std::string_view title) {
     GotoXY(1, 3);
     ClrEol();
     std::string text = std::to_string(value);
-    EditLine(text, ' ');
-    if (gEditor.cancel) break;
-    size_t a = text.find_first_not_of(' '), z = text.find_last_not_of(' ');
-    std::string word = a == std::string::npos ? "" : text.substr(a, z - a + 1);
-    size_t i = word.size() > 0 && (word[0] == '-' || word[0] == '+') ? 1 : 0;
-    bool number = i < word.size() && word.size() <= 7;
-    for (size_t k = i; k < word.size() && number; ++k) number = word[k] >= '0' && word[k] <= '9';
-    if (!number) {
-      ShowAllowedRange(value);
-      continue;
-    }
-    long candidate = std::stol(word);
-    if (candidate < -32768 || candidate > 32767) {
+    if (EditLine(text, ' ') == EditOutcome::kCancelled) break;
+    long candidate;
+    if (!ParseTypedInteger(text, candidate) || candidate < -32768 || candidate > 32767) {
       ShowAllowedRange(value);
       continue;
     }

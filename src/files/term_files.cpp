@@ -24,9 +24,6 @@ namespace {
 
 constexpr int kTermRecordLines = 11;
 constexpr int kJudgementRecordLines = 3;
-constexpr int kErrorReadPastEnd = 100;
-constexpr int kErrorBadNumber = 106;
-constexpr int kErrorNoMemory = 8;
 constexpr std::string_view kIncompleteFileMessage = "Datei unvollständig"_cp437;
 
 void PutLine(std::string& out, std::string_view text) {
@@ -129,7 +126,7 @@ void ReadJudgement(TextReader& r, JudgementNode& j) {
   j.predicate.Set(ReadName(r));
   long relation = ReadTextInt(r);
   // A relation is one byte; a larger number would silently mean other forms.
-  if ((relation < 0 || relation > 255) && !r.error) r.error = kErrorBadNumber;
+  if ((relation < 0 || relation > 255) && !r.error) r.error = kDosBadNumber;
   j.relation = static_cast<uint8_t>(relation);
 }
 
@@ -190,7 +187,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   for (long& c : counts) c = ReadTextInt(r);
   if (r.error) {
     gDos.lastError = static_cast<int16_t>(r.error);
-    gTermFiles.endedEarly = r.error == kErrorReadPastEnd && !r.readFailed;
+    gTermFiles.endedEarly = r.error == kDosDiskRead && !r.readFailed;
     return Outcome::kFileError;
   }
   // Counts that no list may have are bad numbers; counts the rest of the
@@ -199,7 +196,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   for (int i = 0; i < 4; ++i) {
     long limit = i < 2 ? kMaxTerms : INT32_MAX;
     if (counts[i] < 0 || counts[i] > limit) {
-      gDos.lastError = kErrorBadNumber;
+      gDos.lastError = kDosBadNumber;
       // More terms than the program can hold is a number it refuses, but
       // the user is told why.
       gTermFiles.overTermLimit = i < 2 && counts[i] > limit;
@@ -210,7 +207,7 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   long long lines = kTermRecordLines * (records(counts[0]) + records(counts[1])) +
                     kJudgementRecordLines * (records(counts[2]) + records(counts[3]));
   if (lines > size - TextConsumed(r)) {
-    gDos.lastError = kErrorReadPastEnd;
+    gDos.lastError = kDosDiskRead;
     gTermFiles.endedEarly = true;
     return Outcome::kFileError;
   }
@@ -223,9 +220,9 @@ Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   if (o == Outcome::kFileError) gDos.lastError = static_cast<int16_t>(r.error);
   // The end came before the records did (and no read failed): the file is
   // incomplete, not the disk faulty.
-  if (o == Outcome::kFileError && r.error == kErrorReadPastEnd && !r.readFailed)
+  if (o == Outcome::kFileError && r.error == kDosDiskRead && !r.readFailed)
     gTermFiles.endedEarly = true;
-  if (o == Outcome::kNoMemory) gDos.lastError = kErrorNoMemory;
+  if (o == Outcome::kNoMemory) gDos.lastError = kDosOutOfMemory;
   return o;
 }
 
@@ -261,11 +258,11 @@ void ShowFileError(bool afterLoad = false) {
 
 }  // namespace
 
-void ResetTermFiles() {
-  gTermFiles.saveName.clear();
+void ResetFiles() {
+  gTermFiles = TermFileState{};
   gTermFiles.loadName = "*.KOR";
-  gTermFiles.overTermLimit = false;
-  gTermFiles.endedEarly = false;
+  FreeEntryList();
+  gPicker = PickerState{};
 }
 
 std::string TermSituationBytes() {
@@ -347,8 +344,8 @@ void SaveTermSituation() {
   GotoXY(1, 23);
   WriteCaption(" ESC ", "> Zurück"_cp437);
   GotoXY(12, 1);
-  EditLine(gTermFiles.saveName, ' ');
-  if (!gEditor.cancel && !gTermFiles.saveName.empty()) {
+  const EditOutcome outcome = EditLine(gTermFiles.saveName, ' ');
+  if (outcome == EditOutcome::kAccepted && !gTermFiles.saveName.empty()) {
     if (!TypedNameHasExtension(gTermFiles.saveName)) gTermFiles.saveName += ".KOR";
     if (!SaveTermSituationFile(ResolveTypedName(gTermFiles.saveName))) ShowFileError();
   }
@@ -364,16 +361,13 @@ void LoadTermSituation() {
   WriteInverse(" ESC ");
   Write(" Zurück"_cp437);
   GotoXY(12, 3);
-  EditLine(gTermFiles.loadName, ' ');
+  const EditOutcome outcome = EditLine(gTermFiles.loadName, ' ');
   WriteLn();
   std::string& name = gTermFiles.loadName;
-  bool go = !gEditor.cancel && !name.empty();
+  bool go = outcome == EditOutcome::kAccepted && !name.empty();
   if (go) {
     if (!TypedNameHasExtension(name)) name += ".VEN";
-    if (name.find_first_of("*?") != std::string::npos) {
-      PickFile(name);
-      go = !gEditor.cancel;
-    }
+    if (name.find_first_of("*?") != std::string::npos) go = PickFile(name);
   }
   if (go) {
     bool outOfMemory = false;

@@ -12,7 +12,8 @@ struct TermFileState {
 };
 extern TermFileState gTermFiles;
 
-void ResetTermFiles();
+// Start-up: the dialogues offer their first names, no picker list.
+void ResetFiles();
 void SaveTermSituation();
 void LoadTermSituation();
 

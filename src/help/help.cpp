@@ -7,8 +7,6 @@
 // page's text area and always leaves with ESC.
 #include "help/help.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +17,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/data_files.h"
+#include "platform/dosfile.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
@@ -32,18 +31,11 @@ using namespace helpfile;
 constexpr int kFrameColumn = 6, kFrameRow = 2, kWindowColumns = 68, kWindowRows = 20;
 constexpr int kCaptionRow = 20;
 
-// Opened without waiting, and no pipe or device: one in the help file's
-// place would hang the open or never end. A folder fails at reading. The
-// file is the working directory's, else the installed one.
+// No pipe or device; a folder is opened and fails at reading, as a file
+// that cannot be read does. The file is the working directory's, else the
+// installed one.
 int OpenHelpFile() {
-  int fd = open(FindDataFile(kHelpFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (fd >= 0 && (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)))) {
-    close(fd);
-    return -1;
-  }
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
+  return OpenRegularFile(FindDataFile(kHelpFileName), nullptr, /*folderToo=*/true);
 }
 
 // Closes the file on every way out, also when a test script ends while the
@@ -203,14 +195,13 @@ PageEnd ShowPage(int fd, int16_t record, int page, int32_t offset) {
   return end;
 }
 
-struct ScreenUnderHelp {
-  VideoMemory video;
-  int windowLeft, windowTop, windowRight, windowBottom;
-  int cursorX, cursorY;
-  uint8_t attribute;
-};
-
 }  // namespace
+
+void ResetHelp() {
+  EmptyHelpIndex();
+  gHelp = HelpState{};
+  InstallHelpHook();
+}
 
 void AnalyseHelpFile() {
   WriteLn("Analyse der Hilfstexte ...");
@@ -322,8 +313,8 @@ void ShowHelp(int16_t record) {
   // The viewer keeps the screen underneath itself: it may open above another
   // framed window (the matrix viewer of a protocol run), whose save area
   // must survive.
-  ScreenUnderHelp saved{gCrt.video,        gCrt.windowLeft, gCrt.windowTop, gCrt.windowRight,
-                        gCrt.windowBottom, gCrt.cursorX,    gCrt.cursorY,   gCrt.attribute};
+  ScreenSnapshot saved;
+  TakeScreenSnapshot(saved);
   DrawFramedWindow(kFrameColumn, kFrameRow, kWindowColumns, kWindowRows, "");
   CursorHidden();
   int32_t offset[kMaxPages + 1];
@@ -358,14 +349,7 @@ void ShowHelp(int16_t record) {
     }
   }
   gHelp.page = 0;
-  gCrt.video = saved.video;
-  gCrt.windowLeft = saved.windowLeft;
-  gCrt.windowTop = saved.windowTop;
-  gCrt.windowRight = saved.windowRight;
-  gCrt.windowBottom = saved.windowBottom;
-  gCrt.cursorX = saved.cursorX;
-  gCrt.cursorY = saved.cursorY;
-  gCrt.attribute = saved.attribute;
+  RestoreScreenSnapshot(saved);
   CursorBlock();
 }
 

@@ -44,6 +44,8 @@ struct HelpState {
 };
 extern HelpState gHelp;
 
+// Start-up: no topic index, the viewer closed.
+void ResetHelp();
 // Rebuilds the topic index from KORVANTE.HLP; help on when the file could be
 // read completely.
 void AnalyseHelpFile();

@@ -9,6 +9,7 @@
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -20,79 +21,38 @@ namespace {
 
 constexpr int kIndent = 15;
 
-// The term nodes by position and a table of the first position of every
-// name, made once per build: each lookup would otherwise walk the list.
-// Without memory for it the build walks the list as before.
-struct BuildIndex {
-  void* block;
-  const TermNode** nodes;  // [1..n]
-  int32_t* table;          // open addressing on the name; a position, 0 free
-  uint8_t* inResults;      // by first position: the name is in the result term list
-  uint32_t mask;
-  int32_t n;
-};
-BuildIndex gIndex;
-
-uint32_t NameHash(std::string_view name) {
-  uint32_t h = 2166136261u;
-  for (char c : name) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
-  return h ^ (h >> 15);
-}
+// The name index of the terms, made once per build: each lookup would
+// otherwise walk the list. Without memory for it the build walks the list
+// as before. Beside it, by first position: the name is in the result term
+// list.
+uint8_t* gInResults;
 
 void FreeIndex() {
-  FreeRecord(gIndex.block);
-  gIndex = BuildIndex{};
+  FreeTermIndex(gTermIndex);
+  FreeRecord(gInResults);
+  gInResults = nullptr;
 }
 
 void MakeIndex(int32_t n) {
   FreeIndex();  // what a build stopped from outside (a test script) left behind
-  if (n < 1) return;
-  uint32_t size = 2;
-  while (size < 2u * static_cast<uint32_t>(n)) size *= 2;
-  const size_t slots = static_cast<size_t>(n) + 1;
-  const size_t bytes = sizeof(TermNode*) * slots + sizeof(int32_t) * size + slots;
-  gIndex.block = AllocateRecord(bytes);
-  if (!gIndex.block) return;
-  auto* p = static_cast<char*>(gIndex.block);
-  gIndex.nodes = reinterpret_cast<const TermNode**>(p);
-  gIndex.table = reinterpret_cast<int32_t*>(p + sizeof(TermNode*) * slots);
-  gIndex.inResults =
-      reinterpret_cast<uint8_t*>(p + sizeof(TermNode*) * slots + sizeof(int32_t) * size);
-  gIndex.mask = size - 1;
-  const TermNode* t = gModel.terms.first;
-  int32_t i = 1;
-  for (; i <= n && t; ++i, t = t->next) {
-    gIndex.nodes[i] = t;
-    uint32_t h = NameHash(t->name.view()) & gIndex.mask;
-    while (gIndex.table[h] && !(gIndex.nodes[gIndex.table[h]]->name == t->name))
-      h = (h + 1) & gIndex.mask;
-    if (!gIndex.table[h]) gIndex.table[h] = i;
-  }
-  // Positions beyond the chain would not be found by a walk either.
-  if (i <= n || t) {
-    FreeIndex();
-    return;
-  }
-  gIndex.n = n;
+  if (!MakeTermIndex(gTermIndex, gModel.terms, n)) return;
+  gInResults = static_cast<uint8_t*>(AllocateRecord(static_cast<size_t>(n) + 1));
 }
 
 // Position of the first term of that name, or N + 1.
 int32_t TermPosition(std::string_view name) {
-  if (!gIndex.n) return FindTermPosition(name, gModel.terms.first);
-  uint32_t h = NameHash(name) & gIndex.mask;
-  for (; gIndex.table[h]; h = (h + 1) & gIndex.mask)
-    if (gIndex.nodes[gIndex.table[h]]->name.view() == name) return gIndex.table[h];
-  return gIndex.n + 1;
+  if (!gTermIndex.n) return FindTermPosition(name, gModel.terms.first);
+  return IndexedPosition(gTermIndex, name);
 }
 
 std::string_view NameAt(int32_t i) {
-  if (gIndex.n && i >= 1 && i <= gIndex.n) return gIndex.nodes[i]->name.view();
+  if (gTermIndex.n && i >= 1 && i <= gTermIndex.n) return gTermIndex.nodes[i]->name.view();
   return TermNameAt(gModel.terms.first, i);
 }
 
 // Every entry says which of the build's sources it comes from.
 void Enter(int32_t i, int32_t j, uint8_t relation, int32_t n, const Provenance& from) {
-  if (gIndex.n)
+  if (gTermIndex.n)
     EnterRelationNamed(i, j, relation, kIndent, n, NameAt(i), NameAt(j), from);
   else
     EnterRelation(i, j, relation, kIndent, n, gModel.terms.first, from);
@@ -116,10 +76,10 @@ void AddResultTerm(const TermNode* t, bool tracked) {
     return;
   }
   const int32_t first = TermPosition(t->name.view());
-  if (gIndex.inResults[first]) return;
+  if (gInResults[first]) return;
   const int32_t before = gModel.results.count;
   AppendNewResultTerm(t->name.view());
-  if (gModel.results.count > before) gIndex.inResults[first] = 1;
+  if (gModel.results.count > before) gInResults[first] = 1;
 }
 
 void Margin() {
@@ -165,7 +125,7 @@ void WriteTermList(int32_t n) {
   ProtocolWrite(Ctl(kUnderlineOff));
   ProtocolWriteLn();
   ProtocolWriteLn();
-  const bool tracked = gIndex.n && gModel.results.count == 0;
+  const bool tracked = gTermIndex.n && gInResults && gModel.results.count == 0;
   const TermNode* t = gModel.terms.first;
   for (int32_t i = 1; i <= n && t; ++i, t = t->next) {
     ReserveInBlock(block, 1);
@@ -352,28 +312,26 @@ void PrintMatrixTiles(int32_t n) {
   ProtocolWrite(Ctl(kBoldOff));
   ProtocolWriteLn();
   ProtocolWriteLn();
-  gTile.printDevice = kTargetPrinter;
   for (int32_t r = 1; r <= n; r += 10) {
     for (int32_t c = 1; c <= n; c += 10) {
       ReserveLines(1);
       ProtocolWriteLn();
-      gTile.firstRow = r;
-      gTile.firstColumn = c;
-      DrawMatrixTile(n);
+      DrawMatrixTile(n, {r, c}, kTargetPrinter);
     }
   }
-  gTile.printDevice = 0;
 }
 
 }  // namespace
 
 void BuildInitialMatrix() {
   gProtocol.continueRun = true;
-  if (!ConfirmMatrixFunction("Erstellen der Matrix")) {
-    gShell.lastKey = ' ';
-    ShowMatrixMenu();
-    return;
-  }
+  if (ConfirmMatrixFunction("Erstellen der Matrix")) RunInitialMatrixBuild();
+  gShell.lastKey = ' ';
+  ShowMatrixMenu();
+}
+
+bool RunInitialMatrixBuild() {
+  gProtocol.continueRun = true;
   ClrScr();
   FreeMatrix();
   AllocateMatrix();
@@ -385,8 +343,7 @@ void BuildInitialMatrix() {
     // entered, so the run is not started and the matrix stays absent.
     gMatrix.valid = 0;
     gShell.lastKey = ' ';
-    ShowMatrixMenu();
-    return;
+    return false;
   }
   gMatrix.valid = 1;
   int32_t n = gModel.terms.count;
@@ -429,5 +386,5 @@ void BuildInitialMatrix() {
   EndConclusionEntries();
   FreeIndex();
   gShell.lastKey = ' ';
-  ShowMatrixMenu();
+  return gMatrix.valid == 1;
 }

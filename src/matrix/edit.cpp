@@ -18,16 +18,17 @@
 #include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
+#include "ui/typed_integer.h"
 
 MatrixEditState gMatrixEdit;
 
 namespace {
 
 int32_t CurrentRow() {
-  return gTile.firstRow + gMatrixEdit.rowOffset - 1;
+  return gMatrixEdit.origin.firstRow + gMatrixEdit.rowOffset - 1;
 }
 int32_t CurrentColumn() {
-  return gTile.firstColumn + gMatrixEdit.columnOffset - 1;
+  return gMatrixEdit.origin.firstColumn + gMatrixEdit.columnOffset - 1;
 }
 
 void Margin() {
@@ -58,8 +59,7 @@ void NormaliseAxis(int32_t& first, int32_t& offset, int32_t n) {
 void DrawEditScreen(int32_t n) {
   FullWindow();
   NormalColours();
-  gTile.printDevice = 0;
-  DrawMatrixTile(n);
+  DrawMatrixTile(n, gMatrixEdit.origin, kTargetScreen);
   PutText(70, 2, "Position:");
   GotoXY(70, 8);
   WriteCaption(" F2 ", ">");
@@ -103,10 +103,9 @@ bool ReadRelationValue(std::string_view prompt, uint8_t& value) {
     ClrEol();
     Write(prompt);
     std::string text;
-    EditLine(text, ' ');
-    if (gEditor.cancel) return false;
+    if (EditLine(text, ' ') == EditOutcome::kCancelled) return false;
     long v;
-    if (!ParseRelationNumber(text, v)) continue;
+    if (!ParseTypedInteger(text, v)) continue;
     if (v < 0 || v > 255) return false;
     value = static_cast<uint8_t>(v);
     return true;
@@ -150,36 +149,6 @@ bool ProtocolledTarget() {
 }
 
 }  // namespace
-
-bool ParseRelationNumber(std::string_view text, long& value) {
-  size_t i = 0;
-  while (i < text.size() && text[i] == ' ') ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  int base = 10;
-  if (i < text.size() && text[i] == '$') {
-    base = 16;
-    ++i;
-  }
-  if (i >= text.size()) return false;
-  long v = 0;
-  for (; i < text.size(); ++i) {
-    char c = text[i];
-    int d;
-    if (c >= '0' && c <= '9')
-      d = c - '0';
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      d = c - 'a' + 10;
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      d = c - 'A' + 10;
-    else
-      return false;
-    // Anything this large is outside every cell value anyway.
-    if (v < 1000000) v = v * base + d;
-  }
-  value = negative ? -v : v;
-  return true;
-}
 
 void ListFormsMarked(int32_t row, int32_t column, uint8_t value) {
   WriteFormLines(row, column, value, true);
@@ -294,12 +263,12 @@ void EditMatrix() {
     MessageScreen(" Erst die Matrix erstellen ! ");
   } else {
     int32_t n = gModel.terms.count;
-    gTile.firstColumn = gTile.firstRow = 1;
+    gMatrixEdit.origin = {1, 1};
     gMatrixEdit.columnOffset = gMatrixEdit.rowOffset = 1;
     bool done = false;
     while (!done) {
-      NormaliseAxis(gTile.firstColumn, gMatrixEdit.columnOffset, n);
-      NormaliseAxis(gTile.firstRow, gMatrixEdit.rowOffset, n);
+      NormaliseAxis(gMatrixEdit.origin.firstColumn, gMatrixEdit.columnOffset, n);
+      NormaliseAxis(gMatrixEdit.origin.firstRow, gMatrixEdit.rowOffset, n);
       DrawEditScreen(n);
       if (gMatrix.absent == 1) break;
       bool redraw = false;
@@ -324,28 +293,28 @@ void EditMatrix() {
           case key::Down:
             if (++gMatrixEdit.rowOffset > 10 || CurrentRow() > n) {
               gMatrixEdit.rowOffset = 1;
-              gTile.firstRow += 10;
+              gMatrixEdit.origin.firstRow += 10;
               redraw = true;
             }
             break;
           case key::Up:
             if (--gMatrixEdit.rowOffset < 1) {
               gMatrixEdit.rowOffset = 10;
-              gTile.firstRow -= 10;
+              gMatrixEdit.origin.firstRow -= 10;
               redraw = true;
             }
             break;
           case key::Right:
             if (++gMatrixEdit.columnOffset > 10 || CurrentColumn() > n) {
               gMatrixEdit.columnOffset = 1;
-              gTile.firstColumn += 10;
+              gMatrixEdit.origin.firstColumn += 10;
               redraw = true;
             }
             break;
           case key::Left:
             if (--gMatrixEdit.columnOffset < 1) {
               gMatrixEdit.columnOffset = 10;
-              gTile.firstColumn -= 10;
+              gMatrixEdit.origin.firstColumn -= 10;
               redraw = true;
             }
             break;

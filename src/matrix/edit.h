@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
+#include "matrix/tiles.h"
+
 struct MatrixEditState {
+  TileOrigin origin;     // the tile shown
   int32_t columnOffset;  // cell cursor inside the tile, 1..10
   int32_t rowOffset;
 };
@@ -20,6 +23,3 @@ void DecomposeCell();
 // puts the bold strings around each line.
 void ListFormsMarked(int32_t row, int32_t column, uint8_t value);
 void ListForms(int32_t row, int32_t column, uint8_t value);
-// The number rules of the value prompt: leading blanks, an optional sign and
-// a leading $ for hexadecimal. False when the text is no whole number.
-bool ParseRelationNumber(std::string_view text, long& value);

@@ -12,6 +12,15 @@
 #include "ui/screen.h"
 #include "ui/shell.h"
 
+void ResetMatrix() {
+  ReleaseMatrix();
+  gMatrix = MatrixState{};
+  gMatrix.absent = 1;
+  gMatrix.valid = 0;
+  gMatrixEdit = MatrixEditState{};
+  InstallMatrixViewHook();
+}
+
 namespace {
 
 void ViewMatrix() {

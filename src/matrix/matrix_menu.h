@@ -2,10 +2,19 @@
 #pragma once
 #include <string_view>
 
+// Start-up: no matrix (not even its head cell), no cell cursor, and the view
+// that Ctrl-O of a protocol run opens installed.
+void ResetMatrix();
 void MatrixMenu();
 // Draws the menu screen (the build, the deletion and direct editing end with it).
 void ShowMatrixMenu();
+// Key E: the confirmation, the build, the menu again.
 void BuildInitialMatrix();
+// The build itself, neither confirmed nor followed by the menu (the
+// command-line analyser, the benchmark, the tests): a protocol run on the
+// current target that enters the term situation into a new matrix. True
+// when the matrix is valid, every name resolved and the run not stopped.
+bool RunInitialMatrixBuild();
 void DeleteMatrix();
 // "< ESC > Abbruch der Funktion:  " and the action; false on ESC.
 bool ConfirmMatrixFunction(std::string_view action);

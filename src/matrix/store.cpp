@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model/judgement.h"
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -238,6 +239,7 @@ void ShowConsequenceListMessage() {
     if (gMatrix.listsShortInRun == gProtocol.runs) return;
     gMatrix.listsShortInRun = gProtocol.runs;
   }
+  ++gShell.shortagesShown;
   ClrScr();
   InverseColours();
   WriteLn("Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr"_cp437);
@@ -265,22 +267,12 @@ void AppendResultTerm(std::string_view name) {
 }
 
 void AppendNewResultTerm(std::string_view name) {
-  TermList& list = gModel.results;
-  TermName cut = MakeName(name);
-  if (list.count == 0) {
-    ClearTermNode(list.first);
-    list.first->name = cut;
-    list.last = list.first;
-    ++list.count;
-    return;
-  }
-  TermNode* node = NewRecord<TermNode>();
+  TermNode* node = AppendEntry(gModel.results);
   if (!node) {
     ShowConsequenceListMessage();
     return;
   }
-  node->name = cut;
-  AppendLast(list, node);
+  node->name.Set(name);
 }
 
 void ClearConsequenceLists() {

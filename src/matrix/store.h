@@ -27,10 +27,6 @@ struct MatrixState {
   // Term-kind flags of the build.
   uint8_t hasVel, hasEt, hasVelAndEt;
   uint8_t hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
-  // Term list nodes by position [1..termIndexCount] while an analysis runs;
-  // nullptr otherwise.
-  TermNode* const* termIndex;
-  int32_t termIndexCount;
   long listsShortInRun;  // the protocol run that showed the consequence-list message
 };
 extern MatrixState gMatrix;

@@ -13,8 +13,6 @@
 #include "ui/screen.h"
 #include "ui/shell.h"
 
-TileState gTile;
-
 namespace {
 
 void AppendNumber(std::string& s, long value, int width) {
@@ -37,8 +35,8 @@ std::string BorderLine(std::string_view label, std::string_view fill, std::strin
   return s;
 }
 
-void TileLine(const std::string& line) {
-  if (gTile.printDevice == kTargetPrinter) {
+void TileLine(const std::string& line, bool printing) {
+  if (printing) {
     WriteMargin(gSettings.leftMargin);
     ProtocolWriteLn(line);
   } else {
@@ -48,7 +46,7 @@ void TileLine(const std::string& line) {
 
 }  // namespace
 
-void DrawMatrixTile(int32_t n) {
+void DrawMatrixTile(int32_t n, TileOrigin origin, uint8_t device) {
   if (gMatrix.absent == 1) {
     FreeMatrix();
     MessageScreen(" Die Matrix ist nicht verfügbar ! "_cp437);
@@ -56,7 +54,7 @@ void DrawMatrixTile(int32_t n) {
     return;
   }
   ClrScr();
-  bool printing = gTile.printDevice == kTargetPrinter;
+  const bool printing = device == kTargetPrinter;
   // The tile goes to the printer through the protocol channel; a caller that
   // has not opened it gets it opened on PRN for this tile only. (The
   // command-line analyser prints its tiles into the open protocol file.)
@@ -65,7 +63,7 @@ void DrawMatrixTile(int32_t n) {
     ProtocolOpen(kTargetPrinter);
     opened = true;
   }
-  int32_t firstColumn = gTile.firstColumn, firstRow = gTile.firstRow;
+  const int32_t firstColumn = origin.firstColumn, firstRow = origin.firstRow;
   if (printing) {
     int32_t rows = n - firstRow + 1;
     ReserveLines(rows < 10 ? 2 * rows + 3 : 23);
@@ -73,20 +71,22 @@ void DrawMatrixTile(int32_t n) {
   int32_t lastColumn = std::min(firstColumn + 9, n);
   int32_t lastRow = std::min(firstRow + 9, n);
   const std::string_view thin = "─────"_cp437, thick = "═════"_cp437;
-  TileLine(BorderLine("┌─────╥"_cp437, thin, "┬"_cp437, "┐"_cp437, firstColumn, lastColumn, n));
+  auto border = [&](std::string_view label, std::string_view fill, std::string_view joint,
+                    std::string_view closing) {
+    TileLine(BorderLine(label, fill, joint, closing, firstColumn, lastColumn, n), printing);
+  };
+  border("┌─────╥"_cp437, thin, "┬"_cp437, "┐"_cp437);
   std::string header = "│     ║"_cp437;
   for (int32_t c = firstColumn; c <= lastColumn; ++c) {
     AppendNumber(header, c, 4);
     header += " │"_cp437.view();
   }
-  TileLine(header);
+  TileLine(header, printing);
   for (int32_t r = firstRow; r <= lastRow; ++r) {
-    if (r == firstRow) {
-      TileLine(
-          BorderLine("╞═════╬"_cp437, thick, "╪"_cp437, "╡"_cp437, firstColumn, lastColumn, n));
-    } else {
-      TileLine(BorderLine("├─────╫"_cp437, thin, "┼"_cp437, "┤"_cp437, firstColumn, lastColumn, n));
-    }
+    if (r == firstRow)
+      border("╞═════╬"_cp437, thick, "╪"_cp437, "╡"_cp437);
+    else
+      border("├─────╫"_cp437, thin, "┼"_cp437, "┤"_cp437);
     std::string line = "│"_cp437;
     AppendNumber(line, r, 4);
     line += " ║"_cp437.view();
@@ -98,12 +98,11 @@ void DrawMatrixTile(int32_t n) {
         line += "    ";
       line += " │"_cp437.view();
     }
-    TileLine(line);
+    TileLine(line, printing);
   }
-  if (lastRow == n) {
-    TileLine(BorderLine("└─────╨"_cp437, thin, "┴"_cp437, "┘"_cp437, firstColumn, lastColumn, n));
-  } else {
-    TileLine(BorderLine("├─────╫"_cp437, thin, "┼"_cp437, "┤"_cp437, firstColumn, lastColumn, n));
-  }
+  if (lastRow == n)
+    border("└─────╨"_cp437, thin, "┴"_cp437, "┘"_cp437);
+  else
+    border("├─────╫"_cp437, thin, "┼"_cp437, "┤"_cp437);
   if (opened) ProtocolClose();
 }

@@ -2,14 +2,15 @@
 #pragma once
 #include <cstdint>
 
-struct TileState {
-  int32_t firstColumn;  // tile origin, 1-based term numbers
+// The top left cell of a tile, as 1-based term numbers.
+struct TileOrigin {
   int32_t firstRow;
-  uint8_t printDevice;  // 0 screen, 2 printer
+  int32_t firstColumn;
 };
-extern TileState gTile;
 
-void DrawMatrixTile(int32_t n);
+// The tile of a matrix of n terms at origin, on the screen (kTargetScreen)
+// or through the protocol channel to the printer (kTargetPrinter).
+void DrawMatrixTile(int32_t n, TileOrigin origin, uint8_t device);
 void MatrixViewer(int32_t n);
 // Makes Ctrl-O of a protocol run on the screen open the matrix viewer.
 void InstallMatrixViewHook();

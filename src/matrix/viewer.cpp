@@ -29,13 +29,11 @@ void MatrixViewer(int32_t n) {
     gShell.lastKey = ' ';
     return;
   }
-  gTile.firstColumn = 1;
-  gTile.firstRow = 1;
+  TileOrigin origin{1, 1};
   for (;;) {
-    WrapOrigin(gTile.firstColumn, n);
-    WrapOrigin(gTile.firstRow, n);
-    gTile.printDevice = 0;
-    DrawMatrixTile(n);
+    WrapOrigin(origin.firstColumn, n);
+    WrapOrigin(origin.firstRow, n);
+    DrawMatrixTile(n, origin, kTargetScreen);
     // Drawing a tile of a matrix that went away shows its own message.
     if (gMatrix.absent == 1) break;
     GotoXY(70, 8);
@@ -54,16 +52,16 @@ void MatrixViewer(int32_t n) {
     if (e.extended) {
       switch (e.second) {
         case key::Down:
-          gTile.firstRow += 10;
+          origin.firstRow += 10;
           break;
         case key::Up:
-          gTile.firstRow -= 10;
+          origin.firstRow -= 10;
           break;
         case key::Left:
-          gTile.firstColumn -= 10;
+          origin.firstColumn -= 10;
           break;
         case key::Right:
-          gTile.firstColumn += 10;
+          origin.firstColumn += 10;
           break;
         case key::F2:
           ShowTermListPopup();

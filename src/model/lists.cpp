@@ -1,6 +1,7 @@
 // List records and operations of the term situation.
 #include "model/lists.h"
 
+#include "model/term_index.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"
 
@@ -78,6 +79,19 @@ void AppendLast(NodeList<Node>& list, Node* node) {
   list.last = node;
   ++list.count;
   list.position = list.count;
+}
+
+template <class Node>
+Node* AppendEntry(NodeList<Node>& list) {
+  if (list.count == 0) {
+    *list.first = Node{};
+    list.last = list.first;
+    list.count = 1;
+    return list.first;
+  }
+  Node* node = NewRecord<Node>();
+  if (node) AppendLast(list, node);
+  return node;
 }
 
 template <class Node>
@@ -162,6 +176,8 @@ static void EmptyList(NodeList<Node>& list) {
 void EmptyTermList(TermList& list) { EmptyList(list); }
 void EmptyJudgementList(JudgementList& list) { EmptyList(list); }
 
+template TermNode* AppendEntry(TermList&);
+template JudgementNode* AppendEntry(JudgementList&);
 template void AppendLast(TermList&, TermNode*);
 template void AppendLast(JudgementList&, JudgementNode*);
 template void InsertAfter(TermList&, int32_t, TermNode*);
@@ -200,7 +216,14 @@ static void ReleaseList(NodeList<Node>& list) {
 }
 
 void ReleaseLists() {
+  FreeTermIndex(gTermIndex);  // it points into the term list
   ReleaseList(gModel.terms);
   ReleaseList(gModel.results);
   ReleaseList(gModel.premises);
+}
+
+void ResetModel() {
+  ReleaseLists();
+  gModel = ModelState{};
+  FillNameTables();
 }

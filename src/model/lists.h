@@ -66,6 +66,12 @@ int32_t FindTermPosition(std::string_view name, const TermNode* first);
 // Name at position k, or "????????????" beyond the chain.
 std::string_view TermNameAt(const TermNode* first, int32_t k);
 
+// The node of a new last entry, to be filled by the caller: the permanent
+// first node while the list is empty (cleared; it counts from now on), else
+// a new cleared record linked behind the last; nullptr when memory ran out,
+// the list unchanged.
+template <class Node>
+Node* AppendEntry(NodeList<Node>& list);
 // List edits (the node is filled by the caller before it is linked).
 template <class Node> void AppendLast(NodeList<Node>& list, Node* node);
 template <class Node> void InsertAfter(NodeList<Node>& list, int32_t k, Node* node);
@@ -77,6 +83,9 @@ void EmptyJudgementList(JudgementList& list);
 // Number of nodes in the chain, for consistency checks.
 template <class Node> int32_t ChainLength(const NodeList<Node>& list);
 
+// Start-up: every list freed (no first node yet), counts 0, the name tables
+// filled.
+void ResetModel();
 // Allocates the permanent first node of the term, result term and premise
 // lists; false on a shortage.
 bool AllocateListHeads();

@@ -5,6 +5,12 @@
 
 Settings gSettings;
 
+void ResetSettings() {
+  EmptyHelpIndex();
+  gSettings = Settings{};
+  gSettings.analysisType = ' ';
+}
+
 void ApplyDefaults() {
   gSettings.helpOn = true;
   EmptyHelpIndex();

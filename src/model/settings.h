@@ -33,6 +33,9 @@ struct Settings {
 };
 extern Settings gSettings;
 
+// Start-up: no help index, help off, every other setting empty until the
+// configuration is read (the analysis type a blank).
+void ResetSettings();
 void ApplyDefaults();
 // Frees the entries of the help topic index, count 0.
 void EmptyHelpIndex();

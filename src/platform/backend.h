@@ -1,6 +1,7 @@
-// What a screen backend provides. The terminal backend is compiled into the
-// program, the headless backend into the tests, the tools and
-// korvante-analyse; nothing else chooses.
+// What a screen backend provides. Each executable has one compiled in: the
+// terminal backend korvante, the headless backend everything without a
+// terminal (korvante-analyse, korvante-mkcfg, the tests, the fuzz targets
+// and the benchmarks); nothing chooses at run time.
 #pragma once
 #include <cstdint>
 

@@ -27,6 +27,27 @@ void ResetCrt() {
   gLastPresent = 0;
 }
 
+void TakeScreenSnapshot(ScreenSnapshot& s) {
+  s.video = gCrt.video;
+  s.windowLeft = gCrt.windowLeft;
+  s.windowTop = gCrt.windowTop;
+  s.windowRight = gCrt.windowRight;
+  s.windowBottom = gCrt.windowBottom;
+  s.cursorX = gCrt.cursorX;
+  s.cursorY = gCrt.cursorY;
+  s.attribute = gCrt.attribute;
+}
+
+void RestoreScreenSnapshot(const ScreenSnapshot& s) {
+  gCrt.video = s.video;
+  gCrt.windowLeft = s.windowLeft;
+  gCrt.windowTop = s.windowTop;
+  gCrt.windowRight = s.windowRight;
+  gCrt.windowBottom = s.windowBottom;
+  gCrt.cursorX = s.cursorX;
+  gCrt.cursorY = s.cursorY;
+  gCrt.attribute = s.attribute;
+}
 
 void Window(int x1, int y1, int x2, int y2) {
   if (x1 < 1 || y1 < 1 || x2 > kScreenColumns || y2 > kScreenRows || x1 > x2 || y1 > y2) return;

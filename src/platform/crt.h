@@ -32,6 +32,18 @@ extern CrtState gCrt;
 
 void ResetCrt();
 
+// The screen as a caller found it: video memory, window, cursor and
+// attribute, to be put back whole. Framed windows, the help viewer and the
+// matrix view of a protocol run keep what they cover so.
+struct ScreenSnapshot {
+  VideoMemory video;
+  int windowLeft, windowTop, windowRight, windowBottom;
+  int cursorX, cursorY;
+  uint8_t attribute;
+};
+void TakeScreenSnapshot(ScreenSnapshot& s);
+void RestoreScreenSnapshot(const ScreenSnapshot& s);
+
 // Window and cursor, relative to the current window like the old CRT unit.
 void Window(int x1, int y1, int x2, int y2);
 void FullWindow();

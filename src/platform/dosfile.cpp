@@ -27,28 +27,39 @@ static bool FolderExists(const std::string& path) {
 
 int DosErrorFromErrno(int error, const std::string& path) {
   switch (error) {
-    case 0: return 0;
-    case ENOENT: return FolderExists(path) ? 2 : 3;
-    case ENOTDIR: return 3;
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return FolderExists(path) ? kDosFileNotFound : kDosPathNotFound;
+    case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return 3;
+    case ELOOP:
+      return kDosPathNotFound;
     case EACCES:
     case EPERM:
     case EISDIR:
     case EEXIST:
-    case EBUSY: return 5;
-    case EROFS: return 150;
+    case EBUSY:
+      return kDosAccessDenied;
+    case EROFS:
+      return kDosWriteProtected;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return 101;
-    case EBADF: return 6;
-    case ENOMEM: return 8;
+    case EDQUOT:
+      return kDosDiskWrite;
+    case EBADF:
+      return kDosInvalidHandle;
+    case ENOMEM:
+      return kDosOutOfMemory;
     case EMFILE:
-    case ENFILE: return 4;
-    case EXDEV: return 17;
-    case EINVAL: return 12;
-    case EIO: return 162;
-    default: return 162;
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EXDEV:
+      return kDosCannotRenameAcross;
+    case EINVAL:
+      return kDosInvalidFileMode;
+    default:
+      return kDosHardwareFailure;  // EIO among them
   }
 }
 
@@ -71,26 +82,38 @@ bool DosFileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, bool* tooLarge) {
-  if (tooLarge) *tooLarge = false;
-  out.clear();
-  // Without waiting: a pipe would hang the open until someone writes to it.
+int OpenRegularFile(const std::string& path, long long* size, bool folderToo) {
+  if (size) *size = 0;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     Fail(errno, path);
-    return false;
+    return -1;
   }
-  // Only plain files: a pipe or a device may never end.
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int e = errno;
-    bool opened = ::fstat(fd, &st) == 0;
+  if (::fstat(fd, &st) != 0) {
+    const int e = errno;
     ::close(fd);
-    Fail(opened ? EISDIR : e, path);
-    return false;
+    Fail(e, path);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode) && !(folderToo && S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    gDos.lastError = kDosAccessDenied;
+    return -1;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+  if (size) *size = st.st_size;
+  gDos.lastError = 0;
+  return fd;
+}
+
+bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, bool* tooLarge) {
+  if (tooLarge) *tooLarge = false;
+  out.clear();
+  long long size = 0;
+  int fd = OpenRegularFile(path, &size);
+  if (fd < 0) return false;
+  if (static_cast<unsigned long long>(size) > maxBytes) {
     ::close(fd);
     if (tooLarge) *tooLarge = true;
     gDos.lastError = 0;
@@ -103,7 +126,7 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, boo
       if (errno == EINTR) continue;
       int e = errno;
       ::close(fd);
-      gDos.lastError = static_cast<int16_t>(e == EISDIR ? 5 : 100);
+      gDos.lastError = e == EISDIR ? kDosAccessDenied : kDosDiskRead;
       return false;
     }
     if (n == 0) break;
@@ -123,23 +146,8 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes, boo
 bool TextReaderOpen(TextReader& r, const std::string& path, long long& size) {
   TextReaderClose(r);
   r = TextReader{};
-  size = 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    Fail(errno, path);
-    return false;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    gDos.lastError = 5;
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  r.fd = fd;
-  size = st.st_size;
-  gDos.lastError = 0;
-  return true;
+  r.fd = OpenRegularFile(path, &size);
+  return r.fd >= 0;
 }
 
 void TextReaderClose(TextReader& r) {
@@ -167,7 +175,7 @@ int PeekByte(TextReader& r) {
   while (n < 0 && errno == EINTR);
   if (n <= 0) {
     if (n < 0 && !r.error) {
-      r.error = 100;
+      r.error = kDosDiskRead;
       r.readFailed = true;
     }
     r.data = {};
@@ -203,7 +211,7 @@ void SkipRestOfLine(TextReader& r) {
 
 std::string ReadTextLine(TextReader& r, size_t keep) {
   if (PeekByte(r) < 0) {
-    if (!r.error) r.error = 100;
+    if (!r.error) r.error = kDosDiskRead;
     return {};
   }
   std::string line;
@@ -225,7 +233,7 @@ long ReadTextInt(TextReader& r) {
   int c;
   while ((c = PeekByte(r)) >= 0 && IsGap(c)) ++r.pos;
   if (c < 0) {
-    if (!r.error) r.error = 100;
+    if (!r.error) r.error = kDosDiskRead;
     return 0;
   }
   // The word is taken digit by digit, never stored: a word without an end
@@ -237,13 +245,13 @@ long ReadTextInt(TextReader& r) {
     c = PeekByte(r);
   }
   if (c < 0 || IsGap(c)) {
-    r.error = 106;
+    r.error = kDosBadNumber;
     return 0;
   }
   long long value = 0;
   for (; c >= 0 && !IsGap(c); c = PeekByte(r)) {
     if (c < '0' || c > '9' || value > 1000000000LL) {
-      r.error = 106;
+      r.error = kDosBadNumber;
       return 0;
     }
     value = value * 10 + (c - '0');
@@ -498,9 +506,6 @@ void SafeWriterAbandon(SafeWriter& w) {
   Finish(w, false);
 }
 
-// The DOS code of a device that stopped taking bytes: a write fault.
-constexpr int kDeviceWriteFault = 160;
-
 bool AppendOpen(AppendFile& f, const std::string& path) {
   f.buffer.clear();
   f.error = 0;
@@ -552,12 +557,12 @@ static bool AppendWrite(AppendFile& f, const char* p, size_t n) {
       long long now = BackendNowMs();
       if (stalledSince < 0) stalledSince = now;
       if (f.keepWaiting(now - stalledSince)) continue;
-      if (!f.error) f.error = kDeviceWriteFault;
+      if (!f.error) f.error = kDosWriteFault;  // a device that stopped taking bytes
       return false;
     }
     if (!f.error) {
       int e = k < 0 ? errno : EIO;
-      f.error = e == EPIPE || e == EAGAIN ? kDeviceWriteFault : DosErrorFromErrno(e, "");
+      f.error = e == EPIPE || e == EAGAIN ? kDosWriteFault : DosErrorFromErrno(e, "");
     }
     return false;
   }

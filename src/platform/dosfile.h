@@ -7,6 +7,45 @@
 #include <string>
 #include <string_view>
 
+// The DOS error codes the program reports, in gDos.lastError and in the
+// error fields of its readers and writers (0: none); their German texts are
+// the ui layer's (DosErrorText).
+enum DosError : int16_t {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosOutOfMemory = 8,
+  kDosInvalidEnvironment = 10,
+  kDosInvalidFormat = 11,
+  kDosInvalidFileMode = 12,
+  kDosInvalidDrive = 15,
+  kDosCannotRemoveFolder = 16,
+  kDosCannotRenameAcross = 17,
+  kDosDiskRead = 100,  // also a read past the end of a file
+  kDosDiskWrite = 101,
+  kDosFileNotAssigned = 102,
+  kDosFileNotOpen = 103,
+  kDosFileNotOpenForInput = 104,
+  kDosFileNotOpenForOutput = 105,
+  kDosBadNumber = 106,
+  kDosWriteProtected = 150,
+  kDosUnknownUnit = 151,
+  kDosDriveNotReady = 152,
+  kDosUnknownCommand = 153,
+  kDosCrcError = 154,
+  kDosBadRequest = 155,
+  kDosSeekError = 156,
+  kDosUnknownMedia = 157,
+  kDosSectorNotFound = 158,
+  kDosOutOfPaper = 159,
+  kDosWriteFault = 160,
+  kDosReadFault = 161,
+  kDosHardwareFailure = 162,
+};
+
 struct DosState {
   int16_t lastError;  // the last DOS error code
 };
@@ -18,6 +57,14 @@ int DosErrorFromErrno(int error, const std::string& path);
 bool DosDeleteFile(const std::string& path);
 bool DosFileExists(const std::string& path);
 
+// Every reader of the program's files opens them here: without waiting, as
+// a pipe in the file's place would hang the open, and only a plain file (a
+// pipe or a device may never end). With folderToo a folder is opened too,
+// for a reader whose reads then fail. The descriptor (size set to the
+// file's length), or -1 with gDos.lastError set: kDosAccessDenied for
+// anything else.
+int OpenRegularFile(const std::string& path, long long* size = nullptr, bool folderToo = false);
+
 // Reads a whole file (up to maxBytes; larger files fail with tooLarge set).
 bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes = SIZE_MAX,
                  bool* tooLarge = nullptr);
@@ -28,14 +75,14 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes = SI
 struct TextReader {
   std::string_view data;  // in memory: everything; from a file: the current piece
   size_t pos = 0;
-  int error = 0;         // first error: 100 read past the end or a read error, 106 bad number
-  bool readFailed = false;  // the 100 came from a read that failed, not from the end
+  int error = 0;         // first error: kDosDiskRead past the end or on a read error, kDosBadNumber
+  bool readFailed = false;  // the kDosDiskRead came from a read that failed, not from the end
   int fd = -1;           // the file read in pieces, or -1
   long long before = 0;  // bytes of the file before the current piece
   std::string piece{};
 };
 // Opens a plain file for reading in pieces; size is its length. False with
-// gDos.lastError set (a pipe, device or folder gives 5).
+// gDos.lastError set (a pipe, device or folder gives kDosAccessDenied).
 bool TextReaderOpen(TextReader& r, const std::string& path, long long& size);
 void TextReaderClose(TextReader& r);
 // Bytes consumed so far.

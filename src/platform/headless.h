@@ -1,5 +1,7 @@
-// The headless backend for tests: keys from a script, a virtual clock, and
-// the screen read back as text and attributes.
+// The headless backend of every executable without a terminal (the tests,
+// korvante-analyse, korvante-mkcfg, the fuzz targets, the benchmarks): keys
+// from a script, a virtual clock, and the screen read back as text and
+// attributes. The programs that run unattended queue no keys.
 #pragma once
 #include <cstdint>
 #include <string>

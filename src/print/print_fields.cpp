@@ -12,6 +12,7 @@
 #include "print/print_menu.h"
 #include "protocol/channel.h"
 #include "ui/screen.h"
+#include "ui/typed_integer.h"
 
 namespace {
 
@@ -26,13 +27,6 @@ void ShowMatrixUnavailable() {
   ShowPrintMessage(" Die Matrix ist nicht verfügbar ! "_cp437);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // A number prompt on a cleared screen; false when it was left with ESC.
 bool AskTermNumber(std::string_view prompt, std::string_view escName, long& value) {
   std::string text;
@@ -42,9 +36,8 @@ bool AskTermNumber(std::string_view prompt, std::string_view escName, long& valu
     WriteCaption(escName, "> Abbruch");
     GotoXY(1, 1);
     Write(prompt);
-    EditLine(text, ' ');
-    if (gEditor.cancel) return false;
-    if (TextToInteger(text, value)) return true;
+    if (EditLine(text, ' ') == EditOutcome::kCancelled) return false;
+    if (ParseTypedInteger(text, value)) return true;
   }
 }
 
@@ -53,30 +46,6 @@ bool TermNumberExists(long k) {
 }
 
 }  // namespace
-
-bool TextToInteger(std::string_view text, long& value) {
-  size_t p = 0;
-  while (p < text.size() && text[p] == ' ') ++p;
-  bool negative = false;
-  if (p < text.size() && (text[p] == '+' || text[p] == '-')) negative = text[p++] == '-';
-  int base = 10;
-  if (p < text.size() && text[p] == '$') {
-    base = 16;
-    ++p;
-  }
-  if (p == text.size()) return false;
-  // Large numbers saturate: they are whole numbers, just no term's number.
-  constexpr long kLimit = 1L << 40;
-  long v = 0;
-  for (; p < text.size(); ++p) {
-    int d = HexDigit(text[p]);
-    if (d < 0 || d >= base) return false;
-    v = v * base + d;
-    if (v > kLimit) v = kLimit;
-  }
-  value = negative ? -v : v;
-  return true;
-}
 
 void PrintField(int32_t i, int32_t j) {
   int32_t n = TermCount();
@@ -121,9 +90,7 @@ void PrintMatrix() {
       for (int32_t r = 1; r == 1 || r <= n; r += 10) {
         for (int32_t c = 1; c == 1 || c <= n; c += 10) {
           ProtocolWriteLn();
-          gTile.firstColumn = c;
-          gTile.firstRow = r;
-          DrawMatrixTile(n);
+          DrawMatrixTile(n, {r, c}, kTargetPrinter);
           ++gProtocol.pageLine;
         }
       }

@@ -1,7 +1,5 @@
 // Printing the help texts: a title page, then every topic of KORVANTE.HLP
 // on sheets of its own, the screen colours turned into printer attributes.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -147,16 +145,8 @@ void PrintHelpTexts() {
     ClrScr();
     ProtocolOpen(kTargetPrinter);
     ByteReader reader;
-    // Without waiting: a pipe in the help file's place must not hang the open.
-    reader.fd = ::open(FindDataFile(kHelpFileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    struct stat st {};
-    if (reader.fd >= 0 && (fstat(reader.fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-      ::close(reader.fd);
-      reader.fd = -1;
-      errno = EISDIR;
-    }
+    reader.fd = OpenRegularFile(FindDataFile(kHelpFileName));
     if (reader.fd < 0) {
-      gDos.lastError = static_cast<int16_t>(DosErrorFromErrno(errno, kHelpFileName));
       ShowPrintMessage(" Die Hilfstexte stehen nicht zur Verfügung ! "_cp437);
     } else {
       PrintTitlePage();

@@ -2,6 +2,7 @@
 // the lexicon and the page feed.
 #include "print/print_menu.h"
 
+#include "help/help.h"
 #include "matrix/tiles.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
@@ -47,9 +48,9 @@ void ShowPrintMessage(std::string_view text) { MessageScreen(text); }
 
 bool BeginPrintFunction() {
   gProtocol.printJob = true;  // a printer that fails drops the job, not the protocol target
-  gTile.printDevice = kTargetPrinter;
-  CheckPrinter(gTile.printDevice);
-  return gTile.printDevice == kTargetPrinter;
+  uint8_t device = kTargetPrinter;
+  CheckPrinter(device);
+  return device == kTargetPrinter;
 }
 
 bool ConfirmPrintFunction(std::string_view text, std::string_view secondLine) {
@@ -75,7 +76,6 @@ void StartPrintJob() {
 void EndPrintFunction() {
   if (gProtocol.channelOpen) ProtocolClose();
   gProtocol.printJob = false;
-  gTile.printDevice = kTargetScreen;
   SelectProtocolTarget(gProtocol.target);
   gShell.lastKey = ' ';
   DrawPrintMenu();

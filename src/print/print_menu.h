@@ -14,10 +14,6 @@ void FormFeed();          // key S
 // One matrix field in judgement form, on the open printer channel.
 void PrintField(int32_t i, int32_t j);
 
-// A typed number: leading blanks, optional sign, a leading $ for
-// hexadecimal, nothing after the digits. False when it is no whole number.
-bool TextToInteger(std::string_view text, long& value);
-
 // The steps every print function shares.
 bool BeginPrintFunction();  // printer check; false: not ready, nothing to print
 bool ConfirmPrintFunction(std::string_view text, std::string_view secondLine = {});

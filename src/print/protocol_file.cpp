@@ -10,8 +10,6 @@
 // found once can be found again by scanning from the nearest indexed one.
 #include "print/protocol_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -425,14 +423,14 @@ void AskForText(Viewer& v) {
   Write("Suchen nach: ");
   std::string text = v.pattern;
   CursorBlock();
-  EditLine(text, ' ');
+  const EditOutcome outcome = EditLine(text, ' ');
   CursorHidden();
   FullWindow();
   ShowLegend();
   gCrt.attribute = attribute;
   gCrt.cursorX = x;
   gCrt.cursorY = y;
-  if (gEditor.cancel || text.empty()) return;
+  if (outcome == EditOutcome::kCancelled || text.empty()) return;
   v.pattern = text;
   SearchFrom(v, LineStart(v, v.top));
 }
@@ -516,15 +514,13 @@ struct OpenedFile {
   }
 };
 
-// Only a plain file: a pipe or a device in its place may never end.
 // An earlier protocol that start-up could not delete is skipped: only what
 // follows it is this run's.
 bool OpenProtocolFile(OpenedFile& file, uint64_t& base, uint64_t& size) {
-  file.fd = open(kProtocolFileName, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  struct stat st;
-  if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  fcntl(file.fd, F_SETFL, fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
-  const uint64_t total = static_cast<uint64_t>(st.st_size);
+  long long length = 0;
+  file.fd = OpenRegularFile(kProtocolFileName, &length);
+  if (file.fd < 0) return false;
+  const uint64_t total = static_cast<uint64_t>(length);
   const uint64_t stale = gProtocol.staleBytes > 0 ? static_cast<uint64_t>(gProtocol.staleBytes) : 0;
   // Shorter than what stayed: the file was replaced since.
   if (stale > total) gProtocol.staleBytes = 0;

@@ -31,6 +31,7 @@ void ResetProtocol() {
   AppendAbandon(gChannelFile);
   gChannelFile = AppendFile{};
   gProtocol = ProtocolState{};
+  gProtocolHooks = ProtocolHooks{};
   gProtocol.pageLine = 1;
   gProtocol.fileSinkFd = -1;
   gProtocol.fileSinkHeader = true;
@@ -183,7 +184,7 @@ void RemoveProtocolFile() {
     if (::stat(kProtocolFileName, &st) == 0 && st.st_size == 0) return;
   }
   gProtocol.staleBytes = st.st_size;
-  gProtocol.staleError = error ? error : 5;
+  gProtocol.staleError = error ? error : int16_t{kDosAccessDenied};
   gDos.lastError = gProtocol.staleError;
 }
 
@@ -384,9 +385,8 @@ void EndBlock(LineBlock& block) {
 
 static void ShowMatrixDuringRun(int n) {
   if (!gProtocolHooks.showMatrix) return;
-  int cx = gCrt.cursorX, cy = gCrt.cursorY;
-  VideoMemory saved = gCrt.video;
-  uint8_t attribute = gCrt.attribute;
+  ScreenSnapshot saved;  // the run's window as it stands
+  TakeScreenSnapshot(saved);
   FullWindow();
   NormalColours();
   gCrt.directVideo = true;
@@ -394,11 +394,7 @@ static void ShowMatrixDuringRun(int n) {
   gProtocolHooks.showMatrix(n);
   CursorHidden();
   gCrt.directVideo = gSettings.fastScreen;
-  gCrt.video = saved;
-  Window(2, 2, 79, 23);
-  gCrt.cursorX = cx;
-  gCrt.cursorY = cy;
-  gCrt.attribute = attribute;
+  RestoreScreenSnapshot(saved);
 }
 
 void PollProtocolKeys(int n) {

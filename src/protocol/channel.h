@@ -43,6 +43,8 @@ extern ProtocolState gProtocol;
 inline constexpr const char* kProtocolFileName = "KORVANTE.PRO";
 inline constexpr const char* kPrinterFileName = "PRN";
 
+// Start-up: the channel closed, the target the screen, page line 1, no
+// hooks installed.
 void ResetProtocol();
 
 void SelectProtocolTarget(uint8_t target);

@@ -7,8 +7,6 @@
 #include "ui/screen.h"
 #include "ui/shell.h"
 
-EditorState gEditor;
-
 namespace {
 constexpr size_t kEditMax = 255;
 
@@ -24,6 +22,8 @@ struct Field {
   int drawn;   // columns from x0 the field has written (text or fill)
   bool insert;
   char fill;
+  bool termListKey;  // F2 opens the term list pop-up
+  void (*help)();    // F1, when set
 };
 
 // Bytes below 32 and 127 are control keys, never text.
@@ -82,10 +82,10 @@ void Extended(Field& f, uint8_t code) {
       f.insert = false;
       break;
     case key::F2:
-      if (gEditor.termListKey) ShowTermListPopup();
+      if (f.termListKey) ShowTermListPopup();
       break;
     case key::F1:
-      if (gEditor.helpKey) gEditor.helpKey();
+      if (f.help) f.help();
       break;
     default: break;
   }
@@ -96,8 +96,10 @@ void Extended(Field& f, uint8_t code) {
 }
 }  // namespace
 
-void EditLine(std::string& text, char fill) {
+EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)()) {
   Field f{};
+  f.termListKey = keys == EditKeys::kTermList;
+  f.help = help;
   for (char c : text)
     if (IsTextByte(static_cast<uint8_t>(c))) f.buffer += c;
   f.x0 = gCrt.cursorX;
@@ -106,7 +108,7 @@ void EditLine(std::string& text, char fill) {
   if (f.width < 1) f.width = 1;
   f.fill = fill;
   f.pos = static_cast<int>(f.buffer.size());
-  gEditor.cancel = false;
+  EditOutcome outcome = EditOutcome::kAccepted;
   Show(f);
   bool first = true;
   for (;;) {
@@ -121,7 +123,7 @@ void EditLine(std::string& text, char fill) {
       text = f.buffer.substr(0, static_cast<size_t>(f.pos));
       break;
     } else if (k == key::Esc) {
-      gEditor.cancel = true;
+      outcome = EditOutcome::kCancelled;
       break;
     } else if (!IsTextByte(k)) {
       continue;  // Ctrl keys and Tab would hide in names and sentences
@@ -136,6 +138,7 @@ void EditLine(std::string& text, char fill) {
     first = false;
   }
   WriteLn();
+  return outcome;
 }
 
 void ShowTermListPopup() {

@@ -70,6 +70,7 @@ void WriteLeftRightArrows() {
 }
 
 uint8_t WaitForAnyKey() {
+  if (gShell.unattended) return key::Esc;
   for (;;) {
     KeyEvent e = ReadWholeKey();
     // Alt and a key answers nothing: terminals used to deliver it as ESC
@@ -91,6 +92,7 @@ void MessageScreen(std::string_view text) {
 }
 
 void ShowOutOfMemory() {
+  ++gShell.shortagesShown;
   MessageScreen("Nicht genug Speicherplatz !");
   gShell.lastKey = ' ';
 }
@@ -99,20 +101,13 @@ namespace {
 // Framed windows save the whole screen. They nest only in one place: the
 // term list pop-up of the matrix viewer shown from inside a protocol run;
 // a few save areas keep the protocol window's screen intact there.
-struct SavedScreen {
-  VideoMemory video;
-  int cursorX, cursorY;
-};
 constexpr int kSaveAreas = 4;
-SavedScreen gSaved[kSaveAreas];
+ScreenSnapshot gSaved[kSaveAreas];
 int gSavedDepth = 0;
 }  // namespace
 
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title) {
-  SavedScreen& s = gSaved[gSavedDepth < kSaveAreas ? gSavedDepth++ : kSaveAreas - 1];
-  s.cursorX = gCrt.cursorX;
-  s.cursorY = gCrt.cursorY;
-  s.video = gCrt.video;
+  TakeScreenSnapshot(gSaved[gSavedDepth < kSaveAreas ? gSavedDepth++ : kSaveAreas - 1]);
   DrawFramedWindow(x, y, width, height, title);
 }
 
@@ -148,10 +143,16 @@ void DrawFramedWindow(int x, int y, int width, int height, std::string_view titl
 
 void ResetFramedWindows() { gSavedDepth = 0; }
 
-void CloseFramedWindow() {
+void ResetUi(bool unattended) {
+  gShell = ShellState{};
+  gShell.unattended = unattended;
+  ResetFramedWindows();
   FullWindow();
-  const SavedScreen& s = gSaved[gSavedDepth > 0 ? --gSavedDepth : 0];
-  gCrt.video = s.video;
-  gCrt.cursorX = s.cursorX;
-  gCrt.cursorY = s.cursorY;
+  NormalColours();
+  ClrScr();
+  CursorBlock();
+}
+
+void CloseFramedWindow() {
+  RestoreScreenSnapshot(gSaved[gSavedDepth > 0 ? --gSavedDepth : 0]);
 }

@@ -35,7 +35,7 @@ void WriteLeftRightArrows();
 // Waits for one key and takes an extended key whole, so that its second
 // code cannot act as a letter afterwards (75 is 'K', 77 'M', 83 'S').
 // Returns the first code (0 for an extended key). Alt and a key is no
-// answer: it waits on.
+// answer: it waits on. Unattended, it returns ESC at once.
 uint8_t WaitForAnyKey();
 
 // Cleared screen, text in inverse, empty line, "< ENTER >", wait for a key.
@@ -49,13 +49,14 @@ void ResetFramedWindows();  // start-up: no window is open
 // which may open above other framed windows).
 void DrawFramedWindow(int x, int y, int width, int height, std::string_view title);
 
-struct EditorState {
-  bool cancel;        // the line editor was left with ESC
-  bool termListKey;   // F2 in the line editor opens the term list pop-up
-  void (*helpKey)();  // F1 in the line editor, when set: the screen's help
-};
-extern EditorState gEditor;
+// How the line editor was left: Enter stores the text, ESC leaves it.
+enum class EditOutcome : uint8_t { kAccepted, kCancelled };
+// Which keys beyond the typing keys a field knows: F2 opens the term list
+// pop-up in the fields that take term names and sentences.
+enum class EditKeys : uint8_t { kPlain, kTermList };
 
-// The line editor at the cursor; text is changed in place on Enter.
-void EditLine(std::string& text, char fill);
+// The line editor at the cursor; text is changed in place on Enter. help,
+// when given, is what F1 shows while the field is edited.
+[[nodiscard]] EditOutcome EditLine(std::string& text, char fill, EditKeys keys = EditKeys::kPlain,
+                                   void (*help)() = nullptr);
 void ShowTermListPopup();

@@ -55,7 +55,7 @@ bool RuleFits(const DerivationTree& t, int32_t k) {
   const DerivationGround* g = t.grounds + node.firstGround;
   const int n = node.groundCount;
   const Fact& c = node.entered;
-  const RuleTable& r = gRules;
+  const RuleDefinitions& r = kRules;
   auto is = [&](const char* label) { return std::strcmp(node.label, label) == 0; };
   for (int i = 1; i <= kSyllogisticRules; ++i) {
     const SyllogisticRule& s = r.syllogistic[i];

@@ -1,6 +1,7 @@
 // The analysis driver: heading, rule list, unconditional headings, ESC,
 // the contradiction test and a repeated analysis, as whole protocols.
 #include "analysis_fixture.h"
+#include "model/term_index.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "ui/shell.h"
@@ -67,6 +68,11 @@ TEST_F(DriverTest, ContradictionsOnAndAboveTheDiagonal) {
                                          "      Etwas an A ist nicht an C\n\n"
                                          "Die Begriffslage ist widersprüchlich !\n\n"
                                          "\nEnde der Analyse !\n\n"));
+  // What korvante-analyse reads for its exit status: the blocks written.
+  EXPECT_EQ(ContradictionsFound(), 2);
+  Choose({}, {false, false, false});
+  Analyse();
+  EXPECT_EQ(ContradictionsFound(), 0);  // not tested, not counted
 }
 
 TEST_F(DriverTest, PresetOfTheConfiguredTypeUnlessChosenByHand) {
@@ -86,11 +92,12 @@ TEST_F(DriverTest, PresetOfTheConfiguredTypeUnlessChosenByHand) {
 TEST_F(DriverTest, MatrixOfAnotherSizeIsRefused) {
   Term("A");
   Build();
+  const std::string built = ReadBytes(kProtocolFileName);
   Term("B");  // the term count changed behind the matrix's back
   Choose({"1.3"}, {true, true, true});
   Keys("x");
   EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
-  EXPECT_EQ(ReadBytes(kProtocolFileName), "");
+  EXPECT_EQ(ReadBytes(kProtocolFileName), built);
 }
 
 TEST_F(DriverTest, ScreenTargetShowsTheRunInTheProtocolWindow) {
@@ -114,15 +121,16 @@ TEST_F(DriverTest, NoMemoryForTheRunLeavesEverythingAsItWas) {
   Premise(a, 4, b);
   Premise(b, 4, c);
   Build();
+  const std::string built = ReadBytes(kProtocolFileName);
   Choose({"1.3"}, {true, true, true});
   int32_t conclusions = ConclusionCount();
   gHeap.failAt = gHeap.allocations + 1;
   EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));  // waits on the message
   EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
-  EXPECT_EQ(ReadBytes(kProtocolFileName), "");
+  EXPECT_EQ(ReadBytes(kProtocolFileName), built);
   EXPECT_EQ(Cell(a, c), 0);
   EXPECT_EQ(ConclusionCount(), conclusions);
-  EXPECT_EQ(gMatrix.termIndex, nullptr);
+  EXPECT_EQ(gTermIndex.n, 0);
 }
 
 TEST_F(DriverTest, ConsequenceListsShortOfMemoryAreShownOncePerRunAndEscEndsIt) {
@@ -135,10 +143,12 @@ TEST_F(DriverTest, ConsequenceListsShortOfMemoryAreShownOncePerRunAndEscEndsIt) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ClearTermSituation();
-    // A chain: every pair of terms is derived, each with a conclusion.
-    int t[12];
-    for (int i = 0; i < 12; ++i) t[i] = Term("T" + std::to_string(i + 1));
-    for (int i = 0; i + 1 < 12; ++i) Premise(t[i], 4, t[i + 1]);
+    // A chain: every pair of terms is derived, each with a conclusion. The
+    // build's 59 entries leave the log's first block nearly full, so its
+    // growth, which fails, comes within the first few derivations.
+    int t[30];
+    for (int i = 0; i < 30; ++i) t[i] = Term("T" + std::to_string(i + 1));
+    for (int i = 0; i + 1 < 30; ++i) Premise(t[i], 4, t[i + 1]);
     Build();
     Choose({"1.3"}, {false, false, false});
     static int shown;
@@ -164,8 +174,8 @@ TEST_F(DriverTest, ConsequenceListsShortOfMemoryAreShownOncePerRunAndEscEndsIt) 
     EXPECT_TRUE(HeadlessScriptEmpty());
     EXPECT_NE(protocol.find("Ende der Analyse !"), std::string::npos);
     EXPECT_EQ(gProtocol.continueRun, !c.ends);
-    // ESC stops at the first derivation; otherwise all 55 pairs are derived.
-    EXPECT_EQ(Cell(t[0], t[11]) & 4, c.ends ? 0 : 4);
+    // ESC stops at the first failed entry; otherwise all pairs are derived.
+    EXPECT_EQ(Cell(t[0], t[29]) & 4, c.ends ? 0 : 4);
     EXPECT_EQ(Cell(t[0], t[2]) & 4, 4);
   }
 }
@@ -190,6 +200,33 @@ TEST_F(DriverTest, TermWithoutResultNodeGetsNothingAndTheRunEnds) {
                               "     Auswertung der VEL - Regeln:\n\n"
                               "     Auswertung der Individuen- und Nicht-Individuen- Regeln:\n\n"
                               "\nEnde der Analyse !\n\n"));
+}
+
+// The rules are constant data; every flag the lists hand out is a switch
+// beside them, and the reset switches every one off.
+TEST_F(DriverTest, RuleDefinitionsStayAndTheSwitchesReset) {
+  static_assert(std::is_const_v<decltype(kRules)>);
+  SetAllRules(1);
+  gRules.presetLetter = 'J';
+  gRules.manualChoice = 1;
+  ResetRuleSwitches();
+  RuleRef rules[64];
+  const int count = ListRules(kListAll, rules);
+  ASSERT_EQ(count, static_cast<int>(std::size(kListedRules)));
+  const auto* first = reinterpret_cast<const uint8_t*>(&gRules);
+  for (int i = 0; i < count; ++i) {
+    SCOPED_TRACE(kListedRules[i]);
+    EXPECT_STREQ(rules[i].label, kListedRules[i]);
+    EXPECT_EQ(*rules[i].on, 0);
+    EXPECT_GE(rules[i].on, first);
+    EXPECT_LT(rules[i].on, first + sizeof gRules);
+  }
+  EXPECT_EQ(gRules.totalIdentitySwitch + gRules.diagonalSwitch + gRules.contradictionSwitch, 0);
+  EXPECT_EQ(gRules.presetLetter, ' ');
+  EXPECT_EQ(gRules.manualChoice, 0);
+  *RuleFlag("2.8b") = 1;
+  EXPECT_EQ(gRules.cut[3], 1);
+  EXPECT_STREQ(kRules.cut[3].label, "2.8b");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include "analysis_fixture.h"
 #include "app/app.h"
+#include "matrix/matrix_menu.h"
+#include "support/conclusions.h"
 
 namespace {
 
@@ -47,8 +49,8 @@ void PlainCompoundSweep(const CompoundRule& rule, int kind) {
   }
 }
 
-// Between fewest and fewest + spread - 1 terms.
-void RandomSituation(unsigned seed, int fewest, int spread) {
+// Between fewest and fewest + spread - 1 terms, not built yet.
+void RandomTerms(unsigned seed, int fewest, int spread) {
   std::mt19937 random(seed);
   auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
   const int n = fewest + below(spread);
@@ -62,6 +64,10 @@ void RandomSituation(unsigned seed, int fewest, int spread) {
   const int premises = below(2 * n + 1);
   for (int p = 0; p < premises; ++p)
     Premise(1 + below(n), static_cast<uint8_t>(1u << below(8)), 1 + below(n));
+}
+
+void RandomSituation(unsigned seed, int fewest, int spread) {
+  RandomTerms(seed, fewest, spread);
   Build();
 }
 
@@ -93,6 +99,34 @@ Outcome AnalyseRandom(unsigned seed, bool plain, int fewest = 3, int spread = 9)
 }
 
 class SweepsTest : public AnalysisTest {};
+
+// What a build leaves: its protocol, the cells and both consequence lists.
+std::string Built() {
+  std::string s = ReadBytes(kProtocolFileName) + '|';
+  s.append(reinterpret_cast<const char*>(gMatrix.cells), static_cast<size_t>(gMatrix.cellCount));
+  for (const TermNode* r = gModel.results.first; r; r = r->next)
+    s += std::string(r->name.view()) + "|";
+  for (const ConclusionEntry& c : ConclusionEntries())
+    s += c.subject + ' ' + std::to_string(c.relation) + ' ' + c.predicate + '|';
+  return s + std::to_string(gMatrix.valid) + std::to_string(gMatrix.hasVelAndEt);
+}
+
+// The fixture builds the matrix as key E of the matrix menu does.
+TEST_F(SweepsTest, FixtureBuildIsTheMatrixMenusBuild) {
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    InitialiseProgram();
+    gProtocol.target = kTargetFile;
+    RandomSituation(seed, 3, 9);
+    const std::string fixture = Built();
+    InitialiseProgram();
+    gProtocol.target = kTargetFile;
+    RandomTerms(seed, 3, 9);
+    Keys(" ");
+    ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    ASSERT_EQ(fixture, Built());
+  }
+}
 
 TEST_F(SweepsTest, FastSweepsWriteWhatThePlainLoopsWrite) {
   for (unsigned seed = 1; seed <= 150; ++seed) {

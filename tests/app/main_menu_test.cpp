@@ -2,12 +2,18 @@
 #include <string>
 #include <vector>
 
+#include "analysis/rule_table.h"
 #include "app/app.h"
 #include "entry/entry.h"
 #include "files/config.h"
+#include "files/file_picker.h"
 #include "files/term_files.h"
+#include "help/help.h"
+#include "matrix/edit.h"
 #include "matrix/matrix_menu.h"
+#include "matrix/store.h"
 #include "model/settings.h"
+#include "model/term_index.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "print/print_menu.h"
@@ -67,7 +73,11 @@ TEST_F(MainMenuTest, LayoutRowByRow) {
   EXPECT_NE(ScreenRow(4).find(" Bytes frei !"), std::string::npos);
 }
 
-TEST_F(MainMenuTest, FragmentedMemoryShowsTwoFigures) {
+// The measurement never finds the largest block smaller than the total (see
+// MeasureFreeMemory), so the program shows one figure; the two-figure form
+// of the banner is reached only through the override, and this pins its
+// layout, not a state the program can be in.
+TEST_F(MainMenuTest, TwoFigureFormOfTheOverrideStaysInTheFrame) {
   gFreeMemoryOverride = {562144, 65520};
   ShowMainMenu();
   EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 35), "  65520 - 562144 Bytes frei !  ║ ");
@@ -205,6 +215,70 @@ TEST_F(MainMenuTest, FunctionsLeaveTheMenuToTheMainLoop) {
     EXPECT_EQ(RowText(7), menuRow);
     EXPECT_EQ(RowText(23).substr(0, 12), "< ESC > Ende");
   }
+}
+
+// A start after a session leaves nothing of it in any layer: each puts its
+// own state right.
+TEST_F(MainMenuTest, StartingAgainResetsEveryLayer) {
+  WriteBytes("A.KOR", "0");
+  ASSERT_TRUE(BuildEntryList("./", "*.KOR"));
+  gTermFiles.saveName = "ALT.KOR";
+  gTermFiles.loadName = "*.ALT";
+  gMatrixEdit = {{11, 21}, 3, 4};
+  gMatrix.valid = 1;
+  gHelp = {true, 12, 3};
+  SetAllRules(1);
+  gProtocol.singleStep = true;
+  gProtocol.pageLine = 17;
+  gProtocolHooks.showMatrix = nullptr;
+  gSettings.leftMargin = 3;
+  gShell.lastKey = 'x';
+  OpenFramedWindow(10, 10, 20, 5, "offen");
+  ASSERT_TRUE(AppendHelpIndexEntry(4));
+  AppendEntry(gModel.terms)->name.Set("A");
+  ASSERT_TRUE(MakeTermIndex(gTermIndex, gModel.terms, 1));  // a run stopped from outside
+
+  InitialiseProgram();
+  EXPECT_TRUE(gShell.startupOk);
+  EXPECT_EQ(gShell.lastKey, 0);
+  EXPECT_EQ(gPicker.first, nullptr);
+  EXPECT_EQ(gPicker.count, 0);
+  EXPECT_EQ(gTermFiles.saveName, "");
+  EXPECT_EQ(gTermFiles.loadName, "*.KOR");
+  EXPECT_EQ(gMatrixEdit.origin.firstRow, 0);
+  EXPECT_EQ(gMatrixEdit.rowOffset, 0);
+  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_EQ(gMatrix.cellCount, 1);
+  EXPECT_EQ(gHelp.page, 0);
+  EXPECT_FALSE(gHelp.found);
+  EXPECT_EQ(gSettings.helpFirst, nullptr);
+  EXPECT_FALSE(gSettings.helpOn);
+  EXPECT_EQ(gSettings.analysisType, ' ');
+  EXPECT_EQ(gSettings.leftMargin, 0);
+  EXPECT_EQ(*RuleFlag("1.1"), 0);
+  EXPECT_EQ(gRules.contradictionSwitch, 0);
+  EXPECT_FALSE(gProtocol.singleStep);
+  EXPECT_EQ(gProtocol.pageLine, 1);
+  EXPECT_NE(gProtocolHooks.showMatrix, nullptr);
+  EXPECT_EQ(gModel.terms.count, 0);
+  EXPECT_NE(gModel.terms.first, nullptr);
+  EXPECT_EQ(gTermIndex.n, 0);
+  EXPECT_EQ(gModel.kindNames[1], std::string("VEL"));
+  EXPECT_EQ(gCrt.windowRight, 80);
+  EXPECT_EQ(RowText(10), "");
+}
+
+// A shortage that ended an analysis half-way leaves no name index behind
+// that a later change of the terms would make stale.
+TEST_F(MainMenuTest, ShortageRecoveryDropsTheNameIndex) {
+  AppendEntry(gModel.terms)->name.Set("A");
+  ASSERT_TRUE(MakeTermIndex(gTermIndex, gModel.terms, 1));
+  Keys(" ");
+  EXPECT_TRUE(Run([] { RecoverFromShortage('a'); }));
+  EXPECT_EQ(gTermIndex.n, 0);
+  EXPECT_EQ(gTermIndex.block, nullptr);
+  EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
 }
 
 class StartupFailureTest : public ProgramTest {};

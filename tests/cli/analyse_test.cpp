@@ -66,13 +66,7 @@ class AnalyseToolTest : public ProgramTest {
     return pro.substr(pos);
   }
 
-  void AddTerm(const std::string& name) {
-    TermList& l = gModel.terms;
-    TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
-    n->name.Set(name);
-    if (n == l.first) ++l.count;
-    else AppendLast(l, n);
-  }
+  void AddTerm(const std::string& name) { AppendEntry(gModel.terms)->name.Set(name); }
   // A chain "Alle T1 sind T2", ... of n terms, saved as name.
   void SaveChain(int n, const std::string& name) {
     ClearTermSituation();
@@ -93,13 +87,10 @@ class AnalyseToolTest : public ProgramTest {
     return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
   }
   void AddPremise(const std::string& s, const std::string& p, uint8_t relation) {
-    JudgementList& l = gModel.premises;
-    JudgementNode* n = l.count == 0 ? l.first : NewRecord<JudgementNode>();
+    JudgementNode* n = AppendEntry(gModel.premises);
     n->subject.Set(s);
     n->predicate.Set(p);
     n->relation = relation;
-    if (n == l.first) ++l.count;
-    else AppendLast(l, n);
   }
 };
 

@@ -16,24 +16,8 @@
 
 class EntryTest : public ProgramTest {
  protected:
-  // Appends with the first-node convention.
-  template <class Node>
-  static Node* Append(NodeList<Node>& list) {
-    Node* n = list.count == 0 ? list.first : NewRecord<Node>();
-    if (n == list.first) {
-      ClearNode(n);
-      n->next = nullptr;
-      ++list.count;
-    } else {
-      AppendLast(list, n);
-    }
-    return n;
-  }
-  static void ClearNode(TermNode* n) { ClearTermNode(n); }
-  static void ClearNode(JudgementNode* n) { ClearJudgementNode(n); }
-
   static TermNode* AddTerm(std::string_view name, TermList& list = gModel.terms) {
-    TermNode* n = Append(list);
+    TermNode* n = AppendEntry(list);
     n->name.Set(name);
     return n;
   }
@@ -43,7 +27,7 @@ class EntryTest : public ProgramTest {
   }
   static JudgementNode* AddJudgement(JudgementList& list, uint8_t relation, std::string_view s,
                                      std::string_view p) {
-    JudgementNode* n = Append(list);
+    JudgementNode* n = AppendEntry(list);
     n->relation = relation;
     n->subject.Set(s);
     n->predicate.Set(p);

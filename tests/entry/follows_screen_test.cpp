@@ -450,8 +450,6 @@ TEST_F(FollowsScreenTest, F1ShowsTheHelpOfTheScreen) {
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
   EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe");
-  // The line editor of other screens has no help key.
-  EXPECT_EQ(gEditor.helpKey, nullptr);
 }
 
 // What the screens showed while allocations failed; read from the cells,
@@ -510,8 +508,6 @@ TEST_F(FollowsScreenTest, ShortageOfMemoryIsReported) {
       runWithThrow(k, onward);
       EXPECT_TRUE(gObserved.shortage || gObserved.answer || !gNewThrown);
       EXPECT_EQ(gShell.lastKey, ' ');
-      EXPECT_EQ(gEditor.helpKey, nullptr);
-      EXPECT_FALSE(gEditor.termListKey);
       EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,4:Menschen/Sterblich,");
       EXPECT_EQ(Names(), "Menschen,Sterblich,Griechen,");
     }

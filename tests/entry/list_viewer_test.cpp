@@ -1,5 +1,7 @@
 // The shared list viewer: paging, the selection after each changing key,
 // empty lists, and the read-only viewers.
+#include "entry/list_viewer.h"
+
 #include "entry_fixture.h"
 #include "support/conclusions.h"
 
@@ -154,6 +156,47 @@ TEST_F(ListViewerTest, ReadOnlyViewersIgnoreEveryChangingKey) {
     EXPECT_FALSE(Run(open));
     EXPECT_EQ(Selected(), 2);
   }
+}
+
+// Every function of a viewer gets the context its viewer was given, so two
+// viewers of the same list keep apart what each shows and changes.
+TEST_F(ListViewerTest, EveryFunctionGetsItsViewersContext) {
+  struct Context {
+    std::string prefix;
+    std::string calls;
+  };
+  AddTerms(2);
+  auto run = [&](Context& context, std::string_view keys) {
+    ListViewer<TermNode> v{};
+    v.list = &gModel.terms;
+    v.context = &context;
+    v.editable = true;
+    v.writeLine = [](void* c, const TermNode& node, int32_t) {
+      Write(static_cast<Context*>(c)->prefix);
+      Write(node.name.view());
+    };
+    v.writeLegend = [](void* c, bool) { static_cast<Context*>(c)->calls += "legend "; };
+    v.change = [](void* c, int32_t k) {
+      static_cast<Context*>(c)->calls += "change " + std::to_string(k) + " ";
+    };
+    v.insertAfter = [](void* c, int32_t) { return static_cast<Context*>(c)->calls += "w ", false; };
+    v.insertFirst = [](void* c) { return static_cast<Context*>(c)->calls += "a ", false; };
+    v.remove = [](void* c, int32_t) { return static_cast<Context*>(c)->calls += "l ", false; };
+    v.otherKey = [](void* c, uint8_t key, int32_t) {
+      return static_cast<Context*>(c)->calls += std::string(1, static_cast<char>(key)) + " ", false;
+    };
+    v.termListKey = [](void* c) { static_cast<Context*>(c)->calls += "f2 "; };
+    Keys(keys);
+    EXPECT_TRUE(Run([&] { RunListViewer(v); }));
+  };
+  Context first{"erst ", ""}, second{"dann ", ""};
+  run(first, "\r" + Ext(60) + "\x1b");
+  EXPECT_EQ(first.calls, "legend change 1 legend f2 legend ");
+  EXPECT_NE(RowText(2).find("erst T2"), std::string::npos);
+  run(second, "wal" + std::string("x\x1b"));
+  EXPECT_EQ(second.calls, "legend w legend a legend l legend x ");
+  EXPECT_NE(RowText(2).find("dann T2"), std::string::npos);
+  EXPECT_EQ(first.calls, "legend change 1 legend f2 legend ");
 }
 
 }  // namespace

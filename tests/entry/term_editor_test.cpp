@@ -135,7 +135,6 @@ TEST_F(TermEditorTest, ComponentsAreSpelledAsStoredAndMayNameTheTermItself) {
   Keys("v\x1b" + Ext(60) + "\x1bgAMMA\ralpha\r");
   EXPECT_FALSE(EditTerms());
   EXPECT_EQ(Components(gModel.terms.first), "Gamma,Alpha,,");
-  EXPECT_EQ(gEditor.termListKey, false);
 }
 
 TEST_F(TermEditorTest, SwitchingAKindOffKeepsItsComponents) {

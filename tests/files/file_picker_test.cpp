@@ -27,10 +27,13 @@ class FilePickerTest : public ProgramTest {
   }
   std::string Here() { return std::filesystem::current_path().string(); }
   // Runs the picker on a mask until it returns or the script runs out.
+  // True when the picker returned; chosen_ is its answer.
   bool Pick(std::string& mask, std::string_view keys) {
     Keys(keys);
-    return Run([&] { PickFile(mask); });
+    chosen_ = false;
+    return Run([&] { chosen_ = PickFile(mask); });
   }
+  bool chosen_ = false;
   void MakeFiles(const std::string& folder, int count) {
     std::filesystem::create_directories(folder);
     for (int i = 1; i <= count; ++i) {
@@ -159,7 +162,7 @@ TEST_F(FilePickerTest, WindowLayoutAndChoosingAFile) {
 
   EXPECT_TRUE(Pick(mask, "\r"));
   EXPECT_EQ(mask, Here() + "/AB.KOR");
-  EXPECT_FALSE(gEditor.cancel);
+  EXPECT_TRUE(chosen_);
   EXPECT_EQ(gShell.lastKey, ' ');
 }
 
@@ -167,12 +170,12 @@ TEST_F(FilePickerTest, EscCancelsAndAnEmptyListShowsNoWindow) {
   WriteBytes("AB.KOR", "0");
   std::string mask = "*.KOR";
   EXPECT_TRUE(Pick(mask, Ext(key::Right) + "\x1b"));
-  EXPECT_TRUE(gEditor.cancel);
+  EXPECT_FALSE(chosen_);
   EXPECT_EQ(mask, "*.KOR");
   std::string before = ScreenText();
   mask = "nirgends/*.KOR";
   EXPECT_TRUE(Pick(mask, ""));
-  EXPECT_TRUE(gEditor.cancel);
+  EXPECT_FALSE(chosen_);
   EXPECT_EQ(mask, "nirgends/*.KOR");
   EXPECT_EQ(ScreenText(), before);
 }
@@ -318,7 +321,7 @@ TEST_F(FilePickerTest, UnreadableFolderShowsTheErrorAndStaysInThePicker) {
 
     // On from there: the next folder and a file in it.
     EXPECT_TRUE(Pick(mask, toGeheim + "x" + Ext(key::Right) + "\r\r"));
-    EXPECT_FALSE(gEditor.cancel);
+    EXPECT_TRUE(chosen_);
     EXPECT_EQ(mask, Here() + "/offen/B.KOR");
   });
   chmod("geheim", 0755);

@@ -96,6 +96,10 @@ TEST_F(PrinterInstallTest, NumberEditor) {
       {"a top margin leaving no line is refused", "62\r\x1b", &gSettings.topMargin, 2},
       {"the last printable line is allowed", "61\r", &gSettings.topMargin, 61},
       {"a negative bottom margin is refused", "-1\r0\r", &gSettings.bottomMargin, 0},
+      // The number rules of every prompt: leading blanks, a sign, $ for hexadecimal.
+      {"hexadecimal is a number", "$3C\r", &gSettings.pageLength, 60},
+      {"leading blanks and zeros", "  +0000000066\r", &gSettings.pageLength, 66},
+      {"nothing after the digits", "66 \r\x1b", &gSettings.pageLength, 72},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -44,26 +44,15 @@ const std::string kWorkedExample =
     Lines({"LEBEWESEN", "0", "", "", "0", "", "", "0", "0", "0", "0"}) + kBlankTerm +
     Lines({"MENSCH", "LEBEWESEN", "4"}) + kBlankJudgement;
 
-template <class Node>
-Node* AppendNode(NodeList<Node>& list) {
-  if (list.count == 0) {
-    list.count = 1;
-    return list.first;
-  }
-  Node* n = NewRecord<Node>();
-  AppendLast(list, n);
-  return n;
-}
-
 TermNode* AddTerm(TermList& list, std::string_view name) {
-  TermNode* t = AppendNode(list);
+  TermNode* t = AppendEntry(list);
   t->name.Set(name);
   return t;
 }
 
 void AddJudgement(JudgementList& list, std::string_view subject, std::string_view predicate,
                   uint8_t relation) {
-  JudgementNode* j = AppendNode(list);
+  JudgementNode* j = AppendEntry(list);
   j->subject.Set(subject);
   j->predicate.Set(predicate);
   j->relation = relation;

@@ -22,8 +22,8 @@ struct ToolResult {
   std::string output;
 };
 
-ToolResult RunTool(const std::string& arguments) {
-  std::string command = std::string(KORVANTE_BINARY_DIR) + "/korvante-hlpc " + arguments + " 2>&1";
+ToolResult RunTool(const std::string& arguments, const char* tool = "korvante-hlpc") {
+  std::string command = std::string(KORVANTE_BINARY_DIR) + "/" + tool + " " + arguments + " 2>&1";
   ToolResult r{-1, {}};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
@@ -145,6 +145,27 @@ TEST_F(HelpToolTest, ShippedSourceBuildsTheHelpFileOfTwentyTopics) {
   std::string file = ReadBytes("shipped.hlp");
   EXPECT_EQ(file, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.HLP"));
   CheckHelpFileRules(file, 21);
+}
+
+// korvante-mkcfg asks nobody: without a help file it can index it says so
+// and writes nothing; with one it writes the configuration the build ships.
+TEST_F(HelpToolTest, ConfigurationMakerNeedsAHelpFileItCanIndex) {
+  auto make = [] { return RunTool(".", "korvante-mkcfg"); };
+  const std::string refused = "korvante-mkcfg: KORVANTE.HLP could not be analysed\n";
+  ToolResult missing = make();
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.output, refused);
+  ASSERT_TRUE(std::filesystem::create_directory(kHelpFileName));
+  ToolResult folder = make();
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_EQ(folder.output, refused);
+  EXPECT_FALSE(std::filesystem::exists("KORVANTE.CFG"));
+  std::filesystem::remove(kHelpFileName);
+  WriteBytes(kHelpFileName, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.HLP"));
+  ToolResult made = make();
+  EXPECT_EQ(made.status, 0) << made.output;
+  EXPECT_EQ(ReadBytes("KORVANTE.CFG"),
+            ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.CFG"));
 }
 
 TEST_F(HelpToolTest, ShortPagesAreMovedToRecordsOfTheirOwn) {

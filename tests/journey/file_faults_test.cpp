@@ -25,6 +25,8 @@
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/dosfile.h"
+#include "print/print_menu.h"
+#include "print/protocol_file.h"
 #include "protocol/channel.h"
 #include "support/harness.h"
 #include "ui/shell.h"
@@ -294,6 +296,9 @@ TEST_F(FileFaultsTest, PipesInPlaceOfTheProgramsFilesDoNotHang) {
     const char* message;
   };
   const Case cases[] = {
+      // Printed while PRN is still a plain file.
+      {kHelpFileName, [] { PrintHelpTexts(); }, "Die Hilfstexte stehen nicht zur Verfügung !"},
+      {kProtocolFileName, [] { ViewProtocolFile(); }, "Datei nicht gefunden !"},
       {"PRN",
        [] {
          uint8_t device = kTargetPrinter;

@@ -251,23 +251,12 @@ Ending WaitFor(pid_t pid) {
 // program's own writer.
 std::string ChainFile(int n) {
   ClearTermSituation();
-  for (int t = 1; t <= n; ++t) {
-    TermNode* node = t == 1 ? gModel.terms.first : NewRecord<TermNode>();
-    node->name.Set("T" + std::to_string(t));
-    if (t == 1)
-      ++gModel.terms.count;
-    else
-      AppendLast(gModel.terms, node);
-  }
+  for (int t = 1; t <= n; ++t) AppendEntry(gModel.terms)->name.Set("T" + std::to_string(t));
   for (int t = 1; t < n; ++t) {
-    JudgementNode* node = t == 1 ? gModel.premises.first : NewRecord<JudgementNode>();
+    JudgementNode* node = AppendEntry(gModel.premises);
     node->subject.Set("T" + std::to_string(t));
     node->predicate.Set("T" + std::to_string(t + 1));
     node->relation = 4;
-    if (t == 1)
-      ++gModel.premises.count;
-    else
-      AppendLast(gModel.premises, node);
   }
   std::string bytes = TermSituationBytes();
   ClearTermSituation();

@@ -165,14 +165,8 @@ TEST_F(ProtocolFaultsTest, RunFaultsAreShownOnceAndTheRunGoesOnOnTheScreen) {
 
 TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
   fs::create_directory(dir_ + "/" + kProtocolFileName);
-  for (const char* name : {"MENSCH", "LEBEWESEN", "SOKRATES"}) {
-    TermNode* node = gModel.terms.count ? NewRecord<TermNode>() : gModel.terms.first;
-    node->name.Set(name);
-    if (gModel.terms.count)
-      AppendLast(gModel.terms, node);
-    else
-      gModel.terms.count = 1;
-  }
+  for (const char* name : {"MENSCH", "LEBEWESEN", "SOKRATES"})
+    AppendEntry(gModel.terms)->name.Set(name);
   Watch(kFileFault);
   gProtocol.target = kTargetFile;
   Keys("  ");  // the build's confirmation, the message

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "matrix/matrix_menu.h"
+#include "matrix/conclusion_log.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "matrix_fixture.h"
@@ -304,7 +305,6 @@ TEST_F(BuildTest, PrinterPagesOnASmallPage) {
       blank(3);                    // the page is filled to its end
   EXPECT_EQ(ReadBytes("PRN"), Cp(expected));
   EXPECT_EQ(gProtocol.pageLine, 1);
-  EXPECT_EQ(gTile.printDevice, 0);
   EXPECT_EQ(gMatrix.valid, 1);
 }
 
@@ -420,6 +420,37 @@ TEST_F(BuildTest, ShortageOfCellsStopsTheBuild) {
   Build();
   EXPECT_EQ(gMatrix.absent, 0);
   EXPECT_EQ(At(2, 2), 6);
+}
+
+// The build without its confirmation (the command-line analyser, the
+// benchmark, the analysis tests) is the build of the menu, key for key
+// none: the same protocol, cells and conclusions, and no menu after it.
+TEST_F(BuildTest, BuildWithoutConfirmationIsTheMenusBuild) {
+  EveryKindOfSource();
+  UseFileTarget();
+  Build();
+  const std::string confirmed = ReadBytes("KORVANTE.PRO");
+  const uint8_t cell = At(1, 2);
+  const int32_t conclusions = ConclusionCount();
+  FreeMatrix();
+  ASSERT_EQ(std::remove("KORVANTE.PRO"), 0);
+  ClrScr();
+  bool valid = true;
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(); }));
+  EXPECT_FALSE(valid);  // a bad component
+  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_EQ(kHeader + ReadBytes("KORVANTE.PRO"), confirmed);
+  EXPECT_EQ(At(1, 2), cell);
+  EXPECT_EQ(ConclusionCount(), conclusions);
+  EXPECT_NE(RowText(1), "Matrix erstellen / löschen / ändern / sehen");
+  EXPECT_EQ(gShell.lastKey, ' ');
+
+  ClearTermSituation();
+  AddTerms({"A", "B", "C"});
+  AddPremise(4, "B", "C");
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(); }));
+  EXPECT_TRUE(valid);
+  EXPECT_EQ(At(2, 3), 4);
 }
 
 TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {

@@ -16,8 +16,8 @@ namespace {
 
 class EditTest : public ProgramTest {
  protected:
-  static int32_t Row() { return gTile.firstRow + gMatrixEdit.rowOffset - 1; }
-  static int32_t Column() { return gTile.firstColumn + gMatrixEdit.columnOffset - 1; }
+  static int32_t Row() { return gMatrixEdit.origin.firstRow + gMatrixEdit.rowOffset - 1; }
+  static int32_t Column() { return gMatrixEdit.origin.firstColumn + gMatrixEdit.columnOffset - 1; }
   void UseFileTarget() {
     gProtocol.target = kTargetFile;
     SelectProtocolTarget(kTargetFile);
@@ -63,8 +63,8 @@ TEST_F(EditTest, CursorWrapsAcrossTilesAtTwelve) {
     SCOPED_TRACE(cp437::ToUtf8(c.keys));
     EXPECT_EQ(Row(), c.row);
     EXPECT_EQ(Column(), c.column);
-    EXPECT_EQ(gTile.firstRow, c.firstRow);
-    EXPECT_EQ(gTile.firstColumn, c.firstColumn);
+    EXPECT_EQ(gMatrixEdit.origin.firstRow, c.firstRow);
+    EXPECT_EQ(gMatrixEdit.origin.firstColumn, c.firstColumn);
     EXPECT_EQ(ScreenRow(4).substr(ScreenRow(4).size() - 11),
               "Y: " + std::to_string(c.row) + (c.row < 10 ? "       " : "      "));
   }

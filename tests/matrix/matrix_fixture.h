@@ -17,8 +17,7 @@ struct TermSpec {
 };
 
 inline void AddTerm(const TermSpec& term) {
-  TermList& list = gModel.terms;
-  TermNode* node = list.count == 0 ? list.first : NewRecord<TermNode>();
+  TermNode* node = AppendEntry(gModel.terms);
   ASSERT_NE(node, nullptr);
   node->name.Set(term.name);
   node->kind[kVel] = term.vel ? 1 : 0;
@@ -28,10 +27,6 @@ inline void AddTerm(const TermSpec& term) {
   node->component[kEt][1].Set(term.et1);
   node->component[kEt][2].Set(term.et2);
   for (int s = 1; s <= 4; ++s) node->status[s] = (term.statuses >> (s - 1)) & 1;
-  if (node == list.first)
-    list.count = 1;
-  else
-    AppendLast(list, node);
 }
 
 inline void AddTerms(std::initializer_list<std::string_view> names) {
@@ -40,15 +35,11 @@ inline void AddTerms(std::initializer_list<std::string_view> names) {
 
 inline void AddPremise(uint8_t relation, std::string_view subject, std::string_view predicate) {
   JudgementList& list = gModel.premises;
-  JudgementNode* node = list.count == 0 ? list.first : NewRecord<JudgementNode>();
+  JudgementNode* node = AppendEntry(list);
   ASSERT_NE(node, nullptr);
   node->relation = relation;
   node->subject.Set(subject);
   node->predicate.Set(predicate);
-  if (node == list.first)
-    list.count = 1;
-  else
-    AppendLast(list, node);
 }
 
 // Terms T1..Tn with a freshly allocated, empty matrix.

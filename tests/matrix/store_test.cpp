@@ -11,15 +11,7 @@ namespace {
 class StoreTest : public ProgramTest {
  protected:
   void Terms(std::initializer_list<const char*> names) {
-    for (const char* name : names) {
-      TermList& l = gModel.terms;
-      TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
-      n->name.Set(name);
-      if (n == l.first)
-        ++l.count;
-      else
-        AppendLast(l, n);
-    }
+    for (const char* name : names) AppendEntry(gModel.terms)->name.Set(name);
   }
   std::string ProtocolOf(const std::function<void()>& body) {
     gSettings.leftMargin = 0;

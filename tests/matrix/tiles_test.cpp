@@ -8,6 +8,7 @@
 #include "matrix_fixture.h"
 #include "model/settings.h"
 #include "platform/crt.h"
+#include "protocol/channel.h"
 #include "ui/shell.h"
 
 namespace {
@@ -32,8 +33,7 @@ TEST_F(TileTest, ThreeTermsInOneClosedTile) {
   CellStore(1, 1, 3, 6);
   CellStore(2, 3, 3, 255);
   CellStore(3, 1, 3, 16);
-  gTile.firstColumn = gTile.firstRow = 1;
-  ASSERT_TRUE(Run([] { DrawMatrixTile(3); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(3, {1, 1}, kTargetScreen); }));
   std::vector<std::string> expected = {
       "┌─────╥─────┬─────┬─────┐", "│     ║   1 │   2 │   3 │",
       "╞═════╬═════╪═════╪═════╡", "│   1 ║   6 │     │     │",
@@ -49,8 +49,7 @@ TEST_F(TileTest, TwelveTermsOpenAndClosedSides) {
   CellStore(10, 10, 12, 6);
   CellStore(1, 12, 12, 128);
   CellStore(12, 11, 12, 34);
-  gTile.firstColumn = gTile.firstRow = 1;
-  ASSERT_TRUE(Run([] { DrawMatrixTile(12); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {1, 1}, kTargetScreen); }));
   std::string header = "│     ║";
   for (int c = 1; c <= 10; ++c) header += (c < 10 ? "   " : "  ") + std::to_string(c) + " │";
   EXPECT_EQ(RowText(1), "┌─────╥" + Repeat("─────┬", 10));
@@ -63,8 +62,7 @@ TEST_F(TileTest, TwelveTermsOpenAndClosedSides) {
   EXPECT_EQ(RowText(24), "");
 
   // The tile with column 12 and row 12 closes on the right and at the bottom.
-  gTile.firstColumn = gTile.firstRow = 11;
-  ASSERT_TRUE(Run([] { DrawMatrixTile(12); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {11, 11}, kTargetScreen); }));
   std::vector<std::string> expected = {
       "┌─────╥─────┬─────┐", "│     ║  11 │  12 │", "╞═════╬═════╪═════╡", "│  11 ║     │     │",
       "├─────╫─────┼─────┤", "│  12 ║  34 │     │", "└─────╨─────┴─────┘", "",
@@ -72,9 +70,7 @@ TEST_F(TileTest, TwelveTermsOpenAndClosedSides) {
   EXPECT_EQ(Rows(1, 8), expected);
 
   // Row 1, columns 11-12: right side closed, bottom open.
-  gTile.firstColumn = 11;
-  gTile.firstRow = 1;
-  ASSERT_TRUE(Run([] { DrawMatrixTile(12); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {1, 11}, kTargetScreen); }));
   EXPECT_EQ(RowText(1), "┌─────╥─────┬─────┐");
   EXPECT_EQ(RowText(4), "│   1 ║     │ 128 │");
   EXPECT_EQ(RowText(23), "├─────╫─────┼─────┤");
@@ -85,7 +81,7 @@ TEST_F(TileTest, AbsentMatrixIsFreedAndReported) {
   AppendResultTerm("T1");
   InvalidateMatrix();
   Keys(" ");
-  ASSERT_TRUE(Run([] { DrawMatrixTile(2); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(2, {1, 1}, kTargetScreen); }));
   EXPECT_EQ(RowText(1), " Die Matrix ist nicht verfügbar !");
   EXPECT_EQ(RowText(3), "< ENTER >");
   EXPECT_EQ(gMatrix.cellCount, 1);
@@ -110,10 +106,11 @@ TEST_F(TileTest, ViewerPagesByTilesAndWraps) {
   for (const Case& c : cases) {
     Keys(c.keys);
     EXPECT_FALSE(Run([] { MatrixViewer(12); }));
-    EXPECT_EQ(gTile.firstColumn, c.firstColumn) << cp437::ToUtf8(c.keys);
-    EXPECT_EQ(gTile.firstRow, c.firstRow) << cp437::ToUtf8(c.keys);
-    std::string label = c.firstRow == 1 ? "│   1 ║" : "│  11 ║";
-    EXPECT_EQ(RowText(4).substr(0, label.size()), label);
+    // The tile's first column heads row 2, its first row labels row 4.
+    const std::string column = c.firstColumn == 1 ? "│     ║   1 │" : "│     ║  11 │";
+    const std::string label = c.firstRow == 1 ? "│   1 ║" : "│  11 ║";
+    EXPECT_EQ(RowText(2).substr(0, column.size()), column) << cp437::ToUtf8(c.keys);
+    EXPECT_EQ(RowText(4).substr(0, label.size()), label) << cp437::ToUtf8(c.keys);
   }
   EXPECT_EQ(ScreenRow(8).substr(ScreenRow(8).find("<")), "< F2 >     ");
   EXPECT_EQ(RowText(9).substr(RowText(9).size() - 9), "Beg.liste");
@@ -129,8 +126,8 @@ TEST_F(TileTest, ViewerOnThreeTermsStaysOnItsOnlyTile) {
   MakeMatrix(3);
   Keys(Ext(72) + Ext(75) + Ext(80) + Ext(77));
   EXPECT_FALSE(Run([] { MatrixViewer(3); }));
-  EXPECT_EQ(gTile.firstColumn, 1);
-  EXPECT_EQ(gTile.firstRow, 1);
+  EXPECT_EQ(RowText(2), "│     ║   1 │   2 │   3 │");
+  EXPECT_EQ(RowText(4), "│   1 ║     │     │     │");
 }
 
 TEST_F(TileTest, ViewerRefusesAnAbsentMatrix) {

@@ -9,13 +9,7 @@ namespace {
 
 class JudgementTest : public ProgramTest {
  protected:
-  void AddTerm(std::string_view name) {
-    TermList& l = gModel.terms;
-    TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
-    n->name.Set(name);
-    if (n == l.first) ++l.count;
-    else AppendLast(l, n);
-  }
+  void AddTerm(std::string_view name) { AppendEntry(gModel.terms)->name.Set(name); }
 };
 
 TEST_F(JudgementTest, ConverseSwapsTwoAndFourAndThirtyTwoAndSixtyFour) {

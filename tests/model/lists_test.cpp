@@ -14,15 +14,7 @@ class ListsTest : public ProgramTest {
     n->name.Set(name);
     return n;
   }
-  void Append(std::string_view name) {
-    TermList& l = gModel.terms;
-    if (l.count == 0) {
-      l.first->name.Set(name);
-      l.count = 1;
-    } else {
-      AppendLast(l, Term(name));
-    }
-  }
+  void Append(std::string_view name) { AppendEntry(gModel.terms)->name.Set(name); }
   std::string Names() {
     std::string s;
     for (TermNode* n = gModel.terms.first; n; n = n->next) s += std::string(n->name.view()) + ",";
@@ -71,6 +63,35 @@ TEST_F(ListsTest, InsertAndDeleteKeepTheChainConsistent) {
   EXPECT_EQ(gModel.terms.count, 0);
   EXPECT_EQ(ChainLength(gModel.terms), 1);
   EXPECT_TRUE(gModel.terms.first->name.empty());
+}
+
+// The first entry goes into the permanent first node, cleared of whatever
+// it held; later ones are new records behind the last. Without memory the
+// list stays as it was.
+TEST_F(ListsTest, AppendEntryKnowsThePermanentFirstNode) {
+  JudgementList& l = gModel.premises;
+  JudgementNode* const head = l.first;
+  head->relation = 8;  // left behind by an emptied list
+  JudgementNode* first = AppendEntry(l);
+  EXPECT_EQ(first, head);
+  EXPECT_EQ(first->relation, 0);
+  EXPECT_EQ(l.count, 1);
+  EXPECT_EQ(l.last, head);
+  first->relation = 4;
+  JudgementNode* second = AppendEntry(l);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, head);
+  EXPECT_EQ(l.count, 2);
+  EXPECT_EQ(l.last, second);
+  EXPECT_EQ(head->next, second);
+  EXPECT_EQ(second->previous, head);
+  EXPECT_EQ(second->next, nullptr);
+  gHeap.failAt = gHeap.allocations + 1;
+  EXPECT_EQ(AppendEntry(l), nullptr);
+  gHeap.failAt = 0;
+  EXPECT_EQ(l.count, 2);
+  EXPECT_EQ(l.last, second);
+  EXPECT_EQ(ChainLength(l), 2);
 }
 
 TEST_F(ListsTest, ClearTermSituationLeavesOneClearedNodePerList) {

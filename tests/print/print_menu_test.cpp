@@ -46,15 +46,9 @@ class PrintTest : public ProgramTest {
 
   static void AddTerms(const std::vector<std::string>& names) {
     for (const std::string& name : names) {
-      if (gModel.terms.count == 0) {
-        gModel.terms.first->name.Set(name);
-        gModel.terms.count = 1;
-      } else {
-        TermNode* node = NewRecord<TermNode>();
-        ASSERT_NE(node, nullptr);
-        node->name.Set(name);
-        AppendLast(gModel.terms, node);
-      }
+      TermNode* node = AppendEntry(gModel.terms);
+      ASSERT_NE(node, nullptr);
+      node->name.Set(name);
     }
   }
   static void BuildMatrix(const std::vector<std::string>& names) {
@@ -123,7 +117,6 @@ TEST_F(PrintTest, EscAtTheConfirmationPrintsNothing) {
   EXPECT_FALSE(Menu());
   EXPECT_EQ(Prn(), "<I>");
   EXPECT_EQ(gProtocol.pageLine, 1);
-  EXPECT_EQ(gTile.printDevice, 0);
 }
 
 TEST_F(PrintTest, ExtendedKeysAreTakenWhole) {
@@ -233,28 +226,6 @@ TEST_F(PrintTest, TermNumberOutOfRange) {
     EXPECT_TRUE(Run([] { PrintSingleField(); }));
     EXPECT_EQ(RowText(1), "Druck - Funktionen");
     EXPECT_EQ(Prn(), "<I>");
-  }
-}
-
-TEST_F(PrintTest, TextToIntegerRules) {
-  struct Case {
-    const char* text;
-    bool ok;
-    long value;
-  };
-  const Case cases[] = {
-      {"12", true, 12},  {"   7", true, 7}, {"+5", true, 5},     {"-3", true, -3},
-      {"$1F", true, 31}, {" $a", true, 10}, {"-$10", true, -16}, {"007", true, 7},
-      {"", false, 0},    {"  ", false, 0},  {"1x", false, 0},    {"1 ", false, 0},
-      {"$", false, 0},   {"-", false, 0},   {"$G", false, 0},    {"1A", false, 0},
-      {"- 1", false, 0}, {"1.0", false, 0},
-  };
-  for (const Case& c : cases) {
-    long v = -999;
-    EXPECT_EQ(TextToInteger(c.text, v), c.ok) << '"' << c.text << '"';
-    if (c.ok) {
-      EXPECT_EQ(v, c.value) << c.text;
-    }
   }
 }
 
@@ -494,7 +465,6 @@ TEST_F(PrintTest, PrinterNotReady) {
     EXPECT_FALSE(Menu());
     // No confirmation and no prompt: straight back to the menu.
     EXPECT_EQ(RowText(1), "Druck - Funktionen");
-    EXPECT_EQ(gTile.printDevice, 0);
     EXPECT_EQ(gProtocol.pageLine, 1);
   }
 }

@@ -51,7 +51,7 @@ TEST_F(RulesMenuTest, PresetLetterShownAndManualChoiceSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.keys);
-    FillRuleTable();
+    ResetRuleSwitches();
     gRules.manualChoice = 0;
     Keys(c.keys);
     EXPECT_FALSE(Run([] { RuleSelectionMenu(); }));
@@ -173,8 +173,8 @@ TEST_F(RulesMenuTest, CursorWrapsAndEnterOnLastTogglesAndMovesToFirst) {
   gRules.manualChoice = 0;
   Keys("c" + up + "\r");
   EXPECT_FALSE(Run([] { SingleRuleMenu(); }));
-  EXPECT_EQ(gRules.cut[3].on, 1);
-  EXPECT_EQ(gRules.cut[1].on, 0);
+  EXPECT_EQ(gRules.cut[3], 1);
+  EXPECT_EQ(gRules.cut[1], 0);
   EXPECT_EQ(gRules.manualChoice, 1);
   EXPECT_EQ(RowText(6), "      2.8b     EIN");
   EXPECT_FALSE(Inverse(1, 6));

@@ -18,24 +18,23 @@ const std::string kUp = Ext(72), kDown = Ext(80), kLeft = Ext(75), kRight = Ext(
 class LineEditorTest : public ProgramTest {
  protected:
   // Edits text in a field at column 5 of row 3; true when the editor returned.
-  bool Edit(std::string& text, std::string_view keys) {
+  // outcome_ is the editor's answer.
+  bool Edit(std::string& text, std::string_view keys, EditKeys with = EditKeys::kPlain) {
     FullWindow();
     NormalColours();
     ClrScr();
     GotoXY(5, 3);
     Keys(keys);
-    return Run([&] { EditLine(text, '.'); });
+    outcome_ = EditOutcome::kAccepted;
+    return Run([&] { outcome_ = EditLine(text, '.', with); });
   }
+  EditOutcome outcome_ = EditOutcome::kAccepted;
   void AddTerms(int count) {
     TermList& l = gModel.terms;
     for (int i = 1; i <= count; ++i) {
-      TermNode* n = l.count == 0 ? l.first : NewRecord<TermNode>();
+      TermNode* n = AppendEntry(l);
       ASSERT_NE(n, nullptr);
       n->name.Set("Begriff" + std::to_string(i));
-      if (n == l.first)
-        ++l.count;
-      else
-        AppendLast(l, n);
     }
   }
 };
@@ -69,16 +68,16 @@ TEST_F(LineEditorTest, KeySequences) {
       {"backspace at the start", "abc", kUp + "\b" + kDown + "\r", "abc", false},
       {"esc keeps the text", "Hallo", "Xyz\x1b", "Hallo", true},
       {"esc first", "Hallo", "\x1b", "Hallo", true},
-      {"f2 with the flag off does nothing", "Hallo", kF2 + "\r", "Hallo", false},
+      {"f2 in a plain field does nothing", "Hallo", kF2 + "\r", "Hallo", false},
       {"umlauts are characters", "", Cp("Ä") + Cp("ß") + "\r", "\x8e\xe1", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = c.text;
-    gEditor.cancel = !c.cancel;  // the editor sets it either way
+    outcome_ = c.cancel ? EditOutcome::kAccepted : EditOutcome::kCancelled;
     ASSERT_TRUE(Edit(text, c.keys));
     EXPECT_EQ(text, c.result);
-    EXPECT_EQ(gEditor.cancel, c.cancel);
+    EXPECT_EQ(outcome_, c.cancel ? EditOutcome::kCancelled : EditOutcome::kAccepted);
     EXPECT_EQ(WhereX(), 1);  // the editor ends with a line end
     EXPECT_EQ(WhereY(), 4);
   }
@@ -110,24 +109,21 @@ TEST_F(LineEditorTest, FieldOnTheScreen) {
   }
 }
 
-TEST_F(LineEditorTest, F2OpensTheTermListWhenTheFlagIsOn) {
+TEST_F(LineEditorTest, F2OpensTheTermListInATermListField) {
   AddTerms(2);
-  gEditor.termListKey = true;
   std::string text = "Hallo";
-  EXPECT_FALSE(Edit(text, kF2));
+  EXPECT_FALSE(Edit(text, kF2, EditKeys::kTermList));
   EXPECT_EQ(RowText(9), "                    ║  1. Begriff: Begriff1      ║");
   EXPECT_TRUE(gCrt.cursorHidden);
 
-  gEditor.termListKey = false;
   text = "Hallo";
   EXPECT_FALSE(Edit(text, kF2));
   EXPECT_EQ(RowText(9), "");
   EXPECT_EQ(RowText(3), "    Hallo");
 
   // Closing the pop-up gives the field back for further editing.
-  gEditor.termListKey = true;
   text = "Hallo";
-  EXPECT_TRUE(Edit(text, kF2 + "\x1b" + "\b\r"));
+  EXPECT_TRUE(Edit(text, kF2 + "\x1b" + "\b\r", EditKeys::kTermList));
   EXPECT_EQ(text, "Hall");
   EXPECT_FALSE(gCrt.cursorHidden);
   EXPECT_EQ(RowText(9), "");
@@ -152,7 +148,7 @@ TEST_F(LineEditorTest, FieldAtTheLastRowNeverWritesOutsideIt) {
   for (int i = 0; i < 140; ++i) digits += static_cast<char>('0' + i % 10);
   Keys(digits);
   std::string text;
-  EXPECT_FALSE(Run([&] { EditLine(text, ' '); }));
+  EXPECT_FALSE(Run([&] { (void)EditLine(text, ' '); }));
   for (int y = 1; y <= kScreenRows; ++y)
     for (int x = 1; x <= kScreenColumns; ++x) {
       if (y == 25 && x >= 33) continue;
@@ -169,7 +165,7 @@ TEST_F(LineEditorTest, FieldAtTheLastRowNeverWritesOutsideIt) {
 
   // The whole buffer is kept.
   Keys(digits + "\r");
-  EXPECT_TRUE(Run([&] { EditLine(text, ' '); }));
+  EXPECT_TRUE(Run([&] { (void)EditLine(text, ' '); }));
   EXPECT_EQ(text, digits);
 }
 
@@ -207,7 +203,7 @@ TEST_F(LineEditorTest, LongTextScrollsSideways) {
     GotoXY(71, 3);
     Keys(c.keys);
     std::string text = c.text;
-    EXPECT_FALSE(Run([&] { EditLine(text, '.'); }));
+    EXPECT_FALSE(Run([&] { (void)EditLine(text, '.'); }));
     EXPECT_EQ(ScreenRow(3).substr(70), c.field);
     EXPECT_EQ(RowText(3).substr(0, 70), std::string(70, ' '));
     EXPECT_EQ(RowText(2), std::string(80, '-'));
@@ -219,7 +215,7 @@ TEST_F(LineEditorTest, LongTextScrollsSideways) {
   std::string text;
   GotoXY(71, 3);
   Keys("abcdefghijklmno" + std::string(kLeft) + "\r");
-  EXPECT_TRUE(Run([&] { EditLine(text, '.'); }));
+  EXPECT_TRUE(Run([&] { (void)EditLine(text, '.'); }));
   EXPECT_EQ(text, "abcdefghijklmn");
 }
 
@@ -233,7 +229,7 @@ TEST_F(LineEditorTest, FieldEndsAtTheWindowEdge) {
   GotoXY(41, 3);  // column 51, row 5 of the screen
   Keys("abcdefghijklmnopqrstuvwxyz");
   std::string text;
-  EXPECT_FALSE(Run([&] { EditLine(text, '.'); }));
+  EXPECT_FALSE(Run([&] { (void)EditLine(text, '.'); }));
   EXPECT_EQ(RowText(5), std::string(50, ' ') + "rstuvwxyz |frame");
   EXPECT_EQ(gCrt.cursorX, 60);
   EXPECT_EQ(RowText(6), "");
@@ -276,7 +272,7 @@ TEST_F(LineEditorTest, PastedText) {
 
   // The line break ends the field; the rest goes on in the next field.
   HeadlessTerminalBytes("\x1b[200~eins\r\nzwei\x1b[201~\r");
-  EXPECT_TRUE(Edit(a, "") && Run([&] { EditLine(b, '.'); }));
+  EXPECT_TRUE(Edit(a, "") && Run([&] { (void)EditLine(b, '.'); }));
   EXPECT_EQ(a, "eins");
   EXPECT_EQ(b, "zwei");
 

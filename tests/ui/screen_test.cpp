@@ -5,7 +5,10 @@
 #include <string>
 
 #include "platform/crt.h"
+#include "platform/dosfile.h"
 #include "support/harness.h"
+#include "ui/dos_errors.h"
+#include "ui/shell.h"
 
 namespace {
 
@@ -92,6 +95,31 @@ TEST_F(FramedWindowTest, FrameWindowAndRestore) {
   EXPECT_EQ(WhereY(), 9);
 }
 
+// Whatever window and colours were in place come back with the screen:
+// framed windows, the help viewer and a protocol run's matrix view keep what
+// they cover in one snapshot.
+TEST_F(FramedWindowTest, ClosingPutsBackWindowCursorAndColours) {
+  FullWindow();
+  ClrScr();
+  Window(5, 3, 60, 20);
+  InverseColours();
+  GotoXY(4, 2);
+  const uint8_t attribute = gCrt.attribute;
+  const std::string before = ScreenText();
+  OpenFramedWindow(1, 1, 78, 22, "Protokoll");
+  WhiteText();
+  Write("im Fenster");
+  CloseFramedWindow();
+  EXPECT_EQ(ScreenText(), before);
+  EXPECT_EQ(gCrt.windowLeft, 5);
+  EXPECT_EQ(gCrt.windowTop, 3);
+  EXPECT_EQ(gCrt.windowRight, 60);
+  EXPECT_EQ(gCrt.windowBottom, 20);
+  EXPECT_EQ(WhereX(), 4);
+  EXPECT_EQ(WhereY(), 2);
+  EXPECT_EQ(gCrt.attribute, attribute);
+}
+
 TEST_F(FramedWindowTest, FrameEndingInTheLastCellDoesNotScroll) {
   OpenFramedWindow(1, 1, 78, 23, "Titel");
   EXPECT_EQ(ScreenRow(25), "╚" + Repeat("═", 78) + "╝");
@@ -154,6 +182,42 @@ TEST_F(FramedWindowTest, WaitForAnyKeyPassesOverAltKeys) {
     EXPECT_EQ(k, c.key);
     EXPECT_TRUE(HeadlessScriptEmpty());
   }
+}
+
+// Without anybody at the keyboard a message waits for no key, a question
+// is answered with ESC, and a shortage is counted for the caller; keys that
+// happen to wait are left alone.
+TEST_F(FramedWindowTest, UnattendedMessagesWaitForNoKey) {
+  ResetUi(/*unattended=*/true);
+  Keys("j");
+  int answer = -1;
+  EXPECT_TRUE(Run([&] {
+    MessageScreen(" Erst Begriffe eingeben ! ");
+    answer = WaitForAnyKey();
+    ShowOutOfMemory();
+  }));
+  EXPECT_EQ(answer, 27);
+  EXPECT_EQ(gShell.shortagesShown, 1);
+  EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+  EXPECT_FALSE(HeadlessScriptEmpty());
+  ResetUi();
+  EXPECT_FALSE(gShell.unattended);
+  EXPECT_EQ(gShell.shortagesShown, 0);
+}
+
+// Every DOS code the program names has its own text; others get the
+// message that there is none.
+TEST_F(FramedWindowTest, EveryNamedDosCodeHasItsText) {
+  const std::string_view none = DosErrorText(1);
+  EXPECT_EQ(none, Cp("Keine Fehler-Bezeichnung vorhanden"));
+  const int named[] = {kDosFileNotFound,       kDosPathNotFound,   kDosAccessDenied,
+                       kDosInvalidHandle,      kDosOutOfMemory,    kDosInvalidFileMode,
+                       kDosCannotRenameAcross, kDosDiskRead,       kDosDiskWrite,
+                       kDosBadNumber,          kDosWriteProtected, kDosWriteFault,
+                       kDosHardwareFailure};
+  for (int code : named) EXPECT_NE(DosErrorText(code), none) << code;
+  EXPECT_EQ(DosErrorText(kDosTooManyOpenFiles), none);  // the one code without a text
+  EXPECT_EQ(DosErrorText(kDosBadNumber), Cp("Ungültiges numerisches Format!"));
 }
 
 }  // namespace
