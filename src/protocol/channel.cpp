@@ -15,6 +15,7 @@
 #include "shell/shell.h"
 
 ProtocolState gProtocol;
+void (*gProtocolScreenTap)(std::string_view bytes, uint8_t attribute) = nullptr;
 static AppendFile gChannelFile;
 
 // A printer that takes no bytes for this long is not ready; the keyboard is
@@ -269,6 +270,7 @@ void ProtocolClose() {
 
 void ProtocolWrite(std::string_view bytes) {
   if (gProtocol.channelDevice == kTargetScreen) {
+    if (gProtocolScreenTap) gProtocolScreenTap(bytes, gCrt.attribute);
     Write(bytes);
   } else {
     AppendPut(gChannelFile, bytes);
@@ -278,6 +280,10 @@ void ProtocolWrite(std::string_view bytes) {
 
 void ProtocolWriteLn(std::string_view bytes) {
   if (gProtocol.channelDevice == kTargetScreen) {
+    if (gProtocolScreenTap) {
+      gProtocolScreenTap(bytes, gCrt.attribute);
+      gProtocolScreenTap("\r\n", gCrt.attribute);
+    }
     WriteLn(bytes);
   } else {
     AppendPut(gChannelFile, bytes);

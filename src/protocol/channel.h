@@ -43,6 +43,9 @@ inline constexpr const char* kProtocolFileName = "KORVANTE.PRO";
 inline constexpr const char* kPrinterFileName = "PRN";
 
 void ResetProtocol();
+// Sees every text the channel hands to the protocol window, with its
+// colour (tests compare the screen protocol through it); nullptr: none.
+extern void (*gProtocolScreenTap)(std::string_view bytes, uint8_t attribute);
 
 void SelectProtocolTarget(uint8_t target);
 void CheckPrinter(uint8_t& device);
