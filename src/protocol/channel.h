@@ -2,7 +2,9 @@
 // to the protocol window, KORVANTE.PRO or the printer PRN, with the page
 // accounting of the printer and the key poll between protocol steps.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -55,6 +57,53 @@ bool WriteProtocolHeader();  // false: it could not be written (nothing shown)
 // deleted is emptied; one that cannot be emptied either is remembered as
 // an earlier protocol (staleBytes, staleError).
 void RemoveProtocolFile();
+
+// The text of the open channel that has not gone on yet: one buffer that
+// every protocol writer fills. It goes to the protocol window at every poll
+// and before every change of colour, to the printer in pieces, and to the
+// file in pieces that a writer thread writes while the run goes on (the
+// first piece of an opening is written at once, so that a file that takes
+// nothing is found while the run can still go on on the screen). Behind
+// capacity lies a tail, so that short texts may be copied in whole 16-byte
+// steps.
+struct ProtocolText {
+  char* data;       // nullptr while the channel is closed
+  size_t size;
+  size_t capacity;
+  size_t piece;     // at a poll, the file and the printer get the text once it is this long
+  bool screen;      // the channel writes to the protocol window
+  unsigned strings;  // counts the changes of the active control strings
+};
+extern ProtocolText gProtocolText;
+constexpr size_t kProtocolTextTail = 64;
+
+// Everything buffered goes on now (window, printer or file writer).
+void ProtocolHandOn();
+// Room for bound more bytes (the tail behind them), or nullptr when the
+// whole buffer is smaller.
+char* ProtocolRoomAfterHandOn(size_t bound);
+inline char* ProtocolRoom(size_t bound) {
+  ProtocolText& t = gProtocolText;
+  if (bound <= t.capacity - t.size) return t.data + t.size;
+  return ProtocolRoomAfterHandOn(bound);
+}
+inline void ProtocolCommit(const char* end) {
+  gProtocolText.size = static_cast<size_t>(end - gProtocolText.data);
+}
+// Bytes for the channel, gathered; what does not fit goes on at once.
+void ProtocolPutLarge(std::string_view bytes);
+inline void ProtocolPut(std::string_view bytes) {
+  ProtocolText& t = gProtocolText;
+  if (bytes.size() > t.capacity - t.size) return ProtocolPutLarge(bytes);
+  if (!bytes.empty()) std::memcpy(t.data + t.size, bytes.data(), bytes.size());
+  t.size += bytes.size();
+}
+// Between two steps of a run: the window gets what was gathered, the file
+// and the printer a whole piece.
+inline void ProtocolStep() {
+  const ProtocolText& t = gProtocolText;
+  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
+}
 
 // Opens the channel for appending on a device (0 screen window, 1 file,
 // 2 printer); false when that device failed (shown, see ProtocolState).
