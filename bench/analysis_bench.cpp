@@ -12,10 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <string>
 
-#include "../tests/analysis/situation.h"
+#include "situations.h"
 #include "analysis/analysis.h"
 #include "files/settings.h"
 #include "matrix/matrix_menu.h"
@@ -31,29 +30,8 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-void Chain(int n) {
-  for (int t = 1; t <= n; ++t) situation::Term("T" + std::to_string(t));
-  for (int t = 1; t < n; ++t) situation::Premise(t, 4, t + 1);
-}
-
-// VEL and ET terms over earlier terms, all four statuses, universal and
-// particular premises; fixed seed, so every run analyses the same.
-void Mixed(int n) {
-  std::mt19937 random(181);
-  auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
-  for (int t = 1; t <= n; ++t) situation::Term("M" + std::to_string(t));
-  for (int t = 3; t <= n; ++t) {
-    if (t % 7 == 0) situation::Compound(t, kVel, 1 + below(t - 1), 1 + below(t - 1));
-    if (t % 11 == 0) situation::Compound(t, kEt, 1 + below(t - 1), 1 + below(t - 1));
-    if (t % 13 == 0) situation::Status(t, 1 + below(4));
-  }
-  const uint8_t forms[] = {4, 4, 4, 2, 8, 16, 32, 64, 128, 1};
-  for (int p = 0; p < 2 * n; ++p) {
-    int s = 1 + below(n);
-    int q = s < n && below(2) ? s + 1 : 1 + below(n);
-    situation::Premise(s, forms[below(10)], q);
-  }
-}
+using bench::Chain;
+using bench::Mixed;
 
 double CopySeconds(const char* from, const char* to) {
   auto start = Clock::now();

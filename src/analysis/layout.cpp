@@ -2,6 +2,7 @@
 // built from them in the channel's buffer.
 #include "analysis/layout.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <new>
 #include <string>
@@ -121,9 +122,17 @@ inline void BlockSentence(Block& b, int32_t x, int32_t y, uint8_t relation, size
   }
 }
 
-inline size_t GroundBound(const Ground& g) {
-  return g.relation ? kSentenceBound
-                    : kLayoutStep + 5 + gModel.statusNames[g.status].size() + 4 + kLayoutStep;
+// What a ground may take, sentence or status clause, its overshoot included.
+size_t gGroundBound = kSentenceBound;
+
+void MeasureGrounds() {
+  gGroundBound = kSentenceBound;
+  for (int s = 1; s <= 6; ++s)
+    gGroundBound = std::max(gGroundBound, 2 * kLayoutStep + 9 + gModel.statusNames[s].size());
+}
+
+inline size_t GroundBound(const Ground&) {
+  return gGroundBound;
 }
 
 // rest: the bound of what follows the ground in the block.
@@ -180,6 +189,7 @@ void BeginProtocolText() {
   gLayout.n = gAnalysis.n;
   SplitForms();
   CollectNames();
+  MeasureGrounds();
   SetPiece(gLayout.margin, Margin());
   PrepareControlPieces();
   PrepareIndentPiece();
@@ -254,35 +264,31 @@ void WritePassRuleLine(const char* label, bool blue) {
   EndBlock(b);
 }
 
-// From the "weil:" line on; the block is open with room for all of it.
-static void BlockGrounds(Block& b, const Ground* grounds, int count, size_t rest) {
+// The grounds and the empty line after them, their overshoot included.
+static inline size_t GroundsBound(int count) {
+  return 2 * kLayoutStep + static_cast<size_t>(count) * (gGroundBound + PieceBound(gLayout.furtherGround));
+}
+
+// From the first ground on; the block is open with room for all of it.
+__attribute__((always_inline)) static inline void BlockGrounds(Block& b, const Ground* grounds,
+                                                               int count) {
   for (int i = 0; i < count; ++i) {
-    const Ground& g = grounds[i];
     if (i) b.d = CopyPiece(b.d, gLayout.furtherGround);
-    rest -= (i ? PieceBound(gLayout.furtherGround) : 0) + GroundBound(g);
-    BlockGround(b, g, rest);
+    BlockGround(b, grounds[i], GroundsBound(count - i - 1));
   }
   std::memcpy(b.d, "\r\n\r\n", 4);
   b.d += 4;
 }
 
-static size_t GroundsBound(const Ground* grounds, int count) {
-  size_t bound = 2 * kLayoutStep;
-  for (int i = 0; i < count; ++i)
-    bound += (i ? PieceBound(gLayout.furtherGround) : 0) + GroundBound(grounds[i]);
-  return bound;
-}
-
 void WritePassGrounds(const Ground* grounds, int count) {
   CheckControlPieces();
   Block b;
-  size_t rest = GroundsBound(grounds, count);
-  if (!BeginBlock(b, rest + 4 * kLayoutStep)) return;
+  if (!BeginBlock(b, GroundsBound(count) + PieceBound(gLayout.firstGround))) return;
   // margin, "       weil: " is the end of the piece after a conclusion.
   const LayoutPiece& first = gLayout.firstGround;
   const size_t skip = Ctl(kBoldOff).size() + 4;
   b.d = CopySteps(b.d, first.bytes + skip, first.length - skip);
-  BlockGrounds(b, grounds, count, rest);
+  BlockGrounds(b, grounds, count);
   EndBlock(b);
   PollRun();
 }
@@ -291,7 +297,7 @@ void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_
                     const Ground* grounds, int count) {
   ReserveProtocolLines(reserve);
   if (label != gLayout.label || gLayout.strings != gProtocolText.strings) PrepareRuleLabel(label);
-  size_t rest = GroundsBound(grounds, count);
+  const size_t rest = GroundsBound(count);
   const size_t bound = PieceBound(gLayout.ruleHead) + PieceBound(gLayout.ruleLabel) +
                        PieceBound(gLayout.conclusionHead) + kSentenceBound +
                        PieceBound(gLayout.firstGround) + rest;
@@ -306,7 +312,7 @@ void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_
   BlockSentence(b, x, y, relation, PieceBound(gLayout.firstGround) + rest);
   BlockColour(b, CyanText);
   b.d = CopyPiece(b.d, gLayout.firstGround);
-  BlockGrounds(b, grounds, count, rest);
+  BlockGrounds(b, grounds, count);
   EndBlock(b);
   PollRun();
 }
