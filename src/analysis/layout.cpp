@@ -202,7 +202,7 @@ void EndProtocolText() {
   gLayout.n = 0;
 }
 
-void PutInt(long value, int width) {
+void PutIntAsText(long value, int width) {
   char digits[24];
   int k = 0;
   bool negative = value < 0;

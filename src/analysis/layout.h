@@ -116,7 +116,20 @@ inline void PutBlanks(int n) {
     n -= k;
   }
 }
-void PutInt(long value, int width = 0);
+void PutIntAsText(long value, int width);
+// Term numbers and counts: up to three digits without a division loop.
+inline void PutInt(long value, int width = 0) {
+  char* d = ProtocolRoom(kLayoutStep);
+  if (!d || value < 0 || value > 999 || width > 3) return PutIntAsText(value, width);
+  const unsigned v = static_cast<unsigned>(value);
+  const int digits = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+  std::memcpy(d, "   ", 4);
+  d += width > digits ? width - digits : 0;
+  if (digits == 3) *d++ = static_cast<char>('0' + v / 100);
+  if (digits >= 2) *d++ = static_cast<char>('0' + v / 10 % 10);
+  *d++ = static_cast<char>('0' + v % 10);
+  ProtocolCommit(d);
+}
 inline void PutName(int32_t t) {
   char* d = ProtocolRoom(2 * kLayoutStep);
   if (!d || !gLayout.names) return ProtocolPut(NameOf(t));
