@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <memory>
 #include <new>
 
 #include "files/dos_errors.h"
@@ -32,9 +31,10 @@ constexpr size_t kRoom = kPiece + kShortPiece;
 
 // The channel's buffers: the one being filled, and the one the file's
 // writer thread may be writing. Without the memory the text goes through a
-// smaller fixed room, written at once.
+// smaller fixed room, written at once. Plain pointers: no destructor at the
+// end of the program may free a room that a writer still reads.
 struct ChannelRooms {
-  std::unique_ptr<char[]> rooms[2];
+  char* rooms[2];
   int filling;
   bool firstWritten;  // the first piece of this opening went out
   bool background;    // the writer thread has the other room
@@ -42,9 +42,13 @@ struct ChannelRooms {
 static ChannelRooms gRooms;
 static char gFallbackRoom[kShortPiece + kProtocolTextTail];
 
+static char* NewRoom() {
+  return new (std::nothrow) char[kRoom + kProtocolTextTail];
+}
+
 static void ReleaseRooms() {
-  gRooms.rooms[0].reset();
-  gRooms.rooms[1].reset();
+  delete[] gRooms.rooms[0];
+  delete[] gRooms.rooms[1];
   gRooms = ChannelRooms{};
   gProtocolText.data = nullptr;
   gProtocolText.size = gProtocolText.capacity = 0;
@@ -54,9 +58,9 @@ static void AllocateRoom(uint8_t device) {
   ReleaseRooms();
   ProtocolText& t = gProtocolText;
   // Left unwritten: a short run touches only the pages it fills.
-  gRooms.rooms[0].reset(new (std::nothrow) char[kRoom + kProtocolTextTail]);
+  gRooms.rooms[0] = NewRoom();
   if (gRooms.rooms[0]) {
-    t.data = gRooms.rooms[0].get();
+    t.data = gRooms.rooms[0];
     t.capacity = kRoom;
   } else {
     t.data = gFallbackRoom;
@@ -334,11 +338,12 @@ static void HandOnToFile() {
     t.size = 0;
     if (gProtocol.channelDevice != kTargetFile || !gRooms.rooms[0] || gChannelFile.error) return;
     t.piece = kPiece;
-    gRooms.rooms[1].reset(new (std::nothrow) char[kRoom + kProtocolTextTail]);
+    gRooms.rooms[1] = NewRoom();
     if (gRooms.rooms[1] && AppendStartWriter(gChannelFile)) {
       gRooms.background = true;
     } else {
-      gRooms.rooms[1].reset();
+      delete[] gRooms.rooms[1];
+      gRooms.rooms[1] = nullptr;
     }
     return;
   }
@@ -346,7 +351,7 @@ static void HandOnToFile() {
   t.size = 0;
   if (gRooms.background) {
     gRooms.filling ^= 1;
-    t.data = gRooms.rooms[gRooms.filling].get();
+    t.data = gRooms.rooms[gRooms.filling];
   }
 }
 
