@@ -162,6 +162,9 @@ void PrepareRuleLabel(const char* label) {
   s += ':';
   s += Ctl(kUnderlineOff);
   SetPiece(gLayout.ruleLabel, s);
+  SetPiece(gLayout.ruleLine, std::string(gLayout.ruleHead.bytes, gLayout.ruleHead.length) + s +
+                                 std::string(gLayout.conclusionHead.bytes,
+                                             gLayout.conclusionHead.length));
   gLayout.label = label;
 }
 
@@ -303,12 +306,16 @@ void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_
                        PieceBound(gLayout.firstGround) + rest;
   Block b;
   if (!BeginBlock(b, bound)) return;
-  b.d = CopyPiece(b.d, gLayout.ruleHead);
-  BlockColour(b, BlueText);
-  b.d = CopyPiece(b.d, gLayout.ruleLabel);
-  BlockColour(b, CyanText);
-  b.d = CopyPiece(b.d, gLayout.conclusionHead);
-  BlockColour(b, WhiteText);
+  if (gProtocolText.screen) {
+    b.d = CopyPiece(b.d, gLayout.ruleHead);
+    BlockColour(b, BlueText);
+    b.d = CopyPiece(b.d, gLayout.ruleLabel);
+    BlockColour(b, CyanText);
+    b.d = CopyPiece(b.d, gLayout.conclusionHead);
+    BlockColour(b, WhiteText);
+  } else {
+    b.d = CopyPiece(b.d, gLayout.ruleLine);
+  }
   BlockSentence(b, x, y, relation, PieceBound(gLayout.firstGround) + rest);
   BlockColour(b, CyanText);
   b.d = CopyPiece(b.d, gLayout.firstGround);

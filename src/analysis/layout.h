@@ -60,6 +60,7 @@ struct LayoutState {
   LayoutPiece ruleHead, conclusionHead, firstGround, furtherGround;
   const char* label;  // the label ruleLabel was made for
   LayoutPiece ruleLabel;
+  LayoutPiece ruleLine;  // ruleHead, ruleLabel and conclusionHead in one, where no colour comes between
 };
 extern LayoutState gLayout;
 
