@@ -8,7 +8,9 @@
 // fast screen output on against the file target for the 999 chain, and
 // the bytes a terminal would be sent with fast screen output off for the
 // 181 chain. KORVANTE_BENCH_ROUNDS sets the rounds (default 7);
-// "--situations DIR" only writes the situations as term situation files.
+// KORVANTE_BENCH_VS another korvante-analyse to compare with in the same
+// rounds; "--situations DIR" only writes the situations as term situation
+// files.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -130,12 +132,17 @@ struct Case {
   int rounds;
 };
 
-const Case kCases[] = {{"chain999", 999, false, 0}, {"mixed181", 181, true, 0}, {"mixed999", 999, true, 0}};
+const Case kCases[] = {
+    {"chain999", 999, false, 0}, {"mixed181", 181, true, 0}, {"mixed999", 999, true, 0}};
+
+// KORVANTE_BENCH_VS names a second korvante-analyse (an older build): it
+// runs in the same rounds, and its figure and the ratio to it are printed.
+const char* gOther = nullptr;
 
 void ProgramCase(const std::string& analyse, const Case& c) {
   const std::string kor = std::string(c.name) + ".KOR";
   SaveSituation(kor, c.n, c.mixed);
-  std::vector<double> file, null, copy, saved, toCp, nullToCp;
+  std::vector<double> file, null, copy, saved, toCp, nullToCp, other, toOther;
   double peak = 0, cpu = 0;
   RunCommand({analyse, kor}, "OUT.PRO");  // warm-up
   const long long bytes = static_cast<long long>(fs::file_size("OUT.PRO"));
@@ -145,6 +152,13 @@ void ProgramCase(const std::string& analyse, const Case& c) {
     Figures b = RunCommand({analyse, kor}, "/dev/null");
     fs::remove("COPY.PRO");
     Figures k = RunCommand({"/bin/cp", "OUT.PRO", "COPY.PRO"}, "/dev/null");
+    if (gOther) {
+      fs::remove("OTHER.PRO");
+      Figures x = RunCommand({gOther, kor}, "OTHER.PRO");
+      other.push_back(x.wall);
+      toOther.push_back(a.wall / x.wall);
+      fs::remove("OTHER.PRO");
+    }
     file.push_back(a.wall);
     null.push_back(b.wall);
     copy.push_back(k.wall);
@@ -162,12 +176,18 @@ void ProgramCase(const std::string& analyse, const Case& c) {
   fs::remove("OUT.PRO");
   fs::remove("SAVED.PRO");
   std::printf(
-      "%-10s %8.1f MB  file %8.1f ms  /dev/null %8.1f ms  cp %7.1f ms  file/cp %5.2f (%4.2f-%4.2f)  "
+      "%-10s %8.1f MB  file %8.1f ms  /dev/null %8.1f ms  cp %7.1f ms  file/cp %5.2f (%4.2f-%4.2f) "
+      " "
       "null/cp %5.2f  -o %7.1f ms  cpu/wall %4.2f  peak %6.1f MB\n",
       c.name, static_cast<double>(bytes) / 1e6, Median(file) * 1e3, Median(null) * 1e3,
       Median(copy) * 1e3, Median(toCp), *std::min_element(toCp.begin(), toCp.end()),
       *std::max_element(toCp.begin(), toCp.end()), Median(nullToCp), Median(saved) * 1e3,
       cpu / c.rounds / std::max(Median(file), 1e-9), peak);
+  if (gOther)
+    std::printf("%-10s the other build: file %8.1f ms, this one against it %5.2f (%4.2f-%4.2f)\n",
+                c.name, Median(other) * 1e3, Median(toOther),
+                *std::min_element(toOther.begin(), toOther.end()),
+                *std::max_element(toOther.begin(), toOther.end()));
   std::fflush(stdout);
 }
 
@@ -187,9 +207,9 @@ void StartUp(const std::string& analyse, int rounds) {
 // A screen child's figures and the terminal bytes it counted.
 Figures ScreenRun(int n, bool screen, bool fast, long long& terminalBytes) {
   const std::string out = "SCREEN.TXT";
-  Figures f = RunCommand({Self(), "--child", std::to_string(n), screen ? "screen" : "file",
-                          fast ? "fast" : "slow"},
-                         out.c_str());
+  Figures f = RunCommand(
+      {Self(), "--child", std::to_string(n), screen ? "screen" : "file", fast ? "fast" : "slow"},
+      out.c_str());
   std::ifstream in(out);
   terminalBytes = 0;
   in >> terminalBytes;
@@ -207,19 +227,20 @@ void ScreenFigures(int rounds) {
     file.push_back(f.cpu);
     ratio.push_back(s.cpu / f.cpu);
   }
-  std::printf("screen     chain 999, fast output on: window %7.1f ms CPU  file %6.1f ms CPU  "
-              "window/file %5.2f\n",
-              Median(screen) * 1e3, Median(file) * 1e3, Median(ratio));
+  std::printf(
+      "screen     chain 999, fast output on: window %7.1f ms CPU  file %6.1f ms CPU  "
+      "window/file %5.2f\n",
+      Median(screen) * 1e3, Median(file) * 1e3, Median(ratio));
   // The protocol of the 181 chain as the file gets it, for the yardstick.
   RunCommand({Self(), "--child", "181", "file", "fast"}, "/dev/null");
   const long long protocol = static_cast<long long>(fs::file_size(kProtocolFileName));
   fs::remove(kProtocolFileName);
   Figures slow = ScreenRun(181, true, false, bytes);
-  std::printf("screen     chain 181, fast output off: %8.1f MB to the terminal for a protocol of "
-              "%5.1f MB: ratio %5.2f, %7.1f ms CPU\n",
-              static_cast<double>(bytes) / 1e6, static_cast<double>(protocol) / 1e6,
-              protocol ? static_cast<double>(bytes) / static_cast<double>(protocol) : 0.0,
-              slow.cpu * 1e3);
+  std::printf(
+      "screen     chain 181, fast output off: %8.1f MB to the terminal for a protocol of "
+      "%5.1f MB: ratio %5.2f, %7.1f ms CPU\n",
+      static_cast<double>(bytes) / 1e6, static_cast<double>(protocol) / 1e6,
+      protocol ? static_cast<double>(bytes) / static_cast<double>(protocol) : 0.0, slow.cpu * 1e3);
 }
 
 void Machine() {
@@ -248,6 +269,7 @@ int main(int argc, char** argv) {
     std::printf("no korvante-analyse beside %s\n", argv[0]);
     return 1;
   }
+  gOther = std::getenv("KORVANTE_BENCH_VS");
   int rounds = 7;
   if (const char* r = std::getenv("KORVANTE_BENCH_ROUNDS")) rounds = std::max(1, std::atoi(r));
   std::string dir = (fs::temp_directory_path() / "korvante-bench-XXXXXX").string();

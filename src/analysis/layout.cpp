@@ -16,7 +16,8 @@ namespace {
 
 void SetPiece(LayoutPiece& p, std::string_view text) {
   // Longer than any margin (at most 255) and control strings allow: cut.
-  if (text.size() > sizeof p.bytes - kLayoutStep) text = text.substr(0, sizeof p.bytes - kLayoutStep);
+  if (text.size() > sizeof p.bytes - kLayoutStep)
+    text = text.substr(0, sizeof p.bytes - kLayoutStep);
   std::memset(p.bytes, 0, sizeof p.bytes);
   std::memcpy(p.bytes, text.data(), text.size());
   p.length = static_cast<uint16_t>(text.size());
@@ -162,9 +163,9 @@ void PrepareRuleLabel(const char* label) {
   s += ':';
   s += Ctl(kUnderlineOff);
   SetPiece(gLayout.ruleLabel, s);
-  SetPiece(gLayout.ruleLine, std::string(gLayout.ruleHead.bytes, gLayout.ruleHead.length) + s +
-                                 std::string(gLayout.conclusionHead.bytes,
-                                             gLayout.conclusionHead.length));
+  SetPiece(gLayout.ruleLine,
+           std::string(gLayout.ruleHead.bytes, gLayout.ruleHead.length) + s +
+               std::string(gLayout.conclusionHead.bytes, gLayout.conclusionHead.length));
   gLayout.label = label;
 }
 
@@ -256,7 +257,8 @@ void PutStatusClause(int32_t x, int status) {
 void WritePassRuleLine(const char* label, bool blue) {
   if (label != gLayout.label || gLayout.strings != gProtocolText.strings) PrepareRuleLabel(label);
   Block b;
-  if (!BeginBlock(b, PieceBound(gLayout.ruleHead) + PieceBound(gLayout.ruleLabel) + 2 * kLayoutStep))
+  if (!BeginBlock(b,
+                  PieceBound(gLayout.ruleHead) + PieceBound(gLayout.ruleLabel) + 2 * kLayoutStep))
     return;
   b.d = CopyPiece(b.d, gLayout.ruleHead);
   if (blue) BlockColour(b, BlueText);
@@ -269,7 +271,8 @@ void WritePassRuleLine(const char* label, bool blue) {
 
 // The grounds and the empty line after them, their overshoot included.
 static inline size_t GroundsBound(int count) {
-  return 2 * kLayoutStep + static_cast<size_t>(count) * (gGroundBound + PieceBound(gLayout.furtherGround));
+  return 2 * kLayoutStep +
+         static_cast<size_t>(count) * (gGroundBound + PieceBound(gLayout.furtherGround));
 }
 
 // From the first ground on; the block is open with room for all of it.

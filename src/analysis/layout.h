@@ -60,7 +60,8 @@ struct LayoutState {
   LayoutPiece ruleHead, conclusionHead, firstGround, furtherGround;
   const char* label;  // the label ruleLabel was made for
   LayoutPiece ruleLabel;
-  LayoutPiece ruleLine;  // ruleHead, ruleLabel and conclusionHead in one, where no colour comes between
+  LayoutPiece
+      ruleLine;  // ruleHead, ruleLabel and conclusionHead in one, where no colour comes between
 };
 extern LayoutState gLayout;
 
@@ -139,7 +140,8 @@ inline void PutName(int32_t t) {
   ProtocolCommit(d + static_cast<uint8_t>(slot[kLayoutStep - 1]));
 }
 // A single form's sentence into d (room for 5 steps); no names: nullptr.
-__attribute__((always_inline)) inline char* CopySentence(char* d, int32_t x, int32_t y, int8_t form) {
+__attribute__((always_inline)) inline char* CopySentence(char* d, int32_t x, int32_t y,
+                                                         int8_t form) {
   const FormParts& f = gLayout.forms[form];
   const char* names = gLayout.names;
   const char* sx = names + (RunTerm(x) ? x : 0) * kLayoutStep;

@@ -23,18 +23,22 @@ void (*gProtocolScreenTap)(std::string_view bytes, uint8_t attribute) = nullptr;
 static AppendFile gChannelFile;
 
 // The file gets its text in pieces of about kPiece bytes, the printer (and
-// the first piece of the file) in pieces of kShortPiece. The room holds a
-// piece and a block or two beyond it.
-constexpr size_t kPiece = 1 << 20;
+// the first piece of the file) in pieces of kShortPiece. A room holds a
+// piece and a few blocks beyond it.
+constexpr size_t kPiece = 512 << 10;
 constexpr size_t kShortPiece = 64 << 10;
-constexpr size_t kRoom = kPiece + kShortPiece;
+constexpr size_t kRoom = kPiece + (16 << 10);
+// The rooms are filled in turn. With three, the room filled next is never
+// the one the writer thread has just read: its lines have left that
+// processor's cache, and filling it costs no more than without the thread.
+constexpr int kRooms = 3;
 
-// The channel's buffers: the one being filled, and the one the file's
-// writer thread may be writing. Without the memory the text goes through a
+// The channel's buffers: the one being filled, the one the file's writer
+// thread may be writing, and one that rests. Without the memory the text goes through a
 // smaller fixed room, written at once. Plain pointers: no destructor at the
 // end of the program may free a room that a writer still reads.
 struct ChannelRooms {
-  char* rooms[2];
+  char* rooms[kRooms];
   int filling;
   bool firstWritten;  // the first piece of this opening went out
   bool background;    // the writer thread has the other room
@@ -47,8 +51,7 @@ static char* NewRoom() {
 }
 
 static void ReleaseRooms() {
-  delete[] gRooms.rooms[0];
-  delete[] gRooms.rooms[1];
+  for (char* room : gRooms.rooms) delete[] room;
   gRooms = ChannelRooms{};
   gProtocolText.data = nullptr;
   gProtocolText.size = gProtocolText.capacity = 0;
@@ -338,19 +341,22 @@ static void HandOnToFile() {
     t.size = 0;
     if (gProtocol.channelDevice != kTargetFile || !gRooms.rooms[0] || gChannelFile.error) return;
     t.piece = kPiece;
-    gRooms.rooms[1] = NewRoom();
-    if (gRooms.rooms[1] && AppendStartWriter(gChannelFile)) {
+    bool rooms = true;
+    for (int i = 1; i < kRooms; ++i) rooms = rooms && (gRooms.rooms[i] = NewRoom()) != nullptr;
+    if (rooms && AppendStartWriter(gChannelFile)) {
       gRooms.background = true;
     } else {
-      delete[] gRooms.rooms[1];
-      gRooms.rooms[1] = nullptr;
+      for (int i = 1; i < kRooms; ++i) {
+        delete[] gRooms.rooms[i];
+        gRooms.rooms[i] = nullptr;
+      }
     }
     return;
   }
   AppendHandOver(gChannelFile, t.data, t.size);
   t.size = 0;
   if (gRooms.background) {
-    gRooms.filling ^= 1;
+    gRooms.filling = (gRooms.filling + 1) % kRooms;
     t.data = gRooms.rooms[gRooms.filling];
   }
 }

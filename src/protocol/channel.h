@@ -13,19 +13,19 @@
 constexpr uint8_t kTargetScreen = 0, kTargetFile = 1, kTargetPrinter = 2;
 
 struct ProtocolState {
-  uint8_t target;                    // the protocol target
+  uint8_t target;                       // the protocol target
   std::string active[kControlStrings];  // active control strings, [kBoldOn..kCondensedOff]
-  int pageLine;                      // line the next printed line will occupy
+  int pageLine;                         // line the next printed line will occupy
   bool singleStep;
-  bool continueRun;                  // the continue flag of a protocol run
-  uint8_t channelDevice;             // where the open channel writes
+  bool continueRun;       // the continue flag of a protocol run
+  uint8_t channelDevice;  // where the open channel writes
   bool channelOpen;
   // Where file-target output goes instead of KORVANTE.PRO (command-line
   // analysis): a file descriptor, or -1.
   int fileSinkFd;
   bool fileSinkUtf8;
-  bool fileSinkHeader;               // write the dated header on selection
-  int16_t sinkError;                 // the sink's first failure (DOS code), never shown
+  bool fileSinkHeader;  // write the dated header on selection
+  int16_t sinkError;    // the sink's first failure (DOS code), never shown
   // Failures of the file and the printer. The first one after an opening
   // is shown once; a protocol run or direct entry then goes on on the
   // screen, a print job's output is dropped.
@@ -67,11 +67,11 @@ void RemoveProtocolFile();
 // capacity lies a tail, so that short texts may be copied in whole 16-byte
 // steps.
 struct ProtocolText {
-  char* data;       // nullptr while the channel is closed
+  char* data;  // nullptr while the channel is closed
   size_t size;
   size_t capacity;
-  size_t piece;     // at a poll, the file and the printer get the text once it is this long
-  bool screen;      // the channel writes to the protocol window
+  size_t piece;      // at a poll, the file and the printer get the text once it is this long
+  bool screen;       // the channel writes to the protocol window
   unsigned strings;  // counts the changes of the active control strings
 };
 extern ProtocolText gProtocolText;
@@ -113,10 +113,16 @@ void ProtocolWrite(std::string_view bytes);
 void ProtocolWriteLn(std::string_view bytes = {});  // bytes, then the line end
 void ProtocolWriteInt(long value, int width = 0);
 void ProtocolBlanks(int n);
-inline void WriteMargin(int n) { ProtocolBlanks(n); }
+inline void WriteMargin(int n) {
+  ProtocolBlanks(n);
+}
 // The active control string of a slot (empty unless printing).
-inline const std::string& Ctl(ControlString s) { return gProtocol.active[s]; }
-inline bool ProtocolToScreen() { return gProtocol.channelOpen && gProtocol.channelDevice == kTargetScreen; }
+inline const std::string& Ctl(ControlString s) {
+  return gProtocol.active[s];
+}
+inline bool ProtocolToScreen() {
+  return gProtocol.channelOpen && gProtocol.channelDevice == kTargetScreen;
+}
 inline bool ProtocolToPrinter() {
   return gProtocol.channelOpen && gProtocol.channelDevice == kTargetPrinter && !gProtocol.fault;
 }

@@ -96,8 +96,8 @@ struct Situation {
 
 std::vector<Situation> Situations() {
   std::vector<Situation> all;
-  for (const char* e : {"BARBARA", "CELARENT", "DARII", "FERIO", "INDIVID", "SORITES", "VELET",
-                        "WIDERSPR"})
+  for (const char* e :
+       {"BARBARA", "CELARENT", "DARII", "FERIO", "INDIVID", "SORITES", "VELET", "WIDERSPR"})
     all.push_back({e, e, 0, 0, 0, false, true});
   for (unsigned seed = 1; seed <= 24; ++seed)
     all.push_back({"random" + std::to_string(seed), "", seed, 3, 12, false, true});
@@ -120,8 +120,8 @@ Fingerprint Protocol(const Situation& s, char preset, Target target) {
   std::filesystem::remove(kPrinterFileName);
   std::filesystem::remove("SINK.PRO");
   if (!s.example.empty()) {
-    EXPECT_TRUE(LoadTermSituationFile(std::string(KORVANTE_SOURCE_DIR) + "/examples/" +
-                                      s.example + ".KOR"));
+    EXPECT_TRUE(LoadTermSituationFile(std::string(KORVANTE_SOURCE_DIR) + "/examples/" + s.example +
+                                      ".KOR"));
   } else if (s.chain) {
     Chain(s.fewest);
   } else {
@@ -134,8 +134,9 @@ Fingerprint Protocol(const Situation& s, char preset, Target target) {
     gProtocol.fileSinkUtf8 = true;
     gProtocol.fileSinkHeader = false;
   }
-  gProtocol.target = target == kPrinter ? kTargetPrinter : target == kScreen ? kTargetScreen
-                                                                             : kTargetFile;
+  gProtocol.target = target == kPrinter  ? kTargetPrinter
+                     : target == kScreen ? kTargetScreen
+                                         : kTargetFile;
   SelectProtocolTarget(gProtocol.target);
   gScreen = Fingerprint{};
   gProtocolScreenTap = target == kScreen ? TapScreen : nullptr;

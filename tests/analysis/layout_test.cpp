@@ -41,7 +41,8 @@ TEST_F(LayoutTest, AfterAPrinterFaultTheWindowGetsPlainTextInColour) {
   gRules.manualChoice = 0;
   gSettings.analysisType = 'N';
   gSettings.endlessPaper = true;
-  for (int i = kBoldOn; i <= kCondensedOff; ++i) gSettings.control[i] = "<" + std::to_string(i) + ">";
+  for (int i = kBoldOn; i <= kCondensedOff; ++i)
+    gSettings.control[i] = "<" + std::to_string(i) + ">";
   std::filesystem::create_symlink("/dev/full", kPrinterFileName);
   gProtocol.target = kTargetPrinter;
   SelectProtocolTarget(kTargetPrinter);

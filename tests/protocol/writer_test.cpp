@@ -30,7 +30,8 @@ class WriterTest : public ProgramTest {
 std::vector<std::string> Texts() {
   std::vector<std::string> texts;
   for (int i = 0; i < 60000; ++i) {
-    std::string s = "Zeile " + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'a' + i % 26);
+    std::string s =
+        "Zeile " + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'a' + i % 26);
     if (i % 7 == 0) s += "\x84\x94\x81\xE1";  // äöüß in code page 437
     texts.push_back(s);
   }
@@ -45,7 +46,7 @@ std::string Utf8Output(const std::string& bytes) {
   for (char c : bytes) {
     const auto b = static_cast<uint8_t>(c);
     out += (b >= 0x20 && b < 0x7F) || c == '\r' || c == '\n' ? std::string(1, c)
-                                                              : cp437::ToUtf8(std::string(1, c));
+                                                             : cp437::ToUtf8(std::string(1, c));
   }
   return out;
 }
