@@ -606,7 +606,7 @@ struct AppendWriter {
   size_t size;
   bool busy;  // piece not written yet
   bool stop;
-  int error;  // the first failure, as a DOS code
+  int error;                  // the first failure, as a DOS code
   char converted[4 * 16384];  // UTF-8 of a part of the piece: no allocation in the thread
 };
 
@@ -641,7 +641,8 @@ static int WriteUtf8(AppendWriter& w, const char* p, size_t n) {
       std::memcpy(d, form.bytes, 4);
       d += form.length;
     }
-    if (int error = WriteEverything(w.fd, w.converted, static_cast<size_t>(d - w.converted), nullptr))
+    if (int error =
+            WriteEverything(w.fd, w.converted, static_cast<size_t>(d - w.converted), nullptr))
       return error;
     p += k;
     n -= k;
