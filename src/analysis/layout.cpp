@@ -14,17 +14,33 @@ LayoutState gLayout;
 
 namespace {
 
-void SetPiece(LayoutPiece& p, std::string_view text) {
-  // Longer than any margin (at most 255) and control strings allow: cut.
-  if (text.size() > sizeof p.bytes - kLayoutStep)
-    text = text.substr(0, sizeof p.bytes - kLayoutStep);
+// Pieces are put together in place: a shortage of memory cannot stop a run here.
+void ClearPiece(LayoutPiece& p) {
   std::memset(p.bytes, 0, sizeof p.bytes);
-  std::memcpy(p.bytes, text.data(), text.size());
-  p.length = static_cast<uint16_t>(text.size());
+  p.length = 0;
 }
 
-std::string Margin() {
-  return std::string(static_cast<size_t>(gSettings.leftMargin > 0 ? gSettings.leftMargin : 0), ' ');
+// Longer than any margin (at most 255) and control strings allow: cut.
+void AddToPiece(LayoutPiece& p, std::string_view text) {
+  const size_t room = sizeof p.bytes - kLayoutStep - p.length;
+  if (text.size() > room) text = text.substr(0, room);
+  if (!text.empty()) std::memcpy(p.bytes + p.length, text.data(), text.size());
+  p.length = static_cast<uint16_t>(p.length + text.size());
+}
+
+void AddBlanks(LayoutPiece& p, int n) {
+  static constexpr char kBlanks[64 + 1] =
+      "                                                                ";
+  for (; n > 0; n -= 64)
+    AddToPiece(p, std::string_view(kBlanks, n < 64 ? static_cast<size_t>(n) : 64));
+}
+
+void AddMargin(LayoutPiece& p) {
+  AddBlanks(p, gSettings.leftMargin);
+}
+
+void AddPiece(LayoutPiece& p, const LayoutPiece& q) {
+  AddToPiece(p, std::string_view(q.bytes, q.length));
 }
 
 // The judgement texts split once at their subject: the sentence of a one-letter
@@ -158,14 +174,17 @@ inline void BlockGround(Block& b, const Ground& g, size_t rest) {
 // the label changes.
 void PrepareRuleLabel(const char* label) {
   CheckControlPieces();
-  std::string s = "Nach Regel ";
-  s += label;
-  s += ':';
-  s += Ctl(kUnderlineOff);
-  SetPiece(gLayout.ruleLabel, s);
-  SetPiece(gLayout.ruleLine,
-           std::string(gLayout.ruleHead.bytes, gLayout.ruleHead.length) + s +
-               std::string(gLayout.conclusionHead.bytes, gLayout.conclusionHead.length));
+  LayoutPiece& l = gLayout.ruleLabel;
+  ClearPiece(l);
+  AddToPiece(l, "Nach Regel ");
+  AddToPiece(l, label);
+  AddToPiece(l, ":");
+  AddToPiece(l, Ctl(kUnderlineOff));
+  LayoutPiece& line = gLayout.ruleLine;
+  ClearPiece(line);
+  AddPiece(line, gLayout.ruleHead);
+  AddPiece(line, l);
+  AddPiece(line, gLayout.conclusionHead);
   gLayout.label = label;
 }
 
@@ -173,20 +192,40 @@ void PrepareRuleLabel(const char* label) {
 
 void PrepareControlPieces() {
   gLayout.strings = gProtocolText.strings;
-  for (int i = kBoldOn; i <= kCondensedOff; ++i)
-    SetPiece(gLayout.control[i], Ctl(static_cast<ControlString>(i)));
-  const std::string margin = Margin();
-  SetPiece(gLayout.ruleHead, margin + "       " + Ctl(kUnderlineOn));
-  SetPiece(gLayout.conclusionHead, "\r\n\r\n" + margin + Ctl(kBoldOn) + std::string(13, ' '));
-  SetPiece(gLayout.firstGround, Ctl(kBoldOff) + "\r\n\r\n" + margin + "       weil: ");
-  SetPiece(gLayout.furtherGround, "\r\n" + margin + "        und: ");
+  for (int i = kBoldOn; i <= kCondensedOff; ++i) {
+    ClearPiece(gLayout.control[i]);
+    AddToPiece(gLayout.control[i], Ctl(static_cast<ControlString>(i)));
+  }
+  LayoutPiece& head = gLayout.ruleHead;
+  ClearPiece(head);
+  AddMargin(head);
+  AddToPiece(head, "       ");
+  AddToPiece(head, Ctl(kUnderlineOn));
+  LayoutPiece& conclusion = gLayout.conclusionHead;
+  ClearPiece(conclusion);
+  AddToPiece(conclusion, "\r\n\r\n");
+  AddMargin(conclusion);
+  AddToPiece(conclusion, Ctl(kBoldOn));
+  AddBlanks(conclusion, 13);
+  LayoutPiece& first = gLayout.firstGround;
+  ClearPiece(first);
+  AddToPiece(first, Ctl(kBoldOff));
+  AddToPiece(first, "\r\n\r\n");
+  AddMargin(first);
+  AddToPiece(first, "       weil: ");
+  LayoutPiece& further = gLayout.furtherGround;
+  ClearPiece(further);
+  AddToPiece(further, "\r\n");
+  AddMargin(further);
+  AddToPiece(further, "        und: ");
   gLayout.label = nullptr;
 }
 
 void PrepareIndentPiece() {
   gLayout.level = gAnalysis.level;
-  SetPiece(gLayout.indent,
-           Margin() + std::string(static_cast<size_t>(gLayout.level > 0 ? gLayout.level : 0), ' '));
+  ClearPiece(gLayout.indent);
+  AddMargin(gLayout.indent);
+  AddBlanks(gLayout.indent, gLayout.level);
 }
 
 void BeginProtocolText() {
@@ -194,7 +233,8 @@ void BeginProtocolText() {
   SplitForms();
   CollectNames();
   MeasureGrounds();
-  SetPiece(gLayout.margin, Margin());
+  ClearPiece(gLayout.margin);
+  AddMargin(gLayout.margin);
   PrepareControlPieces();
   PrepareIndentPiece();
 }

@@ -630,20 +630,18 @@ static void PrepareUtf8Forms() {
   gUtf8FormsReady = true;
 }
 
-// Writes a piece as UTF-8, converted part by part.
-static int WriteUtf8(AppendWriter& w, const char* p, size_t n) {
-  constexpr size_t kPart = sizeof w.converted / 4;
+// Writes a piece as UTF-8, converted part by part into room of 4 * part
+// bytes: no allocation.
+static int WriteUtf8(int fd, char* room, size_t part, const char* p, size_t n) {
   while (n) {
-    const size_t k = n < kPart ? n : kPart;
-    char* d = w.converted;
+    const size_t k = n < part ? n : part;
+    char* d = room;
     for (size_t i = 0; i < k; ++i) {
       const Utf8Form& form = gUtf8Forms[static_cast<uint8_t>(p[i])];
       std::memcpy(d, form.bytes, 4);
       d += form.length;
     }
-    if (int error =
-            WriteEverything(w.fd, w.converted, static_cast<size_t>(d - w.converted), nullptr))
-      return error;
+    if (int error = WriteEverything(fd, room, static_cast<size_t>(d - room), nullptr)) return error;
     p += k;
     n -= k;
   }
@@ -667,7 +665,9 @@ static void* RunAppendWriter(void* argument) {
     const bool failed = w.error != 0;
     pthread_mutex_unlock(&w.lock);
     int error = 0;
-    if (!failed) error = w.utf8 ? WriteUtf8(w, p, n) : WriteEverything(w.fd, p, n, nullptr);
+    if (!failed)
+      error = w.utf8 ? WriteUtf8(w.fd, w.converted, sizeof w.converted / 4, p, n)
+                     : WriteEverything(w.fd, p, n, nullptr);
     pthread_mutex_lock(&w.lock);
     if (error && !w.error) w.error = error;
     w.busy = false;
@@ -738,8 +738,17 @@ bool AppendStartWriter(AppendFile& f) {
 
 void AppendHandOver(AppendFile& f, const char* piece, size_t size) {
   if (!f.writer) {
-    AppendPut(f, std::string_view(piece, size));
+    // Written from where it is: no buffer to grow when memory is short.
     AppendFlush(f);
+    if (f.fd < 0 || !size) return;
+    if (f.utf8) {
+      PrepareUtf8Forms();
+      char room[4 * 4096];
+      const int error = WriteUtf8(f.fd, room, sizeof room / 4, piece, size);
+      if (error && !f.error) f.error = error;
+    } else {
+      AppendWrite(f, piece, size);
+    }
     return;
   }
   AppendWait(f);

@@ -34,14 +34,14 @@ constexpr size_t kRoom = kPiece + (16 << 10);
 constexpr int kRooms = 3;
 
 // The channel's buffers: the one being filled, the one the file's writer
-// thread may be writing, and one that rests. Without the memory the text goes through a
-// smaller fixed room, written at once. Plain pointers: no destructor at the
-// end of the program may free a room that a writer still reads.
+// thread may be writing, and one that rests. Without the memory the text
+// goes through a smaller fixed room, written at once. Plain pointers: no
+// destructor at the end of the program may free a room a writer still reads.
 struct ChannelRooms {
   char* rooms[kRooms];
   int filling;
   bool firstWritten;  // the first piece of this opening went out
-  bool background;    // the writer thread has the other room
+  bool background;    // the writer thread writes from the rooms in turn
 };
 static ChannelRooms gRooms;
 static char gFallbackRoom[kShortPiece + kProtocolTextTail];
@@ -331,8 +331,9 @@ bool ProtocolOpen(uint8_t device) {
   return false;
 }
 
-// The file's pieces after the first go to the writer thread, which gets
-// the other room; where it cannot be had, each piece is written at once.
+// The file's pieces after the first go to the writer thread, and the next
+// room is filled; where the thread or the rooms cannot be had, each piece
+// is written at once.
 static void HandOnToFile() {
   ProtocolText& t = gProtocolText;
   if (!gRooms.firstWritten) {

@@ -1,12 +1,15 @@
 // The channel's one buffer and the file's writer thread: every byte in
 // order with the thread and without it (also as UTF-8 for the command
-// line), and a failure of the thread's write shown once, at the next
-// hand-over (the run goes on on the screen) or at the close.
+// line), also when no memory is left, and a failure of the thread's write
+// shown once, at the next hand-over (the run goes on on the screen) or at
+// the close.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -191,4 +194,86 @@ TEST_F(WriterTest, TheCommandLinesOutputGetsItsFirstFailureOnly) {
   signal(SIGXFSZ, SIG_DFL);
 }
 
+// Every allocation of the program refused while this is set.
+bool gRefuseNew = false;
+
+TEST_F(WriterTest, APieceIsWrittenWhenNoMemoryIsLeft) {
+  // Written from where it is: neither the last piece nor its UTF-8 form
+  // asks for memory, with the thread or without it.
+  static const char kLine[] = "Alle Menschen sind sterblich";
+  for (bool off : {false, true}) {
+    for (bool utf8 : {false, true}) {
+      SCOPED_TRACE(std::string(off ? "without" : "with") + " the thread" + (utf8 ? ", UTF-8" : ""));
+      gAppendWritersOff = off;
+      int sink = -1;
+      if (utf8) {
+        sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        gProtocol.fileSinkFd = sink;
+        gProtocol.fileSinkUtf8 = true;
+      } else {
+        ::unlink(kProtocolFileName);
+      }
+      ASSERT_TRUE(ProtocolOpen(kTargetFile));
+      const int lines = 20000;  // the last piece shorter than the first
+      for (int i = 0; i < lines; ++i) {
+        if (i == lines / 2) gRefuseNew = true;
+        ProtocolWriteLn(kLine);
+      }
+      bool thrown = false;
+      try {
+        ProtocolClose();
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+      gRefuseNew = false;
+      EXPECT_FALSE(thrown);
+      std::string expected;
+      for (int i = 0; i < lines; ++i) expected += std::string(kLine) + "\r\n";
+      if (utf8) {
+        ::close(sink);
+        gProtocol.fileSinkFd = -1;
+        EXPECT_TRUE(ReadBytes("SINK.PRO") == expected);
+      } else {
+        EXPECT_TRUE(ReadBytes(kProtocolFileName) == expected);
+      }
+    }
+  }
+}
+
 }  // namespace
+
+// The replaceable allocation functions of this program, refusing on
+// request; every form but the aligned ones, so that each block goes back
+// the way it came.
+__attribute__((noinline)) void* operator new(std::size_t bytes) {
+  if (gRefuseNew) throw std::bad_alloc();
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  return gRefuseNew ? nullptr : std::malloc(bytes ? bytes : 1);
+}
+void* operator new[](std::size_t bytes) {
+  return ::operator new(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept {
+  return ::operator new(bytes, tag);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  ::operator delete(p);
+}
