@@ -30,6 +30,9 @@ double Seconds(Clock::time_point since) {
   return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+using bench::Chain;
+using bench::Mixed;
+
 double CopySeconds(const char* from, const char* to) {
   auto start = Clock::now();
   int in = open(from, O_RDONLY), out = open(to, O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -12,15 +12,6 @@
 #include "model/lists.h"
 #include "protocol/channel.h"
 
-// Protocol text gathered for the channel: room holds capacity bytes and a
-// tail, so that short pieces can be copied in whole 16-byte steps.
-struct PendingText {
-  std::unique_ptr<char[]> room;
-  char* data;
-  size_t size;
-  size_t capacity;
-};
-
 struct AnalysisState {
   int32_t n;              // term count of the run
   TermNode** terms;       // term list nodes by position [1..n]: those of gTermIndex
@@ -35,7 +26,6 @@ struct AnalysisState {
   int pass;
   int depth, maxDepth;  // nesting of the term checks, measured
   long contradictions;  // reported by the contradiction test
-  PendingText text;     // protocol text not yet handed to the channel
   // The sweeps that find the next candidate with word operations; tests
   // put straightforward loops here to compare the protocols.
   void (*syllogisticSweep)(const SyllogisticRule& rule);

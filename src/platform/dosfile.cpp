@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
@@ -537,13 +539,13 @@ void AppendAttach(AppendFile& f, int fd) {
   f.keepWaiting = nullptr;
 }
 
-// Writes everything or fails with the first error kept as a DOS code. A
-// device without blocking is waited for while keepWaiting agrees; every
-// byte it takes starts the wait anew.
-static bool AppendWrite(AppendFile& f, const char* p, size_t n) {
+// Writes everything or gives the first failure as a DOS code. A device
+// without blocking is waited for while keepWaiting agrees; every byte it
+// takes starts the wait anew.
+static int WriteEverything(int fd, const char* p, size_t n, bool (*keepWaiting)(long long)) {
   long long stalledSince = -1;
   while (n) {
-    ssize_t k = ::write(f.fd, p, n);
+    ssize_t k = ::write(fd, p, n);
     if (k > 0) {
       p += k;
       n -= static_cast<size_t>(k);
@@ -551,22 +553,38 @@ static bool AppendWrite(AppendFile& f, const char* p, size_t n) {
       continue;
     }
     if (k < 0 && errno == EINTR) continue;
-    if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && f.keepWaiting) {
-      pollfd ready{f.fd, POLLOUT, 0};
+    if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && keepWaiting) {
+      pollfd ready{fd, POLLOUT, 0};
       if (::poll(&ready, 1, 0) > 0 && (ready.revents & POLLOUT)) continue;
       long long now = BackendNowMs();
       if (stalledSince < 0) stalledSince = now;
-      if (f.keepWaiting(now - stalledSince)) continue;
-      if (!f.error) f.error = kDosWriteFault;  // a device that stopped taking bytes
-      return false;
+      if (keepWaiting(now - stalledSince)) continue;
+      return kDosWriteFault;
     }
-    if (!f.error) {
-      int e = k < 0 ? errno : EIO;
-      f.error = e == EPIPE || e == EAGAIN ? kDosWriteFault : DosErrorFromErrno(e, "");
-    }
-    return false;
+    int e = k < 0 ? errno : EIO;
+    return e == EPIPE || e == EAGAIN ? kDosWriteFault : DosErrorFromErrno(e, "");
   }
-  return true;
+  return 0;
+}
+
+static bool AppendWrite(AppendFile& f, const char* p, size_t n) {
+  int error = WriteEverything(f.fd, p, n, f.keepWaiting);
+  if (error && !f.error) f.error = error;
+  return !error;
+}
+
+// Line ends stay bytes; every other control byte shows as its glyph, as on
+// the screen, so that no text can steer the reader's terminal.
+// With lineFeeds a line ends in LF alone, as a terminal's text does.
+static void ConvertToUtf8(std::string& out, std::string_view bytes, bool lineFeeds = false) {
+  for (char c : bytes) {
+    auto b = static_cast<uint8_t>(c);
+    if (b == '\r' && lineFeeds) continue;
+    if ((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n')
+      out += c;
+    else
+      cp437::AppendUtf8(out, b);
+  }
 }
 
 constexpr size_t kAppendBuffer = 1u << 16;
@@ -574,15 +592,7 @@ constexpr size_t kAppendBuffer = 1u << 16;
 void AppendPut(AppendFile& f, std::string_view bytes) {
   if (f.fd < 0) return;
   if (f.utf8) {
-    for (char c : bytes) {
-      auto b = static_cast<uint8_t>(c);
-      // Line ends stay bytes; every other control byte shows as its glyph,
-      // as on the screen, so that no text can steer the reader's terminal.
-      if (b == '\r' && f.lineFeeds) continue;
-      if ((b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n')
-        f.buffer += c;
-      else cp437::AppendUtf8(f.buffer, b);
-    }
+    ConvertToUtf8(f.buffer, bytes, f.lineFeeds);
   } else if (bytes.size() >= kAppendBuffer) {
     // A large piece goes out as it is, behind what is buffered.
     AppendFlush(f);
@@ -594,13 +604,185 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
   if (f.buffer.size() >= kAppendBuffer) AppendFlush(f);
 }
 
+// The writer thread and what it shares with the file's owner, under lock.
+struct AppendWriter {
+  pthread_t thread;
+  pthread_mutex_t lock;
+  pthread_cond_t wake;  // a piece or the stop is there
+  pthread_cond_t idle;  // the piece is written
+  int fd;
+  bool utf8;
+  bool lineFeeds;  // with utf8: no CR
+  const char* piece;
+  size_t size;
+  bool busy;  // piece not written yet
+  bool stop;
+  int error;                  // the first failure, as a DOS code
+  char converted[4 * 16384];  // UTF-8 of a part of the piece: no allocation in the thread
+};
+
+// The UTF-8 form of every byte, as ConvertToUtf8 writes it, for the thread.
+struct Utf8Form {
+  char bytes[4];
+  uint8_t length;
+};
+static Utf8Form gUtf8Forms[256];
+static bool gUtf8FormsReady = false;
+
+static void PrepareUtf8Forms() {
+  if (gUtf8FormsReady) return;
+  for (int b = 0; b < 256; ++b) {
+    std::string s;
+    const char c = static_cast<char>(b);
+    ConvertToUtf8(s, std::string_view(&c, 1));
+    std::memcpy(gUtf8Forms[b].bytes, s.data(), s.size());
+    gUtf8Forms[b].length = static_cast<uint8_t>(s.size());
+  }
+  gUtf8FormsReady = true;
+}
+
+// Writes a piece as UTF-8, converted part by part into room of 4 * part
+// bytes: no allocation.
+static int WriteUtf8(int fd, char* room, size_t part, const char* p, size_t n, bool lineFeeds) {
+  while (n) {
+    const size_t k = n < part ? n : part;
+    char* d = room;
+    for (size_t i = 0; i < k; ++i) {
+      if (lineFeeds && p[i] == '\r') continue;
+      const Utf8Form& form = gUtf8Forms[static_cast<uint8_t>(p[i])];
+      std::memcpy(d, form.bytes, 4);
+      d += form.length;
+    }
+    if (int error = WriteEverything(fd, room, static_cast<size_t>(d - room), nullptr)) return error;
+    p += k;
+    n -= k;
+  }
+  return 0;
+}
+
+#ifdef KORVANTE_NO_WRITER_THREAD
+bool gAppendWritersOff = true;
+#else
+bool gAppendWritersOff = false;
+#endif
+
+static void* RunAppendWriter(void* argument) {
+  AppendWriter& w = *static_cast<AppendWriter*>(argument);
+  pthread_mutex_lock(&w.lock);
+  for (;;) {
+    while (!w.busy && !w.stop) pthread_cond_wait(&w.wake, &w.lock);
+    if (!w.busy) break;
+    const char* p = w.piece;
+    size_t n = w.size;
+    const bool failed = w.error != 0;
+    pthread_mutex_unlock(&w.lock);
+    int error = 0;
+    if (!failed)
+      error = w.utf8 ? WriteUtf8(w.fd, w.converted, sizeof w.converted / 4, p, n, w.lineFeeds)
+                     : WriteEverything(w.fd, p, n, nullptr);
+    pthread_mutex_lock(&w.lock);
+    if (error && !w.error) w.error = error;
+    w.busy = false;
+    pthread_cond_signal(&w.idle);
+  }
+  pthread_mutex_unlock(&w.lock);
+  return nullptr;
+}
+
+// Waits until the writer has written what it was given; its failure lands in f.
+static void AppendWait(AppendFile& f) {
+  AppendWriter& w = *f.writer;
+  pthread_mutex_lock(&w.lock);
+  while (w.busy) pthread_cond_wait(&w.idle, &w.lock);
+  if (w.error && !f.error) f.error = w.error;
+  pthread_mutex_unlock(&w.lock);
+}
+
+static void AppendStopWriter(AppendFile& f) {
+  if (!f.writer) return;
+  AppendWriter* w = f.writer;
+  AppendWait(f);
+  pthread_mutex_lock(&w->lock);
+  w->stop = true;
+  pthread_cond_signal(&w->wake);
+  pthread_mutex_unlock(&w->lock);
+  pthread_join(w->thread, nullptr);
+  pthread_cond_destroy(&w->wake);
+  pthread_cond_destroy(&w->idle);
+  pthread_mutex_destroy(&w->lock);
+  delete w;
+  f.writer = nullptr;
+}
+
+bool AppendStartWriter(AppendFile& f) {
+  if (f.writer) return true;
+  // A device that may stall is waited for with the keyboard asked: not in
+  // the background.
+  if (gAppendWritersOff || f.fd < 0 || f.keepWaiting) return false;
+  AppendFlush(f);
+  if (f.utf8) PrepareUtf8Forms();
+  auto* w = new (std::nothrow) AppendWriter{};
+  if (!w) return false;
+  w->fd = f.fd;
+  w->utf8 = f.utf8;
+  w->lineFeeds = f.lineFeeds;
+  pthread_mutex_init(&w->lock, nullptr);
+  pthread_cond_init(&w->wake, nullptr);
+  pthread_cond_init(&w->idle, nullptr);
+  pthread_attr_t attributes;
+  bool started = pthread_attr_init(&attributes) == 0;
+  if (started) {
+    // It only converts and writes: a small stack leaves the address space
+    // to the analysis.
+    pthread_attr_setstacksize(&attributes, 256 << 10);
+    started = pthread_create(&w->thread, &attributes, RunAppendWriter, w) == 0;
+    pthread_attr_destroy(&attributes);
+  }
+  if (!started) {
+    pthread_cond_destroy(&w->wake);
+    pthread_cond_destroy(&w->idle);
+    pthread_mutex_destroy(&w->lock);
+    delete w;
+    return false;
+  }
+  f.writer = w;
+  return true;
+}
+
+void AppendHandOver(AppendFile& f, const char* piece, size_t size) {
+  if (!f.writer) {
+    // Written from where it is: no buffer to grow when memory is short.
+    AppendFlush(f);
+    if (f.fd < 0 || !size) return;
+    if (f.utf8) {
+      PrepareUtf8Forms();
+      char room[4 * 4096];
+      const int error = WriteUtf8(f.fd, room, sizeof room / 4, piece, size, f.lineFeeds);
+      if (error && !f.error) f.error = error;
+    } else {
+      AppendWrite(f, piece, size);
+    }
+    return;
+  }
+  AppendWait(f);
+  AppendWriter& w = *f.writer;
+  pthread_mutex_lock(&w.lock);
+  w.piece = piece;
+  w.size = size;
+  w.busy = true;
+  pthread_cond_signal(&w.wake);
+  pthread_mutex_unlock(&w.lock);
+}
+
 void AppendFlush(AppendFile& f) {
+  if (f.writer) AppendWait(f);
   if (f.fd < 0 || f.buffer.empty()) return;
   AppendWrite(f, f.buffer.data(), f.buffer.size());
   f.buffer.clear();
 }
 
 void AppendClose(AppendFile& f) {
+  AppendStopWriter(f);
   AppendFlush(f);
   if (f.fd >= 0 && f.ownsFd && ::close(f.fd) != 0 && !f.error)
     f.error = DosErrorFromErrno(errno, "");
@@ -608,6 +790,7 @@ void AppendClose(AppendFile& f) {
 }
 
 void AppendAbandon(AppendFile& f) {
+  AppendStopWriter(f);
   f.buffer.clear();
   if (f.fd >= 0 && f.ownsFd) ::close(f.fd);
   f.fd = -1;

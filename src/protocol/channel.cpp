@@ -5,6 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <new>
+
 #include "model/judgement.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
@@ -17,7 +20,67 @@
 
 ProtocolState gProtocol;
 ProtocolHooks gProtocolHooks;
+ProtocolText gProtocolText;
+void (*gProtocolScreenTap)(std::string_view bytes, uint8_t attribute) = nullptr;
 static AppendFile gChannelFile;
+
+// The file gets its text in pieces of about kPiece bytes, the printer (and
+// the first piece of the file) in pieces of kShortPiece. A room holds a
+// piece and a few blocks beyond it.
+constexpr size_t kPiece = 512 << 10;
+constexpr size_t kShortPiece = 64 << 10;
+constexpr size_t kRoom = kPiece + (16 << 10);
+// The rooms are filled in turn. With three, the room filled next is never
+// the one the writer thread has just read: its lines have left that
+// processor's cache, and filling it costs no more than without the thread.
+constexpr int kRooms = 3;
+
+// The channel's buffers: the one being filled, the one the file's writer
+// thread may be writing, and one that rests. Without the memory the text
+// goes through a smaller fixed room, written at once. Plain pointers: no
+// destructor at the end of the program may free a room a writer still reads.
+struct ChannelRooms {
+  char* rooms[kRooms];
+  int filling;
+  bool firstWritten;  // the first piece of this opening went out
+  bool background;    // the writer thread writes from the rooms in turn
+};
+static ChannelRooms gRooms;
+static char gFallbackRoom[kShortPiece + kProtocolTextTail];
+
+static char* NewRoom() {
+  return new (std::nothrow) char[kRoom + kProtocolTextTail];
+}
+
+static void ReleaseRooms() {
+  for (char* room : gRooms.rooms) delete[] room;
+  gRooms = ChannelRooms{};
+  gProtocolText.data = nullptr;
+  gProtocolText.size = gProtocolText.capacity = 0;
+}
+
+static void AllocateRoom(uint8_t device) {
+  ReleaseRooms();
+  ProtocolText& t = gProtocolText;
+  // Left unwritten: a short run touches only the pages it fills.
+  gRooms.rooms[0] = NewRoom();
+  if (gRooms.rooms[0]) {
+    t.data = gRooms.rooms[0];
+    t.capacity = kRoom;
+  } else {
+    t.data = gFallbackRoom;
+    t.capacity = kShortPiece;
+  }
+  t.size = 0;
+  t.piece = device == kTargetScreen ? t.capacity : kShortPiece;
+  t.screen = device == kTargetScreen;
+}
+
+// Text for the protocol window, in the current colour.
+static void ToScreen(std::string_view bytes) {
+  if (gProtocolScreenTap) gProtocolScreenTap(bytes, gCrt.attribute);
+  Write(bytes);
+}
 
 // A printer that takes no bytes for this long is not ready; the keyboard is
 // asked for ESC between short waits.
@@ -30,6 +93,8 @@ const std::string_view kPrinterNotReady =
 void ResetProtocol() {
   AppendAbandon(gChannelFile);
   gChannelFile = AppendFile{};
+  ReleaseRooms();
+  gProtocolText = ProtocolText{};
   gProtocol = ProtocolState{};
   gProtocolHooks = ProtocolHooks{};
   gProtocol.pageLine = 1;
@@ -144,6 +209,7 @@ void SelectProtocolTarget(uint8_t target) {
       ClrScr();
     }
   }
+  ++gProtocolText.strings;
   for (int i = kBoldOn; i <= kCondensedOff; ++i) {
     if (target >= kTargetPrinter)
       gProtocol.active[i] = gSettings.control[i].substr(0, kControlStringMax);
@@ -216,6 +282,9 @@ static void ChannelFault(int code, bool closing) {
   }
   const uint8_t device = gProtocol.channelDevice;
   AppendAbandon(gChannelFile);
+  gRooms.background = false;
+  // What was gathered for the device that failed is lost with it.
+  gProtocolText.size = 0;
   gDos.lastError = gProtocol.fault;
   // What the printer has is unknown: the next job starts on a new sheet.
   if (device == kTargetPrinter) gProtocol.pageLine = 1;
@@ -236,6 +305,8 @@ static void ChannelFault(int code, bool closing) {
     SelectProtocolTarget(kTargetScreen);
   }
   gProtocol.channelDevice = kTargetScreen;
+  gProtocolText.screen = true;
+  gProtocolText.piece = gProtocolText.capacity;
   gProtocol.fault = 0;
   if (gProtocol.inRun) WriteScreenRunCaptions();
 }
@@ -248,6 +319,7 @@ bool ProtocolOpen(uint8_t device) {
   // What an earlier opening left (a script stopped in a test) goes unseen.
   AppendClose(gChannelFile);
   gChannelFile = AppendFile{};
+  AllocateRoom(device);
   gProtocol.channelDevice = device;
   gProtocol.channelOpen = true;
   gProtocol.fault = 0;
@@ -263,31 +335,112 @@ bool ProtocolOpen(uint8_t device) {
   return false;
 }
 
+// The file's pieces after the first go to the writer thread, and the next
+// room is filled; where the thread or the rooms cannot be had, each piece
+// is written at once.
+static void HandOnToFile() {
+  ProtocolText& t = gProtocolText;
+  if (!gRooms.firstWritten) {
+    gRooms.firstWritten = true;
+    AppendHandOver(gChannelFile, t.data, t.size);
+    t.size = 0;
+    if (gProtocol.channelDevice != kTargetFile || !gRooms.rooms[0] || gChannelFile.error) return;
+    t.piece = kPiece;
+    bool rooms = true;
+    for (int i = 1; i < kRooms; ++i) rooms = rooms && (gRooms.rooms[i] = NewRoom()) != nullptr;
+    if (rooms && AppendStartWriter(gChannelFile)) {
+      gRooms.background = true;
+    } else {
+      for (int i = 1; i < kRooms; ++i) {
+        delete[] gRooms.rooms[i];
+        gRooms.rooms[i] = nullptr;
+      }
+    }
+    return;
+  }
+  AppendHandOver(gChannelFile, t.data, t.size);
+  t.size = 0;
+  if (gRooms.background) {
+    gRooms.filling = (gRooms.filling + 1) % kRooms;
+    t.data = gRooms.rooms[gRooms.filling];
+  }
+}
+
+// A failure found here is the caller's to report.
+static void HandOnUnchecked() {
+  ProtocolText& t = gProtocolText;
+  if (!t.size) return;
+  if (t.screen) {
+    const std::string_view text(t.data, t.size);
+    t.size = 0;
+    ToScreen(text);
+  } else if (gProtocol.channelDevice == kTargetFile) {
+    HandOnToFile();
+  } else {
+    AppendHandOver(gChannelFile, t.data, t.size);
+    t.size = 0;
+  }
+}
+
+void ProtocolHandOn() {
+  if (!gProtocolText.size) return;
+  HandOnUnchecked();
+  if (!gProtocolText.screen) CheckChannel();
+}
+
+char* ProtocolRoomAfterHandOn(size_t bound) {
+  ProtocolHandOn();
+  ProtocolText& t = gProtocolText;
+  return bound <= t.capacity - t.size ? t.data + t.size : nullptr;
+}
+
+void ProtocolPutLarge(std::string_view bytes) {
+  ProtocolText& t = gProtocolText;
+  if (!t.data) {
+    // The channel is closed: only the window still takes text.
+    if (gProtocol.channelDevice == kTargetScreen) ToScreen(bytes);
+    return;
+  }
+  while (!bytes.empty()) {
+    if (t.size == t.capacity || t.screen) ProtocolHandOn();
+    if (t.screen) {
+      ToScreen(bytes);
+      return;
+    }
+    const size_t k = std::min(bytes.size(), t.capacity - t.size);
+    std::memcpy(t.data + t.size, bytes.data(), k);
+    t.size += k;
+    bytes.remove_prefix(k);
+  }
+}
+
 void ProtocolClose() {
   if (gProtocol.channelDevice != kTargetScreen) {
+    HandOnUnchecked();
     AppendClose(gChannelFile);
+    gRooms.background = false;
     CheckChannel(true);
+  } else {
+    ProtocolHandOn();
   }
+  ReleaseRooms();
+  gProtocolText.screen = false;
   gProtocol.channelOpen = false;
 }
 
+// The window gets what others write at once: the colours between the
+// writes are theirs.
 void ProtocolWrite(std::string_view bytes) {
-  if (gProtocol.channelDevice == kTargetScreen) {
-    Write(bytes);
-  } else {
-    AppendPut(gChannelFile, bytes);
-    CheckChannel();
-  }
+  ProtocolPut(bytes);
+  ProtocolText& t = gProtocolText;
+  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
 }
 
 void ProtocolWriteLn(std::string_view bytes) {
-  if (gProtocol.channelDevice == kTargetScreen) {
-    WriteLn(bytes);
-  } else {
-    AppendPut(gChannelFile, bytes);
-    AppendPut(gChannelFile, "\r\n");
-    CheckChannel();
-  }
+  ProtocolPut(bytes);
+  ProtocolPut("\r\n");
+  ProtocolText& t = gProtocolText;
+  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
 }
 
 void ProtocolWriteInt(long value, int width) {
@@ -330,6 +483,8 @@ int PrintableLines() {
 // The finished page reaches the printer before the user is asked for the
 // next sheet.
 static void WaitForNextSheet() {
+  ProtocolHandOn();
+  if (!ProtocolToPrinter()) return;
   AppendFlush(gChannelFile);
   CheckChannel();
   if (!ProtocolToPrinter()) return;
@@ -398,6 +553,7 @@ static void ShowMatrixDuringRun(int n) {
 }
 
 void PollProtocolKeys(int n) {
+  ProtocolStep();
   // An extended key is one key: one step, and never an ESC.
   if (!gProtocol.singleStep && !KeyPressed()) return;
   uint8_t k = ReadWholeKey().code;

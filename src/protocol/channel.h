@@ -2,7 +2,9 @@
 // to the protocol window, KORVANTE.PRO or the printer PRN, with the page
 // accounting of the printer and the key poll between protocol steps.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,20 +13,20 @@
 constexpr uint8_t kTargetScreen = 0, kTargetFile = 1, kTargetPrinter = 2;
 
 struct ProtocolState {
-  uint8_t target;                    // the protocol target
+  uint8_t target;                       // the protocol target
   std::string active[kControlStrings];  // active control strings, [kBoldOn..kCondensedOff]
-  int pageLine;                      // line the next printed line will occupy
+  int pageLine;                         // line the next printed line will occupy
   bool singleStep;
-  bool continueRun;                  // the continue flag of a protocol run
-  uint8_t channelDevice;             // where the open channel writes
+  bool continueRun;       // the continue flag of a protocol run
+  uint8_t channelDevice;  // where the open channel writes
   bool channelOpen;
   // Where file-target output goes instead of KORVANTE.PRO (command-line
   // analysis): a file descriptor, or -1.
   int fileSinkFd;
   bool fileSinkUtf8;
-  bool fileSinkLineFeeds;            // with fileSinkUtf8: LF line ends, no CR
-  bool fileSinkHeader;               // write the dated header on selection
-  int16_t sinkError;                 // the sink's first failure (DOS code), never shown
+  bool fileSinkLineFeeds;  // with fileSinkUtf8: LF line ends, no CR
+  bool fileSinkHeader;     // write the dated header on selection
+  int16_t sinkError;       // the sink's first failure (DOS code), never shown
   // Failures of the file and the printer. The first one after an opening
   // is shown once; a protocol run or direct entry then goes on on the
   // screen, a print job's output is dropped.
@@ -46,6 +48,9 @@ inline constexpr const char* kPrinterFileName = "PRN";
 // Start-up: the channel closed, the target the screen, page line 1, no
 // hooks installed.
 void ResetProtocol();
+// Sees every text the channel hands to the protocol window, with its
+// colour (tests compare the screen protocol through it); nullptr: none.
+extern void (*gProtocolScreenTap)(std::string_view bytes, uint8_t attribute);
 
 void SelectProtocolTarget(uint8_t target);
 void CheckPrinter(uint8_t& device);
@@ -55,6 +60,53 @@ bool WriteProtocolHeader();  // false: it could not be written (nothing shown)
 // deleted is emptied; one that cannot be emptied either is remembered as
 // an earlier protocol (staleBytes, staleError).
 void RemoveProtocolFile();
+
+// The text of the open channel that has not gone on yet: one buffer that
+// every protocol writer fills. It goes to the protocol window at every poll
+// and before every change of colour, to the printer in pieces, and to the
+// file in pieces that a writer thread writes while the run goes on (the
+// first piece of an opening is written at once, so that a file that takes
+// nothing is found while the run can still go on on the screen). Behind
+// capacity lies a tail, so that short texts may be copied in whole 16-byte
+// steps.
+struct ProtocolText {
+  char* data;  // nullptr while the channel is closed
+  size_t size;
+  size_t capacity;
+  size_t piece;      // at a poll, the file and the printer get the text once it is this long
+  bool screen;       // the channel writes to the protocol window
+  unsigned strings;  // counts the changes of the active control strings
+};
+extern ProtocolText gProtocolText;
+constexpr size_t kProtocolTextTail = 64;
+
+// Everything buffered goes on now (window, printer or file writer).
+void ProtocolHandOn();
+// Room for bound more bytes (the tail behind them), or nullptr when the
+// whole buffer is smaller.
+char* ProtocolRoomAfterHandOn(size_t bound);
+inline char* ProtocolRoom(size_t bound) {
+  ProtocolText& t = gProtocolText;
+  if (bound <= t.capacity - t.size) return t.data + t.size;
+  return ProtocolRoomAfterHandOn(bound);
+}
+inline void ProtocolCommit(const char* end) {
+  gProtocolText.size = static_cast<size_t>(end - gProtocolText.data);
+}
+// Bytes for the channel, gathered; what does not fit goes on at once.
+void ProtocolPutLarge(std::string_view bytes);
+inline void ProtocolPut(std::string_view bytes) {
+  ProtocolText& t = gProtocolText;
+  if (bytes.size() > t.capacity - t.size) return ProtocolPutLarge(bytes);
+  if (!bytes.empty()) std::memcpy(t.data + t.size, bytes.data(), bytes.size());
+  t.size += bytes.size();
+}
+// Between two steps of a run: the window gets what was gathered, the file
+// and the printer a whole piece.
+inline void ProtocolStep() {
+  const ProtocolText& t = gProtocolText;
+  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
+}
 
 // Opens the channel for appending on a device (0 screen window, 1 file,
 // 2 printer); false when that device failed (shown, see ProtocolState).
@@ -68,8 +120,12 @@ void ProtocolBlanks(int n);
 void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
 inline void WriteMargin(int n) { ProtocolBlanks(n); }
 // The active control string of a slot (empty unless printing).
-inline const std::string& Ctl(ControlString s) { return gProtocol.active[s]; }
-inline bool ProtocolToScreen() { return gProtocol.channelOpen && gProtocol.channelDevice == kTargetScreen; }
+inline const std::string& Ctl(ControlString s) {
+  return gProtocol.active[s];
+}
+inline bool ProtocolToScreen() {
+  return gProtocol.channelOpen && gProtocol.channelDevice == kTargetScreen;
+}
 inline bool ProtocolToPrinter() {
   return gProtocol.channelOpen && gProtocol.channelDevice == kTargetPrinter && !gProtocol.fault;
 }

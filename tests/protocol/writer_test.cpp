@@ -1,0 +1,279 @@
+// The channel's one buffer and the file's writer thread: every byte in
+// order with the thread and without it (also as UTF-8 for the command
+// line), also when no memory is left, and a failure of the thread's write
+// shown once, at the next hand-over (the run goes on on the screen) or at
+// the close.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "platform/crt.h"
+#include "platform/dosfile.h"
+#include "protocol/channel.h"
+#include "support/harness.h"
+
+namespace {
+
+class WriterTest : public ProgramTest {
+ protected:
+  void TearDown() override {
+    gAppendWritersOff = false;
+    HeadlessSetScreenWatch(nullptr);
+    ProgramTest::TearDown();
+  }
+};
+
+// Texts of many lengths, some longer than the channel's whole buffer.
+std::vector<std::string> Texts() {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60000; ++i) {
+    std::string s =
+        "Zeile " + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'a' + i % 26);
+    if (i % 7 == 0) s += "\x84\x94\x81\xE1";  // äöüß in code page 437
+    texts.push_back(s);
+  }
+  texts.push_back(std::string(3 << 20, 'L'));
+  for (int i = 0; i < 20000; ++i) texts.push_back("Nachtrag " + std::to_string(i));
+  return texts;
+}
+
+// The command line's UTF-8: line ends stay, other bytes as the screen shows them.
+std::string Utf8Output(const std::string& bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    out += (b >= 0x20 && b < 0x7F) || c == '\r' || c == '\n' ? std::string(1, c)
+                                                             : cp437::ToUtf8(std::string(1, c));
+  }
+  return out;
+}
+
+TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
+  const std::vector<std::string> texts = Texts();
+  std::string expected;
+  for (size_t i = 0; i < texts.size(); ++i) expected += texts[i] + (i % 3 ? "" : "\r\n");
+  for (bool off : {false, true}) {
+    for (bool utf8 : {false, true}) {
+      SCOPED_TRACE(std::string(off ? "without" : "with") + " the thread" + (utf8 ? ", UTF-8" : ""));
+      gAppendWritersOff = off;
+      int sink = -1;
+      if (utf8) {
+        sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        gProtocol.fileSinkFd = sink;
+        gProtocol.fileSinkUtf8 = true;
+      } else {
+        ::unlink(kProtocolFileName);
+      }
+      ASSERT_TRUE(ProtocolOpen(kTargetFile));
+      for (size_t i = 0; i < texts.size(); ++i) {
+        if (i % 3)
+          ProtocolWrite(texts[i]);
+        else
+          ProtocolWriteLn(texts[i]);
+        if (i % 1000 == 0) ProtocolStep();
+      }
+      ProtocolClose();
+      EXPECT_EQ(gProtocol.fault, 0);
+      if (utf8) {
+        ::close(sink);
+        gProtocol.fileSinkFd = -1;
+        EXPECT_TRUE(ReadBytes("SINK.PRO") == Utf8Output(expected));
+      } else {
+        EXPECT_TRUE(ReadBytes(kProtocolFileName) == expected);
+      }
+    }
+  }
+}
+
+// How often the file's fault came into view, and whether the run went on.
+int gShown;
+bool gVisible, gGoesOn;
+void WatchFault() {
+  const std::string s = ScreenText();
+  const bool visible = s.find("Die Protokolldatei KORVANTE.PRO kann nicht beschrieben werden !") !=
+                       std::string::npos;
+  if (visible && !gVisible) ++gShown;
+  if (visible && s.find("Das Protokoll geht auf dem Bildschirm weiter !") != std::string::npos)
+    gGoesOn = true;
+  gVisible = visible;
+}
+
+TEST_F(WriterTest, TheThreadsFailureIsShownOnceAtTheNextHandOverOrAtTheClose) {
+  // The file takes 200 KB: the first piece (written at once), not the next.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 200 << 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  struct Case {
+    bool off;
+    int lines;     // of 72 bytes
+    bool goesOn;   // found during the run
+    int lastLine;  // what the window shows last
+  };
+  const Case cases[] = {
+      {false, 40000, true, 39999},  // several pieces: the next hand-over finds it
+      {false, 5000, false, -1},     // one piece after the first: the close finds it
+      // Without it the same pieces are written at once.
+      {true, 40000, true, 39999},
+      {true, 5000, false, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.off ? "without" : "with") + " the thread, " +
+                 std::to_string(c.lines) + " lines");
+    ::unlink(kProtocolFileName);
+    gAppendWritersOff = c.off;
+    gProtocol.target = kTargetFile;
+    gShown = 0;
+    gVisible = gGoesOn = false;
+    HeadlessSetScreenWatch(WatchFault);
+    Keys(" ");  // the message's key
+    std::string lastRow;
+    EXPECT_TRUE(Run([&] {
+      ProtocolRunBegin();
+      for (int i = 0; i < c.lines; ++i) {
+        std::string line = "Zeile " + std::to_string(i);
+        ProtocolWriteLn(line + std::string(70 - line.size(), '.'));
+      }
+      lastRow = RowText(22);
+      ProtocolRunEnd();
+    }));
+    HeadlessSetScreenWatch(nullptr);
+    EXPECT_TRUE(HeadlessScriptEmpty()) << "the message waited for its key";
+    EXPECT_EQ(gShown, 1);
+    EXPECT_EQ(gGoesOn, c.goesOn);
+    EXPECT_EQ(gDos.lastError, 101);
+    EXPECT_EQ(gProtocol.target, kTargetScreen);
+    if (c.lastLine >= 0) {
+      EXPECT_NE(lastRow.find("Zeile " + std::to_string(c.lastLine) + "..."), std::string::npos)
+          << lastRow;
+    }
+    // What the file holds is what was written before the failure, in order.
+    const std::string file = ReadBytes(kProtocolFileName);
+    EXPECT_EQ(file.substr(0, 14), "Zeile 0.......");
+    EXPECT_LE(file.size(), 200u << 10);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+}
+
+TEST_F(WriterTest, TheCommandLinesOutputGetsItsFirstFailureOnly) {
+  // Output to a file that takes 200 KB: the failure is the caller's to
+  // report (sinkError), nothing is shown and the run stays on the file.
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit small = old;
+  small.rlim_cur = 200 << 10;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  for (bool off : {false, true}) {
+    SCOPED_TRACE(off ? "without the thread" : "with the thread");
+    gAppendWritersOff = off;
+    int sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    gProtocol.fileSinkFd = sink;
+    gProtocol.sinkError = 0;
+    gProtocol.target = kTargetFile;
+    EXPECT_TRUE(Run([&] {
+      ProtocolRunBegin();
+      for (int i = 0; i < 40000; ++i) ProtocolWriteLn(std::string(98, 'x'));
+      ProtocolRunEnd();
+    }));
+    ::close(sink);
+    gProtocol.fileSinkFd = -1;
+    EXPECT_EQ(gProtocol.sinkError, 101);
+    EXPECT_EQ(gProtocol.target, kTargetFile);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+}
+
+// Every allocation of the program refused while this is set.
+bool gRefuseNew = false;
+
+TEST_F(WriterTest, APieceIsWrittenWhenNoMemoryIsLeft) {
+  // Written from where it is: neither the last piece nor its UTF-8 form
+  // asks for memory, with the thread or without it.
+  static const char kLine[] = "Alle Menschen sind sterblich";
+  for (bool off : {false, true}) {
+    for (bool utf8 : {false, true}) {
+      SCOPED_TRACE(std::string(off ? "without" : "with") + " the thread" + (utf8 ? ", UTF-8" : ""));
+      gAppendWritersOff = off;
+      int sink = -1;
+      if (utf8) {
+        sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        gProtocol.fileSinkFd = sink;
+        gProtocol.fileSinkUtf8 = true;
+      } else {
+        ::unlink(kProtocolFileName);
+      }
+      ASSERT_TRUE(ProtocolOpen(kTargetFile));
+      const int lines = 20000;  // the last piece shorter than the first
+      for (int i = 0; i < lines; ++i) {
+        if (i == lines / 2) gRefuseNew = true;
+        ProtocolWriteLn(kLine);
+      }
+      bool thrown = false;
+      try {
+        ProtocolClose();
+      } catch (const std::bad_alloc&) {
+        thrown = true;
+      }
+      gRefuseNew = false;
+      EXPECT_FALSE(thrown);
+      std::string expected;
+      for (int i = 0; i < lines; ++i) expected += std::string(kLine) + "\r\n";
+      if (utf8) {
+        ::close(sink);
+        gProtocol.fileSinkFd = -1;
+        EXPECT_TRUE(ReadBytes("SINK.PRO") == expected);
+      } else {
+        EXPECT_TRUE(ReadBytes(kProtocolFileName) == expected);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// The replaceable allocation functions of this program, refusing on
+// request; every form but the aligned ones, so that each block goes back
+// the way it came.
+__attribute__((noinline)) void* operator new(std::size_t bytes) {
+  if (gRefuseNew) throw std::bad_alloc();
+  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
+  throw std::bad_alloc();
+}
+__attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  return gRefuseNew ? nullptr : std::malloc(bytes ? bytes : 1);
+}
+void* operator new[](std::size_t bytes) {
+  return ::operator new(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept {
+  return ::operator new(bytes, tag);
+}
+__attribute__((noinline)) void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  ::operator delete(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  ::operator delete(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  ::operator delete(p);
+}
