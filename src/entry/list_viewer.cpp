@@ -213,7 +213,12 @@ void RunListViewer(ListViewer<Node>& v) {
       continue;
     }
     if (k == key::Esc) break;
-    if (v.editable) ChangingKey(v, k);
+    if (v.editable) {
+      ChangingKey(v, k);
+    } else if (k == key::Enter && v.showLine) {
+      v.showLine(v.k);
+      DrawPage(v, v.k);
+    }
   }
   gShell.lastKey = ' ';
 }

@@ -3,10 +3,10 @@
 // selection rules after the changing keys. What a line looks like and what
 // the changing keys do is given by the editor as plain function pointers.
 #pragma once
-#include "ui/screen.h"
 #include <cstdint>
 
 #include "model/lists.h"
+#include "ui/screen.h"
 
 constexpr int kPageLines = 16;
 
@@ -36,6 +36,9 @@ struct ListViewer {
   bool (*otherKey)(uint8_t key, int32_t k);
   // F2 when editable; may be null.
   void (*termListKey)();
+  // ENTER when read only (the conclusion viewer: the derivation of line k);
+  // the page is then drawn again with the selection unchanged. May be null.
+  void (*showLine)(int32_t k);
 };
 
 // Runs the viewer until ESC; leaves the last key set to a blank.
@@ -44,4 +47,3 @@ void RunListViewer(ListViewer<Node>& viewer);
 
 // Rows 20 to 22 of the key legend; termListKey adds the F2 caption.
 void WriteViewerLegend(bool editable, bool termListKey);
-

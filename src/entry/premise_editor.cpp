@@ -1,10 +1,12 @@
 // The premise editor and the conclusion viewer: judgement lines, typed
 // sentences checked against the term list, inserting and deleting entries;
-// the conclusions come from the conclusion log, their names looked up per line.
+// the conclusions come from the conclusion log, their names looked up per
+// line, and ENTER shows a conclusion's derivation.
 #include <string>
 #include <string_view>
 
 #include "entry/entry.h"
+#include "entry/follows_screen.h"
 #include "entry/list_viewer.h"
 #include "matrix/conclusion_log.h"
 #include "model/judgement.h"
@@ -236,6 +238,13 @@ bool ConclusionLine(int32_t k, JudgementNode& line) {
   return true;
 }
 
+// The read-only legend and ENTER for a conclusion's derivation.
+void WriteConclusionLegend(bool editable) {
+  WriteViewerLegend(editable, true);
+  Write("      ");
+  WriteCaption(" ENTER ", "> Herleitung");
+}
+
 }  // namespace
 
 void ViewConclusionList() {
@@ -245,10 +254,11 @@ void ViewConclusionList() {
   v.lineAt = ConclusionLine;
   v.editable = false;
   v.invalidateOnEmpty = false;
-  v.helpTopic = 4;
+  v.helpTopic = kConclusionHelpTopic;
   v.writeLine = WriteJudgementLine;
-  v.writeLegend = WriteJudgementLegend;
+  v.writeLegend = WriteConclusionLegend;
   v.termListKey = ShowTermListPopup;
+  v.showLine = ShowConclusionDerivation;
   RunListViewer(v);
   gShell.lastKey = ' ';
   // The empty line shown for an empty list is no entry afterwards.

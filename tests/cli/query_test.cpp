@@ -365,17 +365,34 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
       "relation":4,"sentence":"Alle Griechen sind Menschen","takesPart":true})"));
   ASSERT_EQ(d["matrix"].size(), 3u);
   EXPECT_EQ(d["matrix"][2][1].get<int>() & 4, 4) << "Alle Griechen sind Sterblich";
-  bool conclusion = false;
-  for (const Json& c : d["conclusions"]) {
-    EXPECT_TRUE(c["rule"].is_null() && c["grounds"].is_null());
-    conclusion |= c["sentence"] == "Alle Griechen sind Sterblich";
-  }
-  EXPECT_TRUE(conclusion);
+  // Each conclusion with the rule and grounds of its step; the build's
+  // entries with what they entered.
+  std::vector<std::string> steps;
+  for (const Json& c : d["conclusions"])
+    steps.push_back(c["sentence"].get<std::string>() + " " + c["rule"].dump() + " " +
+                    c["grounds"].dump());
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{
+                R"(Alle Menschen sind Menschen "1.0" [{"diagonal":"Menschen"}])",
+                R"(Alle Sterblich sind Sterblich "1.0" [{"diagonal":"Sterblich"}])",
+                R"(Alle Griechen sind Griechen "1.0" [{"diagonal":"Griechen"}])",
+                R"(Alle Menschen sind Sterblich null [{"premise":1}])",
+                R"(Alle Griechen sind Menschen null [{"premise":2}])",
+                R"(Alle Griechen sind Sterblich "1.3" [{"predicate":"Menschen","relation":4,)"
+                R"("subject":"Griechen"},{"predicate":"Sterblich","relation":4,)"
+                R"("subject":"Menschen"}])"}));
   EXPECT_EQ(d["contradictions"], Json::array());
   ASSERT_EQ(d["queries"].size(), 2u);
   EXPECT_EQ(d["queries"][0], Json::parse(R"({"sentence":"Alle Griechen sind Sterblich",
       "input":"Alle Griechen sind Sterblich","verdict":"follows","derived":true,
-      "derivation":null,"countermodel":null,"conflict":null})"));
+      "derivation":{"id":0,
+        "fact":{"subject":"Griechen","predicate":"Sterblich","relation":4},"rule":"1.3",
+        "grounds":[
+          {"id":1,"fact":{"subject":"Griechen","predicate":"Menschen","relation":4},"rule":null,
+           "grounds":[{"premise":2}]},
+          {"id":2,"fact":{"subject":"Menschen","predicate":"Sterblich","relation":4},"rule":null,
+           "grounds":[{"premise":1}]}]},
+      "countermodel":null,"conflict":null})"));
   const Json& no = d["queries"][1];
   EXPECT_EQ(no["verdict"], "does-not-follow");
   EXPECT_EQ(no["derived"], false);
@@ -530,7 +547,7 @@ TEST_F(QueryToolTest, CompletenessOnSmallExamples) {
   const Result both = Shell(
       "$T --utf8 --query 'Alle Sokrates sind Sterblich' --completeness "
       "$E/INDIVID.KOR");
-  EXPECT_NE(both.out.find("hergeleitet\r\n\r\n\r\n\r\n        Vollständigkeitsprüfung:"),
+  EXPECT_NE(both.out.find("(Prämisse 2)\r\n\r\n\r\n\r\n        Vollständigkeitsprüfung:"),
             std::string::npos);
 }
 
