@@ -280,8 +280,8 @@ void BeginSection(bool afterText) {
 
 }  // namespace
 
-void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText) {
-  if (queries.empty()) return;
+bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText) {
+  if (queries.empty()) return true;
   LogicSituation s{};
   ReadLogicSituation(s);
   BeginSection(afterText);
@@ -295,7 +295,10 @@ void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
       case kFollows:
         if (q.derived) {
           Line(5, "folgt, von der Analyse hergeleitet");
-          if (!WriteDerivation(q.query)) Line(5, "Herleitung: nicht genug Speicherplatz");
+          if (!WriteDerivation(q.query)) {
+            ProtocolClose();
+            return false;
+          }
         } else if (analysed) {
           Line(5, "folgt, von den gewählten Regeln nicht hergeleitet"_cp437);
         } else {
@@ -318,6 +321,7 @@ void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
     }
   }
   ProtocolClose();
+  return true;
 }
 
 void WriteCompleteness(const CompletenessReport& r, bool afterText) {

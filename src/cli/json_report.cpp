@@ -12,6 +12,7 @@
 #include "matrix/store.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -355,6 +356,7 @@ Json CompletenessJson(const CompletenessReport& r) {
 }  // namespace
 
 std::string JsonDocument(const RunReport& r) {
+  const long failures = gHeap.failures;
   LogicSituation s{};
   ReadLogicSituation(s);
   std::string out = "{";
@@ -376,6 +378,9 @@ std::string JsonDocument(const RunReport& r) {
   member("contradictions", ContradictionsText(r.analysed));
   member("queries", Dump(QueriesJson(r.queries)));
   if (r.completeness.checked) member("completeness", Dump(CompletenessJson(r.completeness)));
+  // A derivation without its tree or step for want of memory would read as
+  // a fact without a record.
+  if (gHeap.failures != failures) return {};
   out += "}\n";
   return out;
 }

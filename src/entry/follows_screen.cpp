@@ -2,8 +2,10 @@
 // or a status sentence, parsed as the premise editor parses; the exact
 // decision (logic/decision.h) answers on the term situation as it stands,
 // and the answer is shown as scrollable rows: the verdict, whether the
-// analysis derived the fact, a countermodel as a table of terms and
-// elements, or the parts of the situation that conflict.
+// analysis derived the fact and its derivation tree, a countermodel as a
+// table of terms and elements, or the parts of the situation that
+// conflict. The conclusion viewer shows a conclusion's derivation in the
+// same rows.
 #include "entry/follows_screen.h"
 
 #include <new>
@@ -42,6 +44,7 @@ constexpr std::string_view kTermsChanged =
     " Die Begriffe sind seit der Analyse geändert: keine Herleitung ! "_cp437;
 
 constexpr std::string_view kTitle = "Folgerung prüfen ( Herleitung / Gegenmodell )"_cp437;
+constexpr std::string_view kConclusionTitle = "Herleitung einer Konklusion";
 
 void Title(std::string_view text = kTitle) {
   GotoXY(1, 1);
@@ -250,7 +253,7 @@ void AppendConflict(const LogicAnswer& answer, std::vector<AnswerLine>& lines) {
 // asks for the next sentence.
 struct AnswerFrame {
   std::string_view title;
-  std::string_view label;
+  std::string label;
   std::string sentence;
   int helpTopic;
   bool nextKey;
@@ -270,7 +273,8 @@ void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, 
   GotoXY(1, kFieldRow);
   Write(frame.label);
   WhiteText();
-  Write(std::string_view(frame.sentence).substr(0, kScreenColumns - frame.label.size()));
+  if (frame.label.size() < kScreenColumns)
+    Write(std::string_view(frame.sentence).substr(0, kScreenColumns - frame.label.size()));
   NormalColours();
   const int32_t count = static_cast<int32_t>(lines.size());
   for (int r = 0; r < kAnswerRows && top + r < count; ++r) {
@@ -417,19 +421,25 @@ void ShowConclusionDerivation(int32_t k) {
   const ConclusionView c = ConclusionAt(k);
   if (c.relation == 0) return;  // the empty line of an empty list
   try {
+    // Row 3 as the list shows the line.
     AnswerFrame frame{
-        "Herleitung einer Konklusion", "Konklusion: ", {}, kConclusionHelpTopic, false};
-    frame.sentence = std::to_string(k) + ". ";
+        kConclusionTitle, std::to_string(k) + ". Konklusion: ", {}, kConclusionHelpTopic, false};
     for (int bit = 0; bit < 8; ++bit) {
       const uint8_t form = static_cast<uint8_t>(1u << bit);
       if (!(c.relation & form)) continue;
-      if (frame.sentence.back() != ' ') frame.sentence += " und ";
+      if (!frame.sentence.empty()) frame.sentence += " und ";
       AppendJudgementSentence(frame.sentence, c.subject, c.predicate, form);
     }
     std::vector<AnswerLine> lines;
     const uint8_t source = gConclusions.records[k - 1].source;
     DerivationStep step;
-    if (!ConclusionStep(k, step) || step.by == kNotRecorded) {
+    const long failures = gHeap.failures;
+    const bool stepped = ConclusionStep(k, step);
+    if (!stepped && gHeap.failures != failures) {
+      ShowOutOfMemory();
+      return;
+    }
+    if (!stepped || step.by == kNotRecorded) {
       Add(lines, std::string(source == kSourceFile ? kNoRecordOfLoaded : kNoRecordOfEntry),
           kLineMessage);
     } else if (gMatrix.absent) {
@@ -437,7 +447,6 @@ void ShowConclusionDerivation(int32_t k) {
       Add(lines, std::string(kTermsChanged), kLineMessage);
     } else {
       DerivationTree tree{};
-      const long failures = gHeap.failures;
       const bool built = BuildConclusionDerivation(k, tree);
       if (built) AppendTreeRows(tree, true, kScreenColumns, lines);
       FreeDerivation(tree);
