@@ -4,6 +4,7 @@
 // are converted from code page 437 to UTF-8 as the screen shows them.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "analysis/rule_table.h"
 #include "cli/report.h"
@@ -22,7 +23,24 @@ std::string Utf8(std::string_view cp437Text) {
   return cp437::ToUtf8(cp437Text);
 }
 
+// The term names in UTF-8 by number, made once per document: the
+// conclusions and derivations name terms by number, and the term list is a
+// chain.
+struct NameTable {
+  std::vector<std::string> byNumber;
+};
+NameTable gNames;
+
+void TakeNames() {
+  gNames.byNumber.assign(1, std::string());
+  const TermNode* t = gModel.terms.first;
+  for (int32_t i = 1; i <= gModel.terms.count && t; ++i, t = t->next)
+    gNames.byNumber.push_back(Utf8(t->name.view()));
+}
+
 std::string NameAt(int32_t t) {
+  if (t >= 1 && t < static_cast<int32_t>(gNames.byNumber.size()))
+    return gNames.byNumber[static_cast<size_t>(t)];
   return Utf8(TermNameAt(gModel.terms.first, t));
 }
 
@@ -357,6 +375,7 @@ Json CompletenessJson(const CompletenessReport& r) {
 
 std::string JsonDocument(const RunReport& r) {
   const long failures = gHeap.failures;
+  TakeNames();
   LogicSituation s{};
   ReadLogicSituation(s);
   std::string out = "{";
@@ -380,6 +399,7 @@ std::string JsonDocument(const RunReport& r) {
   if (r.completeness.checked) member("completeness", Dump(CompletenessJson(r.completeness)));
   // A derivation without its tree or step for want of memory would read as
   // a fact without a record.
+  gNames = NameTable{};
   if (gHeap.failures != failures) return {};
   out += "}\n";
   return out;

@@ -5,7 +5,6 @@
 
 #include <string_view>
 
-#include "logic/semantics.h"
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "platform/cp437.h"
@@ -144,10 +143,6 @@ void AddRow(std::vector<AnswerLine>& lines, int depth, const std::string& text,
 }
 
 }  // namespace
-
-std::string FactSentence(const Fact& fact) {
-  return Sentence(fact, Names());
-}
 
 void AppendTreeRows(const DerivationTree& tree, bool rootAsEntered, int width,
                     std::vector<AnswerLine>& lines) {

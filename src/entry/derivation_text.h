@@ -21,7 +21,3 @@ constexpr int kDerivationIndentLevels = 10;
 // conclusion list shows it.
 void AppendTreeRows(const DerivationTree& tree, bool rootAsEntered, int width,
                     std::vector<AnswerLine>& lines);
-
-// The sentence of a fact (code page 437): a judgement, "X ist ein
-// Individualbegriff", "X = A VEL B".
-std::string FactSentence(const Fact& fact);
