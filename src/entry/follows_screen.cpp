@@ -41,7 +41,7 @@ constexpr std::string_view kNoRecordOfLoaded =
 constexpr std::string_view kNoRecordOfEntry =
     " Von Hand eingetragen: keine Herleitung aufgezeichnet ! "_cp437;
 constexpr std::string_view kTermsChanged =
-    " Die Begriffe sind seit der Analyse geändert: keine Herleitung ! "_cp437;
+    " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung ! "_cp437;
 
 constexpr std::string_view kTitle = "Folgerung prüfen ( Herleitung / Gegenmodell )"_cp437;
 constexpr std::string_view kConclusionTitle = "Herleitung einer Konklusion";

@@ -441,7 +441,8 @@ TEST_F(FollowsScreenTest, TheConclusionViewerWithoutRecords) {
   InvalidateMatrix();
   Keys(Ext(key::Up) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
-  EXPECT_EQ(RowText(5), " Die Begriffe sind seit der Analyse geändert: keine Herleitung !");
+  EXPECT_EQ(RowText(5),
+            " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung !");
   ASSERT_TRUE(SaveTermSituationFile("B.KOR"));
   ASSERT_TRUE(LoadTermSituationFile("B.KOR"));
   ASSERT_EQ(ConclusionCount(), count);
