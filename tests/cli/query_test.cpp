@@ -752,9 +752,9 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
       const Json& c = conclusions[static_cast<size_t>(k - 1)];
       EXPECT_EQ(c["rule"], *step.label ? Json(step.label) : Json(nullptr)) << k;
       ASSERT_TRUE(c["grounds"].is_array()) << k;
-      if (step.by == kByRule)
-        for (int g = 0; g < step.groundCount; ++g)
-          EXPECT_EQ(c["grounds"][static_cast<size_t>(g)], FactOf(step.grounds[g].fact)) << k;
+      if (step.by != kByRule) continue;
+      for (int g = 0; g < step.groundCount; ++g)
+        EXPECT_EQ(c["grounds"][static_cast<size_t>(g)], FactOf(step.grounds[g].fact)) << k;
     }
   }
   // Shared steps were met, and written by reference.
