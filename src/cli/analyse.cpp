@@ -524,10 +524,13 @@ int Analyse(const Options& o) {
   const std::string target = o.output.empty() ? std::string(kStandardOutput) : o.output;
   if (o.json) {
     int error = 0;
-    if (!WriteAllBytes(fd, JsonDocument(report), error))
+    const std::string document = JsonDocument(report);
+    if (document.empty()) return Shortage(InputName(o.file));
+    if (!WriteAllBytes(fd, document, error))
       return DosFailure(target, DosErrorFromErrno(error, target));
   } else {
-    WriteQueryAnswers(report.queries, report.analysed, protocol);
+    if (!WriteQueryAnswers(report.queries, report.analysed, protocol))
+      return Shortage(InputName(o.file));
     WriteCompleteness(report.completeness, protocol || !report.queries.empty());
   }
   if (gProtocol.sinkError) return DosFailure(target, gProtocol.sinkError);

@@ -7,10 +7,12 @@
 #include <string_view>
 
 #include "cli/report.h"
+#include "entry/follows_screen.h"
 #include "matrix/store.h"
 #include "model/judgement.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
+#include "platform/crt.h"
 #include "protocol/channel.h"
 
 namespace {
@@ -84,10 +86,24 @@ void WriteConflict(const std::vector<LogicPart>& conflict, int indent) {
   for (const LogicPart& p : conflict) Line(indent + 3, PartText(p));
 }
 
-// DERIVATION RECORDS (text): the derivation tree of a derived fact, below
-// its verdict. Empty until the analysis keeps the records; JsonDerivation
-// in json_report.cpp is its counterpart in the document.
-void WriteDerivation(const LogicQuery&) {}
+// The derivation tree of a derived fact below its verdict, in the rows of
+// the "does it follow" screen; DerivationOf in json_report.cpp is its
+// counterpart in the document. False on a shortage of memory.
+bool WriteDerivation(const LogicQuery& q) {
+  constexpr int kIndent = 5;
+  std::vector<AnswerLine> rows;
+  bool recorded = false;
+  // The rows as the screen has them, beyond the margin.
+  if (!AppendDerivationLines(q, rows, kScreenColumns, recorded)) return false;
+  ProtocolWriteLn();
+  if (!recorded) {
+    Line(kIndent, "keine Herleitung aufgezeichnet (von Hand eingetragen)");
+    return true;
+  }
+  Line(kIndent, "Herleitung:");
+  for (const AnswerLine& row : rows) Line(kIndent, row.text);
+  return true;
+}
 
 // A bar on standard error while the completeness check runs.
 struct Progress {
@@ -264,8 +280,8 @@ void BeginSection(bool afterText) {
 
 }  // namespace
 
-void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText) {
-  if (queries.empty()) return;
+bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText) {
+  if (queries.empty()) return true;
   LogicSituation s{};
   ReadLogicSituation(s);
   BeginSection(afterText);
@@ -279,7 +295,10 @@ void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
       case kFollows:
         if (q.derived) {
           Line(5, "folgt, von der Analyse hergeleitet");
-          WriteDerivation(q.query);
+          if (!WriteDerivation(q.query)) {
+            ProtocolClose();
+            return false;
+          }
         } else if (analysed) {
           Line(5, "folgt, von den gewählten Regeln nicht hergeleitet"_cp437);
         } else {
@@ -302,6 +321,7 @@ void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
     }
   }
   ProtocolClose();
+  return true;
 }
 
 void WriteCompleteness(const CompletenessReport& r, bool afterText) {

@@ -4,13 +4,16 @@
 // are converted from code page 437 to UTF-8 as the screen shows them.
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "analysis/rule_table.h"
 #include "cli/report.h"
 #include "matrix/conclusion_log.h"
+#include "matrix/derivations.h"
 #include "matrix/store.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
+#include "platform/heap.h"
 
 namespace {
 
@@ -20,7 +23,24 @@ std::string Utf8(std::string_view cp437Text) {
   return cp437::ToUtf8(cp437Text);
 }
 
+// The term names in UTF-8 by number, made once per document: the
+// conclusions and derivations name terms by number, and the term list is a
+// chain.
+struct NameTable {
+  std::vector<std::string> byNumber;
+};
+NameTable gNames;
+
+void TakeNames() {
+  gNames.byNumber.assign(1, std::string());
+  const TermNode* t = gModel.terms.first;
+  for (int32_t i = 1; i <= gModel.terms.count && t; ++i, t = t->next)
+    gNames.byNumber.push_back(Utf8(t->name.view()));
+}
+
 std::string NameAt(int32_t t) {
+  if (t >= 1 && t < static_cast<int32_t>(gNames.byNumber.size()))
+    return gNames.byNumber[static_cast<size_t>(t)];
   return Utf8(TermNameAt(gModel.terms.first, t));
 }
 
@@ -56,16 +76,103 @@ struct ArrayText {
   }
 };
 
-// DERIVATION RECORDS (document): the rule and grounds of a fact the
-// analysis derived, and its derivation tree back to the premises,
-// definitions, statuses and the build's entries. Null until the analysis
-// keeps the records; WriteDerivation in answers.cpp is its counterpart in
-// the text.
-struct JsonDerivation {
-  Json rule, grounds, tree;
+// Derivations in the document. A fact: {"subject", "predicate",
+// "relation"}, {"status": term, "code"} or {"term", "kind": "VEL"|"ET"}.
+// What the build entered ends a derivation: {"premise": number},
+// {"definition": term, "kind"}, {"status": term, "code"}, {"diagonal": term}.
+Json DerivedFactJson(const Fact& f) {
+  switch (f.type) {
+    case kFactCell:
+      return {{"subject", NameAt(f.x)}, {"predicate", NameAt(f.y)}, {"relation", f.code}};
+    case kFactStatus:
+      return {{"status", NameAt(f.x)}, {"code", f.code}};
+    default:
+      return {{"term", NameAt(f.x)}, {"kind", gModel.kindNames[f.code == kEt ? kEt : kVel]}};
+  }
+}
+
+Json RuleJson(const char* label) {
+  return *label ? Json(label) : Json(nullptr);
+}
+
+// The entry of the build a step stands for; null for a rule's step.
+Json EntryJson(uint8_t by, const Fact& entered, int32_t premise) {
+  switch (by) {
+    case kByPremise:
+      return Json::array({{{"premise", premise}}});
+    case kByDefinition:
+      // A VEL term's definition enters 2 ("Alles an X ist an A"), an ET term's 4.
+      return Json::array(
+          {{{"definition", NameAt(entered.x)}, {"kind", entered.code == 2 ? "VEL" : "ET"}}});
+    case kByStatusEntry:
+      return Json::array({{{"status", NameAt(entered.x)}, {"code", entered.code == 128 ? 3 : 1}}});
+    case kByTermStatus:
+      return Json::array({{{"status", NameAt(entered.x)}, {"code", entered.code}}});
+    case kByTermKind:
+      return Json::array({{{"definition", NameAt(entered.x)},
+                           {"kind", gModel.kindNames[entered.code == kEt ? kEt : kVel]}}});
+    case kByDiagonalPremise:
+      return Json::array({{{"diagonal", NameAt(entered.x)}}});
+    default:
+      return nullptr;
+  }
+}
+
+// A conclusion's own step: its rule and the facts it used; for an entry
+// of the build the entry; both null without a record.
+struct JsonStep {
+  Json rule, grounds;
 };
-JsonDerivation DerivationOf(const LogicQuery&) {
-  return {nullptr, nullptr, nullptr};
+JsonStep ConclusionStepJson(int32_t k) {
+  DerivationStep step;
+  if (!ConclusionStep(k, step) || step.by == kNotRecorded) return {nullptr, nullptr};
+  if (step.by != kByRule && step.by != kByIdentity)
+    return {RuleJson(step.label), EntryJson(step.by, step.entered, step.premise)};
+  Json grounds = Json::array();
+  for (int g = 0; g < step.groundCount; ++g)
+    grounds.push_back(DerivedFactJson(step.grounds[g].fact));
+  return {RuleJson(step.label), std::move(grounds)};
+}
+
+// The tree as nested nodes {"id", "fact", "rule", "grounds"}, "converse":
+// true where the fact is the converse of the entry that made it, "as" where
+// the step names the ground otherwise (a term "inhaltsleer" for a form of
+// its diagonal). A node written once appears again as {"ref": id}. Its
+// grounds are nodes, or the entry of the build that made it, or null when
+// no record says (a hand edit).
+Json NodeJson(const DerivationTree& t, int32_t k, std::vector<bool>& written) {
+  written[static_cast<size_t>(k)] = true;
+  const DerivationNode& node = t.nodes[k];
+  Json out = {{"id", k}, {"fact", DerivedFactJson(node.fact)}, {"rule", RuleJson(node.label)}};
+  if (node.converse) out["converse"] = true;
+  if (node.by != kByRule && node.by != kByIdentity) {
+    out["grounds"] = EntryJson(node.by, node.entered, node.premise);
+    return out;
+  }
+  Json grounds = Json::array();
+  for (int32_t g = 0; g < node.groundCount; ++g) {
+    const DerivationGround& ground = t.grounds[node.firstGround + g];
+    Json child = written[static_cast<size_t>(ground.node)] ? Json{{"ref", ground.node}}
+                                                           : NodeJson(t, ground.node, written);
+    if (!(ground.fact == t.nodes[ground.node].fact) && ground.fact.type != kFactCell)
+      child["as"] = DerivedFactJson(ground.fact);
+    grounds.push_back(std::move(child));
+  }
+  out["grounds"] = std::move(grounds);
+  return out;
+}
+
+// The derivation tree of a fact the analysis derived; null when no record
+// explains it.
+Json DerivationOf(const LogicQuery& q) {
+  const Fact fact = q.status ? Fact{kFactStatus, q.status, q.subject, 0}
+                             : Fact{kFactCell, q.relation, q.subject, q.predicate};
+  DerivationTree tree{};
+  if (!BuildDerivation(fact, tree)) return nullptr;
+  std::vector<bool> written(static_cast<size_t>(tree.nodeCount), false);
+  Json out = NodeJson(tree, 0, written);
+  FreeDerivation(tree);
+  return out;
 }
 
 std::string TermsText() {
@@ -133,16 +240,13 @@ std::string ConclusionsText() {
   ArrayText conclusions;
   for (int32_t k = 1; k <= ConclusionCount(); ++k) {
     const ConclusionView c = ConclusionAt(k);
-    const int32_t s = FindTermPosition(c.subject, gModel.terms.first);
-    const int32_t p = FindTermPosition(c.predicate, gModel.terms.first);
-    const JsonDerivation d = DerivationOf(RelationQuery(s, c.relation, p));
-    conclusions.push_back(
-        {{"subject", Utf8(c.subject)},
-         {"predicate", Utf8(c.predicate)},
-         {"relation", c.relation},
-         {"sentence", RelationSentence(c.subject, c.predicate, c.relation)},
-         {"rule", d.rule},
-         {"grounds", d.grounds}});
+    JsonStep d = ConclusionStepJson(k);
+    conclusions.push_back({{"subject", Utf8(c.subject)},
+                           {"predicate", Utf8(c.predicate)},
+                           {"relation", c.relation},
+                           {"sentence", RelationSentence(c.subject, c.predicate, c.relation)},
+                           {"rule", std::move(d.rule)},
+                           {"grounds", std::move(d.grounds)}});
   }
   return conclusions.Close();
 }
@@ -223,7 +327,7 @@ Json QueriesJson(const std::vector<QueryRun>& queries) {
   for (const QueryRun& q : queries) {
     const LogicAnswer& a = q.answer;
     Json derivation = nullptr;
-    if (q.derived) derivation = DerivationOf(q.query).tree;
+    if (q.derived) derivation = DerivationOf(q.query);
     all.push_back(
         {{"sentence", Utf8(QuerySentence(q.query, gModel.terms.first))},
          {"input", q.typed},
@@ -270,6 +374,8 @@ Json CompletenessJson(const CompletenessReport& r) {
 }  // namespace
 
 std::string JsonDocument(const RunReport& r) {
+  const long failures = gHeap.failures;
+  TakeNames();
   LogicSituation s{};
   ReadLogicSituation(s);
   std::string out = "{";
@@ -291,6 +397,10 @@ std::string JsonDocument(const RunReport& r) {
   member("contradictions", ContradictionsText(r.analysed));
   member("queries", Dump(QueriesJson(r.queries)));
   if (r.completeness.checked) member("completeness", Dump(CompletenessJson(r.completeness)));
+  // A derivation without its tree or step for want of memory would read as
+  // a fact without a record.
+  gNames = NameTable{};
+  if (gHeap.failures != failures) return {};
   out += "}\n";
   return out;
 }

@@ -58,11 +58,13 @@ bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress)
 
 // The answers as text through the protocol channel (file target), in the
 // protocol's margin and encoding; afterText: parted from the text before by
-// two empty lines.
-void WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText);
+// two empty lines. False when a derivation could not be read for want of
+// memory.
+bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool afterText);
 void WriteCompleteness(const CompletenessReport& report, bool afterText);
 
-// The JSON document of the run (UTF-8, one line and its line end).
+// The JSON document of the run (UTF-8, one line and its line end); empty
+// when a derivation could not be read for want of memory.
 std::string JsonDocument(const RunReport& report);
 
 // The text of a part of the situation (code page 437): "Prämisse 2: Alle A

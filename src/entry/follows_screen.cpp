@@ -2,20 +2,26 @@
 // or a status sentence, parsed as the premise editor parses; the exact
 // decision (logic/decision.h) answers on the term situation as it stands,
 // and the answer is shown as scrollable rows: the verdict, whether the
-// analysis derived the fact, a countermodel as a table of terms and
-// elements, or the parts of the situation that conflict.
+// analysis derived the fact and its derivation tree, a countermodel as a
+// table of terms and elements, or the parts of the situation that
+// conflict. The conclusion viewer shows a conclusion's derivation in the
+// same rows.
 #include "entry/follows_screen.h"
 
 #include <new>
 
+#include "entry/derivation_text.h"
 #include "entry/entry.h"
 #include "help/help.h"
 #include "logic/decision.h"
+#include "matrix/conclusion_log.h"
 #include "matrix/store.h"
+#include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/heap.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -25,11 +31,25 @@ constexpr int kFieldColumn = 7, kFieldRow = 3, kFieldWidth = 63;
 constexpr int kFirstAnswerRow = 5, kAnswerRows = 16;
 constexpr int kNameColumns = 17;  // "  1 " and a name of 12 and a blank
 constexpr std::string_view kMark = "X", kNoMark = "·"_cp437;
+// A fact in the matrix or the result terms that no record explains: a bit
+// set by direct editing (or a record lost to a shortage of memory).
+constexpr std::string_view kNoRecordOfCell =
+    " Er steht in der Matrix, aber ohne Herleitung: von Hand eingetragen ! "_cp437;
+constexpr std::string_view kNoRecord = " Keine Herleitung aufgezeichnet ! "_cp437;
+constexpr std::string_view kNoRecordOfLoaded =
+    " Aus einer Datei geladen: keine Herleitung aufgezeichnet ! "_cp437;
+constexpr std::string_view kNoRecordOfEntry =
+    " Von Hand eingetragen: keine Herleitung aufgezeichnet ! "_cp437;
+constexpr std::string_view kTermsChanged =
+    " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung ! "_cp437;
 
-void Title() {
+constexpr std::string_view kTitle = "Folgerung prüfen ( Herleitung / Gegenmodell )"_cp437;
+constexpr std::string_view kConclusionTitle = "Herleitung einer Konklusion";
+
+void Title(std::string_view text = kTitle) {
   GotoXY(1, 1);
   WhiteText();
-  Write("Folgerung prüfen ( Herleitung / Gegenmodell )"_cp437);
+  Write(text);
   NormalColours();
 }
 
@@ -152,13 +172,23 @@ void AppendTruthLines(const LogicModel& model, const LogicSituation& situation,
   Add(lines, sentence);
 }
 
-void AppendFollows(const LogicQuery& query, const LogicAnswer& answer,
+// False on a shortage of memory.
+bool AppendFollows(const LogicQuery& query, const LogicAnswer& answer,
                    std::vector<AnswerLine>& lines) {
   Add(lines, " Der Satz folgt aus der Begriffslage ! ", kLineMessage);
   Add(lines, "");
   if (DerivedByAnalysis(query)) {
-    Add(lines, "Die Analyse hat ihn hergeleitet.");
-    AppendDerivationLines(query, lines);
+    std::vector<AnswerLine> tree;
+    bool recorded = false;
+    if (!AppendDerivationLines(query, tree, kScreenColumns, recorded)) return false;
+    if (recorded) {
+      Add(lines, "Die Analyse hat ihn hergeleitet.");
+      Add(lines, "");
+      Add(lines, "Herleitung:", kLineHeading);
+      for (AnswerLine& line : tree) lines.push_back(std::move(line));
+    } else {
+      Add(lines, std::string(query.status ? kNoRecord : kNoRecordOfCell), kLineMessage);
+    }
   } else if (gMatrix.analysed) {
     Add(lines, " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden ! "_cp437,
         kLineMessage);
@@ -169,10 +199,11 @@ void AppendFollows(const LogicQuery& query, const LogicAnswer& answer,
   Add(lines, "");
   if (answer.grounds.empty()) {
     Add(lines, "Er folgt aus jeder Begriffslage.");
-    return;
+    return true;
   }
   Add(lines, "Er folgt schon aus:", kLineHeading);
   for (const LogicPart& part : answer.grounds) Add(lines, PartText(part));
+  return true;
 }
 
 void AppendCountermodel(const LogicQuery& query, const LogicAnswer& answer,
@@ -201,17 +232,33 @@ void AppendConflict(const LogicAnswer& answer, std::vector<AnswerLine>& lines) {
   for (const LogicPart& part : answer.conflict) Add(lines, PartText(part));
 }
 
+// What frames the rows of an answer: the title, the row above them (a
+// label and the sentence, in white), the help topic, and whether ENTER
+// asks for the next sentence.
+struct AnswerFrame {
+  std::string_view title;
+  std::string label;
+  std::string sentence;
+  int helpTopic;
+  bool nextKey;
+};
+
+AnswerFrame QuestionFrame(const LogicQuery& query) {
+  return {kTitle, "Satz: ", QuerySentence(query, gModel.terms.first), kFollowsHelpTopic, true};
+}
+
 // Rows 5 to 20 from line `top` on, the position when the answer is longer
 // than the rows, and the key legend.
-void DrawAnswer(const LogicQuery& query, const std::vector<AnswerLine>& lines, int32_t top) {
+void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, int32_t top) {
   FullWindow();
   NormalColours();
   ClrScr();
-  Title();
+  Title(frame.title);
   GotoXY(1, kFieldRow);
-  Write("Satz: ");
+  Write(frame.label);
   WhiteText();
-  Write(QuerySentence(query, gModel.terms.first).substr(0, kScreenColumns - 6));
+  if (frame.label.size() < kScreenColumns)
+    Write(std::string_view(frame.sentence).substr(0, kScreenColumns - frame.label.size()));
   NormalColours();
   const int32_t count = static_cast<int32_t>(lines.size());
   for (int r = 0; r < kAnswerRows && top + r < count; ++r) {
@@ -236,7 +283,7 @@ void DrawAnswer(const LogicQuery& query, const std::vector<AnswerLine>& lines, i
   WriteCaption(" Home ", ">");
   WriteCaption(" End ", "> Anfang / Ende");
   GotoXY(1, 23);
-  WriteCaption(" ENTER ", "> Nächster Satz  "_cp437);
+  if (frame.nextKey) WriteCaption(" ENTER ", "> Nächster Satz  "_cp437);
   WriteCaption(" ESC ", "> Zurück"_cp437);
   if (gSettings.helpOn) {
     Write("  ");
@@ -245,23 +292,24 @@ void DrawAnswer(const LogicQuery& query, const std::vector<AnswerLine>& lines, i
   GotoXY(1, 25);
 }
 
-// Shows the answer until ENTER (true: the next sentence) or ESC (false).
-bool ShowAnswer(const LogicQuery& query, const std::vector<AnswerLine>& lines) {
+// Shows the answer until ENTER (true: the next sentence, where the frame
+// offers it) or ESC (false).
+bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines) {
   const int32_t count = static_cast<int32_t>(lines.size());
   const int32_t lastTop = count > kAnswerRows ? count - kAnswerRows : 0;
   int32_t top = 0;
   for (;;) {
     CursorHidden();  // again after the help viewer, which shows the block
-    DrawAnswer(query, lines, top);
+    DrawAnswer(frame, lines, top);
     uint8_t k = ReadKey();
-    if (k == key::Esc || k == key::Enter) {
+    if (k == key::Esc || (k == key::Enter && frame.nextKey)) {
       CursorBlock();
       return k == key::Enter;
     }
     if (k != 0 || !KeyPressed()) continue;
     switch (ReadKey()) {
       case key::F1:
-        ShowHelpTopic(kFollowsHelpTopic);
+        ShowHelpTopic(frame.helpTopic);
         break;
       case key::Up:
         --top;
@@ -309,12 +357,16 @@ bool DerivedByAnalysis(const LogicQuery& query) {
   return (CellValue(query.subject, query.predicate, n) & query.relation) == query.relation;
 }
 
-// TO BE FILLED from the derivation records of the analysis: the tree from
-// the fact back to premises, definitions, statuses and the build's entries,
-// each step with its rule as the protocol names it. Writes nothing for now.
-void AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
-  (void)query;
-  (void)lines;
+bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines, int width,
+                           bool& recorded) {
+  const Fact fact = query.status ? Fact{kFactStatus, query.status, query.subject, 0}
+                                 : Fact{kFactCell, query.relation, query.subject, query.predicate};
+  DerivationTree tree{};
+  const long failures = gHeap.failures;
+  recorded = BuildDerivation(fact, tree);
+  if (recorded) AppendTreeRows(tree, false, width, lines);
+  FreeDerivation(tree);
+  return recorded || gHeap.failures == failures;
 }
 
 bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
@@ -331,7 +383,7 @@ bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
     }
     switch (answer.verdict) {
       case kFollows:
-        AppendFollows(query, answer, lines);
+        if (!AppendFollows(query, answer, lines)) return false;
         break;
       case kDoesNotFollow:
         AppendCountermodel(query, answer, situation, lines);
@@ -346,6 +398,55 @@ bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
   } catch (const std::bad_alloc&) {
     return false;
   }
+}
+
+void ShowConclusionDerivation(int32_t k) {
+  if (k < 1 || k > ConclusionCount()) return;
+  const ConclusionView c = ConclusionAt(k);
+  if (c.relation == 0) return;  // the empty line of an empty list
+  try {
+    // Row 3 as the list shows the line.
+    AnswerFrame frame{
+        kConclusionTitle, std::to_string(k) + ". Konklusion: ", {}, kConclusionHelpTopic, false};
+    for (int bit = 0; bit < 8; ++bit) {
+      const uint8_t form = static_cast<uint8_t>(1u << bit);
+      if (!(c.relation & form)) continue;
+      if (!frame.sentence.empty()) frame.sentence += " und ";
+      AppendJudgementSentence(frame.sentence, c.subject, c.predicate, form);
+    }
+    std::vector<AnswerLine> lines;
+    const uint8_t source = gConclusions.records[k - 1].source;
+    DerivationStep step;
+    const long failures = gHeap.failures;
+    const bool stepped = ConclusionStep(k, step);
+    if (!stepped && gHeap.failures != failures) {
+      ShowOutOfMemory();
+      return;
+    }
+    if (!stepped || step.by == kNotRecorded) {
+      Add(lines, std::string(source == kSourceFile ? kNoRecordOfLoaded : kNoRecordOfEntry),
+          kLineMessage);
+    } else if (gMatrix.absent) {
+      // The record names terms by number; they have changed since.
+      Add(lines, std::string(kTermsChanged), kLineMessage);
+    } else {
+      DerivationTree tree{};
+      const bool built = BuildConclusionDerivation(k, tree);
+      if (built) AppendTreeRows(tree, true, kScreenColumns, lines);
+      FreeDerivation(tree);
+      if (!built) {
+        if (gHeap.failures != failures) {
+          ShowOutOfMemory();
+          return;
+        }
+        Add(lines, std::string(kNoRecordOfEntry), kLineMessage);
+      }
+    }
+    ShowAnswer(frame, lines);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemory();
+  }
+  CursorBlock();
 }
 
 void CheckConsequenceScreen() {
@@ -365,7 +466,7 @@ void CheckConsequenceScreen() {
         ShowOutOfMemory();
         break;
       }
-      if (!ShowAnswer(query, lines)) break;
+      if (!ShowAnswer(QuestionFrame(query), lines)) break;
     }
   } catch (const std::bad_alloc&) {
     // The strings of the screen itself; the term situation is untouched.

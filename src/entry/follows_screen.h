@@ -9,8 +9,10 @@
 #include "logic/semantics.h"
 #include "ui/help_topics.h"
 
-// The help topic of the screen.
+// The help topic of the screen, and that of the conclusion viewer (the
+// premise editor's).
 constexpr HelpTopic kFollowsHelpTopic = kHelpConsequenceCheck;
+constexpr HelpTopic kConclusionHelpTopic = kHelpPremiseEntry;
 
 // One row of the answer; the answer scrolls as a whole.
 constexpr uint8_t kLinePlain = 0, kLineMessage = 1, kLineHeading = 2;
@@ -31,7 +33,14 @@ bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines);
 // result lists (a status) after an analysis of the current terms.
 bool DerivedByAnalysis(const LogicQuery& query);
 
-// The derivation tree of a fact that the analysis derived, one row per
-// step, appended to lines. It is built from the derivation records of the
-// analysis; until they exist it writes nothing.
-void AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines);
+// The derivation tree of a fact that the analysis derived, from its
+// derivation records: one row per step, width columns at most where that
+// is possible, appended to lines. recorded: false when no record explains
+// the fact (a hand edit of the matrix); nothing is appended then. False
+// on a shortage of memory.
+bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines, int width,
+                           bool& recorded);
+
+// The derivation of conclusion k of the conclusion list, as the "does it
+// follow" screen shows a tree, scrollable until ESC.
+void ShowConclusionDerivation(int32_t k);

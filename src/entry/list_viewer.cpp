@@ -211,7 +211,12 @@ void RunListViewer(ListViewer<Node>& v) {
       continue;
     }
     if (k == key::Esc) break;
-    if (v.editable) ChangingKey(v, k);
+    if (v.editable) {
+      ChangingKey(v, k);
+    } else if (k == key::Enter && v.showLine) {
+      v.showLine(v.context, v.k);
+      DrawPage(v, v.k);
+    }
   }
   gShell.lastKey = ' ';
 }

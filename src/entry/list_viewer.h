@@ -40,6 +40,9 @@ struct ListViewer {
   bool (*otherKey)(void* context, uint8_t key, int32_t k);
   // F2 when editable; may be null.
   void (*termListKey)(void* context);
+  // ENTER when read only (the conclusion viewer: the derivation of line k);
+  // the page is then drawn again with the selection unchanged. May be null.
+  void (*showLine)(void* context, int32_t k);
 };
 
 // Runs the viewer until ESC; leaves the last key set to a blank.
@@ -48,4 +51,3 @@ void RunListViewer(ListViewer<Node>& viewer);
 
 // Rows 20 to 22 of the key legend; termListKey adds the F2 caption.
 void WriteViewerLegend(bool editable, bool termListKey);
-

@@ -1,10 +1,12 @@
 // The premise editor and the conclusion viewer: judgement lines, typed
 // sentences checked against the term list, inserting and deleting entries;
-// the conclusions come from the conclusion log, their names looked up per line.
+// the conclusions come from the conclusion log, their names looked up per
+// line, and ENTER shows a conclusion's derivation.
 #include <string>
 #include <string_view>
 
 #include "entry/entry.h"
+#include "entry/follows_screen.h"
 #include "entry/list_viewer.h"
 #include "matrix/conclusion_log.h"
 #include "model/judgement.h"
@@ -246,6 +248,13 @@ bool ConclusionLine(void*, int32_t k, JudgementNode& line) {
   return true;
 }
 
+// The read-only legend and ENTER for a conclusion's derivation.
+void WriteConclusionLegend(void*, bool editable) {
+  WriteViewerLegend(editable, true);
+  Write("      ");
+  WriteCaption(" ENTER ", "> Herleitung");
+}
+
 }  // namespace
 
 void ViewConclusionList() {
@@ -256,12 +265,13 @@ void ViewConclusionList() {
   v.context = &editor;
   v.editable = false;
   v.invalidateOnEmpty = false;
-  v.helpTopic = kHelpPremiseEntry;
+  v.helpTopic = kConclusionHelpTopic;
   v.writeLine = [](void* context, const JudgementNode& node, int32_t i) {
     WriteJudgementLine(EditorOf(context), node, i);
   };
-  v.writeLegend = WriteJudgementLegend;
+  v.writeLegend = WriteConclusionLegend;
   v.termListKey = [](void*) { ShowTermListPopup(); };
+  v.showLine = [](void*, int32_t k) { ShowConclusionDerivation(k); };
   RunListViewer(v);
   gShell.lastKey = ' ';
   // The empty line shown for an empty list is no entry afterwards.

@@ -469,14 +469,14 @@ struct Builder {
   int32_t refCapacity;
 };
 
-// The node of fact (established before limit), made and queued when new;
-// -1 on a shortage.
-int32_t NodeFor(Builder& b, Fact fact, int64_t limit) {
-  const int32_t ref = Establishing(b.x, fact, limit);
+// The node of fact as reference ref made it, made and queued when new;
+// -1 on a shortage. Unshared, it stays out of the lookup of facts (a root
+// whose record only repeated what stood already).
+int32_t NodeOf(Builder& b, const Fact& fact, int32_t ref, bool shared) {
   const uint64_t key = Key(fact);
   if (!MemoRoom(b.memo)) return -1;
   const uint32_t h = Slot(b.memo, key);
-  if (b.memo.keys[h]) return b.memo.nodes[h];
+  if (shared && b.memo.keys[h]) return b.memo.nodes[h];
   DerivationTree& t = b.tree;
   if (!Grow(t.nodes, t.nodeCount, t.nodeCapacity, static_cast<int64_t>(t.nodeCount) + 1) ||
       !Grow(b.refs, t.nodeCount, b.refCapacity, static_cast<int64_t>(t.nodeCount) + 1) ||
@@ -512,10 +512,17 @@ int32_t NodeFor(Builder& b, Fact fact, int64_t limit) {
         !(step.entered.x == fact.x && step.entered.y == fact.y && (step.entered.code & fact.code));
     if (step.count > 0) b.stack[b.stackCount++] = k;
   }
+  if (!shared) return k;
   b.memo.keys[h] = key;
   b.memo.nodes[h] = k;
   ++b.memo.used;
   return k;
+}
+
+// The node of fact (established before limit).
+int32_t NodeFor(Builder& b, Fact fact, int64_t limit) {
+  const int32_t ref = Establishing(b.x, fact, limit);
+  return NodeOf(b, fact, ref, true);
 }
 
 bool Expand(Builder& b, int32_t k) {
@@ -539,16 +546,15 @@ bool Expand(Builder& b, int32_t k) {
   return true;
 }
 
-}  // namespace
-
-bool BuildDerivation(const Fact& fact, DerivationTree& tree) {
+// The tree below the root: ref, or the first reference that established
+// the fact when ref is kNone.
+bool BuildTree(Fact root, int32_t ref, bool shared, DerivationTree& tree) {
   FreeDerivation(tree);
   const Index* x = CurrentIndex();
   if (!x) return false;
   Builder b{*x, tree, Memo{}, nullptr, 0, 0, nullptr, 0};
-  Fact root = fact;
   if (root.type == kFactCell) root.code = static_cast<uint8_t>(root.code & -root.code);
-  bool ok = NodeFor(b, root, INT64_MAX) == 0;
+  bool ok = (ref == kNone ? NodeFor(b, root, INT64_MAX) : NodeOf(b, root, ref, shared)) == 0;
   ok = ok && tree.nodes[0].by != kNotRecorded;
   while (ok && b.stackCount > 0) ok = Expand(b, b.stack[--b.stackCount]);
   FreeRecord(b.memo.keys);
@@ -557,6 +563,23 @@ bool BuildDerivation(const Fact& fact, DerivationTree& tree) {
   FreeRecord(b.refs);
   if (!ok) FreeDerivation(tree);
   return ok;
+}
+
+}  // namespace
+
+bool BuildDerivation(const Fact& fact, DerivationTree& tree) {
+  return BuildTree(fact, kNone, true, tree);
+}
+
+bool BuildConclusionDerivation(int32_t k, DerivationTree& tree) {
+  FreeDerivation(tree);
+  if (k < 1 || k > gConclusions.count) return false;
+  const ConclusionRecord& r = gConclusions.records[k - 1];
+  if (!Indexed(r) || !r.relation) return false;
+  // A form the record added is established by it and by nothing before;
+  // one it only repeated may stand below it, made by an earlier entry.
+  const uint8_t form = r.added ? r.added : r.relation;
+  return BuildTree(Fact{kFactCell, form, r.subject, r.predicate}, k - 1, r.added != 0, tree);
 }
 
 void FreeDerivation(DerivationTree& tree) {

@@ -157,6 +157,10 @@ struct DerivationTree {
 // False when nothing derived or entered the fact, or on a shortage (the
 // tree is then empty).
 bool BuildDerivation(const Fact& fact, DerivationTree& tree);
+// The tree of conclusion k (1 <= k <= count) as its own record made it,
+// even where an earlier entry had made the same fact; false for a record
+// without its derivation (read from a file, a hand edit) or on a shortage.
+bool BuildConclusionDerivation(int32_t k, DerivationTree& tree);
 void FreeDerivation(DerivationTree& tree);
 
 // One conclusion's own step (1 <= k <= count), without the tree below it.

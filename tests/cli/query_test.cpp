@@ -22,10 +22,12 @@
 #include "cli/report.h"
 #include "files/term_files.h"
 #include "logic/logic_fixture.h"
+#include "matrix/derivations.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "model/settings.h"
 #include "protocol/channel.h"
+#include "support/derivation_checks.h"
 #include "support/harness.h"
 
 namespace {
@@ -365,17 +367,34 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
       "relation":4,"sentence":"Alle Griechen sind Menschen","takesPart":true})"));
   ASSERT_EQ(d["matrix"].size(), 3u);
   EXPECT_EQ(d["matrix"][2][1].get<int>() & 4, 4) << "Alle Griechen sind Sterblich";
-  bool conclusion = false;
-  for (const Json& c : d["conclusions"]) {
-    EXPECT_TRUE(c["rule"].is_null() && c["grounds"].is_null());
-    conclusion |= c["sentence"] == "Alle Griechen sind Sterblich";
-  }
-  EXPECT_TRUE(conclusion);
+  // Each conclusion with the rule and grounds of its step; the build's
+  // entries with what they entered.
+  std::vector<std::string> steps;
+  for (const Json& c : d["conclusions"])
+    steps.push_back(c["sentence"].get<std::string>() + " " + c["rule"].dump() + " " +
+                    c["grounds"].dump());
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{
+                R"(Alle Menschen sind Menschen "1.0" [{"diagonal":"Menschen"}])",
+                R"(Alle Sterblich sind Sterblich "1.0" [{"diagonal":"Sterblich"}])",
+                R"(Alle Griechen sind Griechen "1.0" [{"diagonal":"Griechen"}])",
+                R"(Alle Menschen sind Sterblich null [{"premise":1}])",
+                R"(Alle Griechen sind Menschen null [{"premise":2}])",
+                R"(Alle Griechen sind Sterblich "1.3" [{"predicate":"Menschen","relation":4,)"
+                R"("subject":"Griechen"},{"predicate":"Sterblich","relation":4,)"
+                R"("subject":"Menschen"}])"}));
   EXPECT_EQ(d["contradictions"], Json::array());
   ASSERT_EQ(d["queries"].size(), 2u);
   EXPECT_EQ(d["queries"][0], Json::parse(R"({"sentence":"Alle Griechen sind Sterblich",
       "input":"Alle Griechen sind Sterblich","verdict":"follows","derived":true,
-      "derivation":null,"countermodel":null,"conflict":null})"));
+      "derivation":{"id":0,
+        "fact":{"subject":"Griechen","predicate":"Sterblich","relation":4},"rule":"1.3",
+        "grounds":[
+          {"id":1,"fact":{"subject":"Griechen","predicate":"Menschen","relation":4},"rule":null,
+           "grounds":[{"premise":2}]},
+          {"id":2,"fact":{"subject":"Menschen","predicate":"Sterblich","relation":4},"rule":null,
+           "grounds":[{"premise":1}]}]},
+      "countermodel":null,"conflict":null})"));
   const Json& no = d["queries"][1];
   EXPECT_EQ(no["verdict"], "does-not-follow");
   EXPECT_EQ(no["derived"], false);
@@ -530,7 +549,7 @@ TEST_F(QueryToolTest, CompletenessOnSmallExamples) {
   const Result both = Shell(
       "$T --utf8 --query 'Alle Sokrates sind Sterblich' --completeness "
       "$E/INDIVID.KOR");
-  EXPECT_NE(both.out.find("hergeleitet\r\n\r\n\r\n\r\n        Vollständigkeitsprüfung:"),
+  EXPECT_NE(both.out.find("(Prämisse 2)\r\n\r\n\r\n\r\n        Vollständigkeitsprüfung:"),
             std::string::npos);
 }
 
@@ -605,6 +624,142 @@ TEST_F(CompletenessTest, AgreesWithOneQuestionPerFact) {
       EXPECT_EQ(logictest::Describe(report.notDerived[k]), logictest::Describe(notDerived[k]));
     EXPECT_TRUE(report.unsound.empty());
   }
+}
+
+// The document's form of a fact of terms T1, T2, ...
+Json FactOf(const Fact& f) {
+  auto name = [](int32_t x) { return "T" + std::to_string(x); };
+  if (f.type == kFactCell)
+    return {{"subject", name(f.x)}, {"predicate", name(f.y)}, {"relation", f.code}};
+  if (f.type == kFactStatus) return {{"status", name(f.x)}, {"code", f.code}};
+  return {{"term", name(f.x)}, {"kind", f.code == kVel ? "VEL" : "ET"}};
+}
+
+// Whether the document's tree is the tree t, node by node; written: the
+// nodes met so far, each written once before it is referred to.
+std::string SameTree(const Json& d, const DerivationTree& t, std::vector<bool>& written) {
+  const int32_t k = d.value("id", -1);
+  if (k < 0 || k >= t.nodeCount || written[static_cast<size_t>(k)]) return "bad id " + d.dump();
+  written[static_cast<size_t>(k)] = true;
+  const DerivationNode& node = t.nodes[k];
+  if (d["fact"] != FactOf(node.fact)) return "fact " + d.dump();
+  if (d["rule"] != (*node.label ? Json(node.label) : Json(nullptr))) return "rule " + d.dump();
+  if (d.value("converse", false) != node.converse) return "converse " + d.dump();
+  const Json& g = d["grounds"];
+  const std::string x = "T" + std::to_string(node.entered.x);
+  switch (node.by) {
+    case kByRule:
+    case kByIdentity:
+      if (!g.is_array() || g.size() != static_cast<size_t>(node.groundCount))
+        return "grounds " + d.dump();
+      for (int32_t i = 0; i < node.groundCount; ++i) {
+        const DerivationGround& ground = t.grounds[node.firstGround + i];
+        const Json& child = g[static_cast<size_t>(i)];
+        // "inhaltsleer" and "widersprüchlich" stand for a form of the diagonal.
+        if (ground.fact.type == kFactStatus && ground.fact.code >= 5 &&
+            child.value("as", Json()) != FactOf(ground.fact))
+          return "as " + child.dump();
+        if (child.contains("ref")) {
+          if (child["ref"] != ground.node || !written[static_cast<size_t>(ground.node)])
+            return "ref " + child.dump();
+        } else if (child.value("id", -1) != ground.node) {
+          return "ground " + child.dump();
+        } else if (std::string why = SameTree(child, t, written); !why.empty()) {
+          return why;
+        }
+      }
+      return "";
+    case kByPremise:
+      return g == Json::parse("[{\"premise\":" + std::to_string(node.premise) + "}]")
+                 ? ""
+                 : "premise " + d.dump();
+    case kByDiagonalPremise:
+      return g == Json::array({{{"diagonal", x}}}) ? "" : "diagonal " + d.dump();
+    case kByDefinition:
+      return g == Json::array(
+                      {{{"definition", x}, {"kind", node.entered.code == 2 ? "VEL" : "ET"}}})
+                 ? ""
+                 : "definition " + d.dump();
+    case kByTermKind:
+      return g == Json::array(
+                      {{{"definition", x}, {"kind", node.entered.code == kVel ? "VEL" : "ET"}}})
+                 ? ""
+                 : "kind " + d.dump();
+    case kByStatusEntry:
+    case kByTermStatus:
+      return g.size() == 1 && g[0]["status"] == x ? "" : "status " + d.dump();
+    default:
+      return "no record " + d.dump();
+  }
+}
+
+// Every derivation of the document is the derivation tree of its fact, and
+// that tree is sound down to the entries of the build; every conclusion
+// carries its own step.
+TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
+  std::mt19937 random(77);
+  long nodes = 0, refs = 0;
+  for (int round = 0; round < 16; ++round) {
+    ClearTermSituation();
+    const LogicSituation s = logictest::RandomSituation(random, {3 + round % 3, round % 3, 2, 7});
+    logictest::PutIntoLists(s);
+    ASSERT_TRUE(Run(BuildAndAnalyse));
+    if (gMatrix.analysed != 1) continue;
+    SCOPED_TRACE(logictest::Describe(s));
+    const int32_t n = gModel.terms.count;
+    std::vector<QueryRun> queries;
+    std::vector<Fact> facts;
+    for (int32_t i = 1; i <= n; ++i) {
+      for (int32_t j = 1; j <= n; ++j)
+        for (int b = 1; b <= 128; b *= 2)
+          if (CellValue(i, j, n) & b) {
+            queries.push_back({"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false});
+            facts.push_back({kFactCell, static_cast<uint8_t>(b), i, j});
+          }
+      for (uint8_t st = 1; st <= 4; ++st) {
+        queries.push_back({"", StatusQuery(i, st), {}, false});
+        facts.push_back({kFactStatus, st, i, 0});
+      }
+    }
+    ASSERT_TRUE(DecideQueries(queries, true));
+    const Json d = Json::parse(JsonDocument(RunReport{"R.KOR", 'J', true, false, queries, {}}),
+                               nullptr, false);
+    ASSERT_FALSE(d.is_discarded());
+    for (size_t q = 0; q < queries.size(); ++q) {
+      const Json& derivation = d["queries"][q]["derivation"];
+      DerivationTree t{};
+      if (!queries[q].derived) {
+        EXPECT_TRUE(derivation.is_null());
+        continue;
+      }
+      ASSERT_TRUE(BuildDerivation(facts[q], t)) << q;
+      ASSERT_EQ(derivation_checks::CheckTree(t), "") << q;
+      std::vector<bool> written(static_cast<size_t>(t.nodeCount), false);
+      ASSERT_EQ(SameTree(derivation, t, written), "") << q;
+      for (bool w : written) EXPECT_TRUE(w);
+      nodes += t.nodeCount;
+      const std::string text = derivation.dump();
+      for (size_t at = text.find("\"ref\""); at != std::string::npos;
+           at = text.find("\"ref\"", at + 1))
+        ++refs;
+      FreeDerivation(t);
+    }
+    const Json& conclusions = d["conclusions"];
+    ASSERT_EQ(conclusions.size(), static_cast<size_t>(ConclusionCount()));
+    for (int32_t k = 1; k <= ConclusionCount(); ++k) {
+      DerivationStep step;
+      ASSERT_TRUE(ConclusionStep(k, step));
+      const Json& c = conclusions[static_cast<size_t>(k - 1)];
+      EXPECT_EQ(c["rule"], *step.label ? Json(step.label) : Json(nullptr)) << k;
+      ASSERT_TRUE(c["grounds"].is_array()) << k;
+      if (step.by != kByRule) continue;
+      for (int g = 0; g < step.groundCount; ++g)
+        EXPECT_EQ(c["grounds"][static_cast<size_t>(g)], FactOf(step.grounds[g].fact)) << k;
+    }
+  }
+  // Shared steps were met, and written by reference.
+  EXPECT_GT(nodes, 500);
+  EXPECT_GT(refs, 0);
 }
 
 TEST_F(CompletenessTest, ReportsADerivedFactThatDoesNotFollow) {

@@ -4,7 +4,9 @@
 // ENTER / ESC flow, F1, the main menu's key, and shortages of memory.
 #include "entry/follows_screen.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <new>
 #include <set>
@@ -14,10 +16,13 @@
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
 #include "app/app.h"
+#include "entry/derivation_text.h"
 #include "entry/entry_fixture.h"
+#include "files/term_files.h"
 #include "help/help.h"
 #include "logic/decision.h"
 #include "matrix/matrix_menu.h"
+#include "model/judgement.h"
 #include "protocol/channel.h"
 
 // Every operator new of this test program can be made to throw: the call
@@ -159,6 +164,299 @@ TEST_F(FollowsScreenTest, StatusSentences) {
   EXPECT_FALSE(Ask("Sokrates ist ein Nicht-Negat-Individualbegriff"));
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
   EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+}
+
+// The rows of the answer from the one reading text on, up to the first
+// empty row.
+std::vector<std::string> RowsFrom(const std::string& text) {
+  std::vector<std::string> rows;
+  int r = 1;
+  while (r <= 20 && RowText(r) != text) ++r;
+  for (; r <= 20 && !RowText(r).empty(); ++r) rows.push_back(RowText(r));
+  return rows;
+}
+
+std::string Example(const std::string& name) {
+  return std::string(KORVANTE_SOURCE_DIR) + "/examples/" + name;
+}
+
+// Once the analysis ran, a sentence that follows shows its derivation: each
+// step with its rule, its grounds indented below it, down to the premises,
+// definitions, statuses and the diagonal; a step needed twice is shown once.
+TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    char preset;
+    const char* sentence;
+    std::vector<std::string> rows;  // from "Herleitung:" on
+  } cases[] = {
+      {"Barbara",
+       Barbara,
+       'N',
+       "Alle Griechen sind Sterblich",
+       {"Herleitung:", "Alle Griechen sind Sterblich   (Regel 1.3)",
+        "   Alle Griechen sind Menschen   (Prämisse 1)",
+        "   Alle Menschen sind Sterblich   (Prämisse 2)"}},
+      {"the converse of Barbara's conclusion",
+       Barbara,
+       'N',
+       "Alles an Sterblich ist an Griechen",
+       {"Herleitung:", "Alles an Sterblich ist an Griechen   (Regel 1.3, umgekehrt)",
+        "   Alle Griechen sind Menschen   (Prämisse 1)",
+        "   Alle Menschen sind Sterblich   (Prämisse 2)"}},
+      {"a premise",
+       Barbara,
+       'N',
+       "Alle Menschen sind Sterblich",
+       {"Herleitung:", "Alle Menschen sind Sterblich   (Prämisse 2)"}},
+      {"the diagonal",
+       Barbara,
+       'N',
+       "Alles an Griechen ist an Griechen",
+       {"Herleitung:", "Alles an Griechen ist an Griechen   (Diagonale, Regel 1.0, umgekehrt)"}},
+      {"a chain",
+       [] { ASSERT_TRUE(LoadTermSituationFile(Example("SORITES.KOR"))); },
+       'J',
+       "Alle Pudel sind Lebewesen",
+       {"Herleitung:", "Alle Pudel sind Lebewesen   (Regel 1.3)",
+        "   Alle Pudel sind Wirbeltiere   (Regel 1.3)",
+        "      Alle Pudel sind Säugetiere   (Regel 1.3)",
+        "         Alle Pudel sind Hunde   (Prämisse 1)",
+        "         Alle Hunde sind Säugetiere   (Prämisse 2)",
+        "      Alle Säugetiere sind Wirbeltiere   (Prämisse 3)",
+        "   Alle Wirbeltiere sind Lebewesen   (Prämisse 4)"}},
+      {"a status",
+       [] { ASSERT_TRUE(LoadTermSituationFile(Example("INDIVID.KOR"))); },
+       'J',
+       "Sokrates ist ein Nicht-Negat-Individualbegriff",
+       {"Herleitung:", "Sokrates ist ein Nicht-Negat-Individualbegriff   (Regel 6.8a)",
+        "   Sokrates ist ein Individualbegriff   (Status laut Begriffsliste)"}},
+      {"a status of the build and a definition",
+       [] { ASSERT_TRUE(LoadTermSituationFile(Example("VELET.KOR"))); },
+       'J',
+       "Einige Tiere sind Schwarzhunde",
+       {"Herleitung:", "Einige Tiere sind Schwarzhunde   (Regel 2.2aa)",
+        "   Alles an Tiere ist an Hunde   (Regel 1.3, umgekehrt)",
+        "      Alle Hunde sind Haustiere",
+        "                            (Definition Haustiere = Hunde VEL Katzen, umgekehrt)",
+        "      Alle Haustiere sind Tiere   (Prämisse 1)",
+        "   Einige Hunde sind Schwarzhunde   (Regel 2.7ba, umgekehrt)",
+        "      Alles an Hunde ist an Hunde   (Diagonale, Regel 1.0, umgekehrt)",
+        "      Einige Schwarze sind Hunde   (Prämisse 2, umgekehrt)",
+        "      Schwarzhunde = Hunde ET Schwarze   (Definition laut Begriffsliste)"}},
+      {"a step needed twice",
+       [] {
+         AddTerm("Dackel");
+         AddTerm("Tiere");
+         AddTerm("Hunde");
+         AddJudgement(gModel.premises, 2, "Hunde", "Dackel");
+         AddJudgement(gModel.premises, 16, "Hunde", "Dackel");
+         AddJudgement(gModel.premises, 2, "Tiere", "Hunde");
+       },
+       'J',
+       "Einige Tiere sind Tiere",
+       {"Herleitung:", "Einige Tiere sind Tiere   (Regel 2.2aa)",
+        "   Alles an Tiere ist an Dackel   (Regel 1.3, umgekehrt)",
+        "      Alle Dackel sind Hunde   (Prämisse 1, umgekehrt)",
+        "      Alle Hunde sind Tiere   (Prämisse 3, umgekehrt)",
+        "   Einige Dackel sind Tiere   (Regel 2.2aa, umgekehrt)",
+        "      Alles an Tiere ist an Dackel   (siehe oben)",
+        "      Einige Dackel sind Dackel   (Regel 0.3 oder 3.2)",
+        "         Einige Dackel sind Hunde   (Prämisse 2, umgekehrt)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ClearTermSituation();
+    c.make();
+    gSettings.analysisType = c.preset;
+    gRules.manualChoice = 0;
+    BuildAndAnalyse();
+    EXPECT_FALSE(Ask(c.sentence));
+    EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+    const int heading = RowWith("Herleitung:");
+    ASSERT_EQ(heading, 9);
+    EXPECT_EQ(Foreground(1, heading), 15);
+    std::vector<std::string> expected;
+    for (const std::string& row : c.rows) expected.push_back(row);
+    EXPECT_EQ(RowsFrom("Herleitung:"), expected);
+  }
+}
+
+// A bit set by direct editing has no record: the screen says so, and a
+// derivation through it ends there.
+TEST_F(FollowsScreenTest, AHandEditedBitHasNoRecord) {
+  Barbara();
+  gRules.manualChoice = 1;
+  SetAllRules(0);
+  BuildAndAnalyse();
+  // "Alle Griechen sind Sterblich" entered by hand, as direct editing enters it.
+  CellOr(3, 2, 3, 4);
+  CellOr(2, 3, 3, Converse(4));
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(7), " Er steht in der Matrix, aber ohne Herleitung: von Hand eingetragen !");
+  EXPECT_TRUE(Inverse(2, 7));
+  EXPECT_TRUE(RowsFrom("Herleitung:").empty());
+
+  // Entered by hand before the analysis, used by it.
+  ClearTermSituation();
+  AddTerm("Menschen");
+  AddTerm("Sterblich");
+  AddTerm("Griechen");
+  AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  gProtocol.target = kTargetFile;
+  gRules.manualChoice = 0;
+  gSettings.analysisType = 'N';
+  Keys(" ");
+  ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+  CellOr(1, 2, 3, 4);
+  CellOr(2, 1, 3, Converse(4));
+  ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
+  // It does not follow from the premise: the conclusion viewer shows it.
+  int k = 1;
+  while (k < ConclusionCount() &&
+         (ConclusionAt(k).subject != "Griechen" || ConclusionAt(k).predicate != "Sterblich"))
+    ++k;
+  ASSERT_EQ(ConclusionAt(k).subject, "Griechen");
+  Keys(Downs(k - 1) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowsFrom("Alle Griechen sind Sterblich   (Regel 1.3)"),
+            (std::vector<std::string>{
+                "Alle Griechen sind Sterblich   (Regel 1.3)",
+                "   Alle Griechen sind Menschen   (Prämisse 1)",
+                "   Alle Menschen sind Sterblich   (ohne Aufzeichnung, von Hand eingetragen)"}));
+}
+
+// A record that cannot be read for want of memory is a shortage, never a
+// fact without a record; the conclusion viewer likewise.
+TEST_F(FollowsScreenTest, AShortageWhileTheTreeIsMadeIsReported) {
+  Barbara();
+  BuildAndAnalyse();
+  const std::string noRecord =
+      " Er steht in der Matrix, aber ohne Herleitung: von Hand eingetragen !";
+  const std::string noEntry = " Von Hand eingetragen: keine Herleitung aufgezeichnet !";
+  for (bool onward : {false, true}) {
+    bool passed = false;
+    for (long k = 1; k <= 400 && !passed; ++k) {
+      SCOPED_TRACE(std::to_string(k) + (onward ? " onward" : " once"));
+      const long failures = gHeap.failures;
+      gHeap.failAt = gHeap.allocations + k;
+      gHeap.failOnward = onward;
+      const bool viewer = k % 2 == 0;
+      if (viewer) {
+        Keys(Ext(key::Up) + kEnter);
+        EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+      } else {
+        EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+      }
+      gHeap.failAt = 0;
+      gHeap.failOnward = false;
+      const bool shortage = RowWith("Nicht genug Speicherplatz !") != 0;
+      const bool tree = RowWith("Alle Griechen sind Sterblich   (Regel 1.3)") != 0;
+      EXPECT_NE(RowText(viewer ? 5 : 7), viewer ? noEntry : noRecord);
+      EXPECT_TRUE(shortage || tree) << ScreenText();
+      passed = gHeap.failures == failures && k > 1;
+    }
+    EXPECT_TRUE(passed);
+  }
+}
+
+// A derivation deeper than the indentation goes names its depth; its rows
+// scroll with the rest of the answer.
+TEST_F(FollowsScreenTest, ADeepDerivationScrolls) {
+  const int n = 16;
+  for (int t = 1; t <= n; ++t) AddTerm("Stufe" + std::to_string(t));
+  for (int t = n - 1; t >= 1; --t)
+    AddJudgement(gModel.premises, 4, "Stufe" + std::to_string(t), "Stufe" + std::to_string(t + 1));
+  gSettings.analysisType = 'N';
+  BuildAndAnalyse();
+  std::vector<AnswerLine> lines;
+  ASSERT_TRUE(MakeAnswerLines(RelationQuery(1, 4, n), lines));
+  int deepest = 0;
+  for (const AnswerLine& line : lines) {
+    EXPECT_LE(line.text.size(), 80u) << line.text;
+    const size_t open = line.text.find_first_not_of(' ');
+    if (open != std::string::npos && line.text[open] == '(' && open == 30)
+      deepest = std::max(deepest, std::stoi(line.text.substr(31)));
+  }
+  // Every premise is a leaf somewhere below the root.
+  for (int t = 1; t < n; ++t) {
+    const std::string premise = "(Prämisse " + std::to_string(n - t) + ")";
+    bool found = false;
+    for (const AnswerLine& line : lines) found |= line.text.find(Cp(premise)) != std::string::npos;
+    EXPECT_TRUE(found) << premise;
+  }
+  EXPECT_GT(deepest, kDerivationIndentLevels);
+  Keys("Alle Stufe1 sind Stufe16" + kEnter + Ext(key::End));
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_NE(RowText(21).find(" von " + std::to_string(lines.size())), std::string::npos);
+}
+
+// ENTER on a conclusion of the conclusion viewer shows its derivation; ESC
+// returns to the list with the same line highlighted.
+TEST_F(FollowsScreenTest, TheConclusionViewerShowsADerivation) {
+  ASSERT_TRUE(LoadTermSituationFile(Example("SORITES.KOR")));
+  gSettings.analysisType = 'J';
+  BuildAndAnalyse();
+  ASSERT_EQ(ConclusionAt(12).subject, "Pudel");
+  ASSERT_EQ(ConclusionAt(12).predicate, "Lebewesen");
+  Keys(Downs(11) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(1), "Herleitung einer Konklusion");
+  EXPECT_EQ(RowText(3), "12. Konklusion: Alle Pudel sind Lebewesen");
+  EXPECT_EQ(RowText(5), "Alle Pudel sind Lebewesen   (Regel 1.3)");
+  EXPECT_EQ(RowText(6), "   Alle Pudel sind Wirbeltiere   (Regel 1.3)");
+  EXPECT_EQ(RowText(11), "   Alle Wirbeltiere sind Lebewesen   (Prämisse 4)");
+  EXPECT_EQ(RowText(23), "< ESC > Zurück");
+  // Keys of the list do nothing here; ESC goes back to the same line.
+  Keys(Downs(11) + kEnter + "WL" + kEnter + kEsc);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(Selected(), 12);
+  EXPECT_EQ(RowText(1), "  1. Konklusion: Alle Pudel sind Pudel");
+  // On the second page of a longer list too.
+  ClearTermSituation();
+  for (int t = 1; t <= 6; ++t) AddTerm("T" + std::to_string(t));
+  for (int t = 1; t < 6; ++t)
+    AddJudgement(gModel.premises, 4, "T" + std::to_string(t), "T" + std::to_string(t + 1));
+  BuildAndAnalyse();
+  ASSERT_GE(ConclusionCount(), 20);
+  Keys(Downs(3) + Ext(key::Right) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(3).substr(0, 16), "20. Konklusion: ");
+  Keys(Downs(3) + Ext(key::Right) + kEnter + kEsc);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(Selected(), 20);
+  EXPECT_EQ(PageFirst(), 17);
+}
+
+// The conclusions of a loaded file, and of a term list changed since the
+// analysis, have no derivation to show.
+TEST_F(FollowsScreenTest, TheConclusionViewerWithoutRecords) {
+  ASSERT_TRUE(LoadTermSituationFile(Example("BARBARA.KOR")));
+  BuildAndAnalyse();
+  const int32_t count = ConclusionCount();
+  Keys(Ext(key::Up) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(5), "Alle Griechen sind Sterblich   (Regel 1.3)");
+  InvalidateMatrix();
+  Keys(Ext(key::Up) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(5),
+            " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung !");
+  ASSERT_TRUE(SaveTermSituationFile("B.KOR"));
+  ASSERT_TRUE(LoadTermSituationFile("B.KOR"));
+  ASSERT_EQ(ConclusionCount(), count);
+  Keys(Ext(key::Up) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(3), std::to_string(count) + ". Konklusion: Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(5), " Aus einer Datei geladen: keine Herleitung aufgezeichnet !");
+  EXPECT_TRUE(Inverse(2, 5));
+  // The empty line of an empty list shows nothing.
+  ClearConsequenceLists();
+  Keys(kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(1), "   1. Konklusion:");
+  EXPECT_EQ(Selected(), 1);
 }
 
 // "Einige Griechen sind Sterblich" does not follow from Barbara: the

@@ -130,27 +130,34 @@ TEST_F(ListViewerTest, NamingTheEmptyLineKeepsIt) {
   EXPECT_EQ(Names(), "Alpha,");
 }
 
+// ENTER in the conclusion viewer shows a derivation (FollowsScreenTest).
 TEST_F(ListViewerTest, ReadOnlyViewersIgnoreEveryChangingKey) {
-  const std::string changing = std::string("WwAaLlVvEeIiNnGgCc\r") + Ext(60) + "x";
+  const std::string changing = std::string("WwAaLlVvEeIiNnGgCc") + Ext(60) + "x";
   for (int i = 1; i <= 3; ++i) AddTerm("R" + std::to_string(i), gModel.results)->kind[kVel] = 1;
   AddConclusion(4, "R1", "R2");
   AddConclusion(128, "R2", "R3");
-  const std::function<void()> viewers[] = {
-      [] { EditTermList(gModel.results, false); },
-      [] { ViewConclusionList(); },
+  struct Viewer {
+    std::function<void()> open;
+    std::string keys, row22;
   };
-  for (const auto& open : viewers) {
+  const Viewer viewers[] = {
+      {[] { EditTermList(gModel.results, false); }, changing + "\r",
+       std::string(18, ' ') + " ← →  ± 1 Seite"},
+      {[] { ViewConclusionList(); }, changing,
+       std::string(18, ' ') + " ← →  ± 1 Seite      < ENTER > Herleitung"},
+  };
+  for (const auto& [open, keys, row22] : viewers) {
     std::string before = Names(gModel.results) + ConclusionText();
     EXPECT_FALSE(Run(open));
     std::string screen = ScreenText();
-    Keys(changing);
+    Keys(keys);
     EXPECT_FALSE(Run(open));
     EXPECT_EQ(ScreenText(), screen);
     EXPECT_EQ(Names(gModel.results) + ConclusionText(), before);
     EXPECT_EQ(gModel.results.first->kind[kVel], 1);
     EXPECT_EQ(RowText(18), "");
     EXPECT_EQ(RowText(21), "< ESC >   Zurück   ↑ ↓  ± 1 Position");
-    EXPECT_EQ(RowText(22), std::string(18, ' ') + " ← →  ± 1 Seite");
+    EXPECT_EQ(RowText(22), row22);
     // The cursor keys still act.
     Keys(Ext(80));
     EXPECT_FALSE(Run(open));

@@ -186,7 +186,7 @@ TEST_F(PremiseEditorTest, LegendsOfBothModes) {
       EXPECT_FALSE(Run([] { ViewConclusionList(); }));
       // The longer label moves the sentence two columns to the right.
       EXPECT_EQ(RowText(1), "   1. Konklusion: Etwas an Sterblich ist an Griechen");
-      EXPECT_EQ(RowText(22), std::string(18, ' ') + " ← →  ± 1 Seite");
+      EXPECT_EQ(RowText(22), std::string(18, ' ') + " ← →  ± 1 Seite      < ENTER > Herleitung");
     }
     EXPECT_EQ(RowText(18), "");
     EXPECT_EQ(RowText(20), c.row20);

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "model/settings.h"
 #include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "support/harness.h"
 
@@ -267,6 +267,29 @@ TEST_F(HelpTextsTest, TheProtocolQuotedIsTheAnalysisOwn) {
              "/examples/" + c.example + ".KOR");
     auto at = std::search(protocol.begin(), protocol.end(), block.begin(), block.end());
     EXPECT_NE(at, protocol.end()) << block[0];
+  }
+}
+
+// The derivation the help shows for BARBARA is the one the program gives.
+TEST_F(HelpTextsTest, TheDerivationQuotedIsTheProgramsOwn) {
+  const std::string root = "Alle Griechen sind Sterblich   (Regel 1.3)";
+  std::vector<std::string> block;
+  for (const Topic& t : ShippedTopics())
+    for (const Page& p : t)
+      for (size_t r = 0; r < p.size() && block.empty(); ++r)
+        if (p[r] == " " + root)
+          for (size_t k = r; k < p.size() && !p[k].empty(); ++k)
+            block.push_back(p[k].substr(p[k].find_first_not_of(' ')));
+  ASSERT_EQ(block.size(), 3u);
+  const std::vector<std::string> answer =
+      Rows(std::string(KORVANTE_BINARY_DIR) +
+           "/korvante-analyse -q --margin 0 --query 'Alle Griechen sind Sterblich' " +
+           KORVANTE_SOURCE_DIR + "/examples/BARBARA.KOR");
+  auto at = std::find(answer.begin(), answer.end(), root);
+  ASSERT_NE(at, answer.end());
+  for (size_t k = 1; k < block.size(); ++k) {
+    ASSERT_NE(at + static_cast<long>(k), answer.end());
+    EXPECT_EQ(at[static_cast<long>(k)], block[k]);
   }
 }
 
