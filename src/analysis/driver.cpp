@@ -306,6 +306,6 @@ void DeductiveAnalysis() {
   PutNormal();
   PutLine();
   FlushProtocolText();
-  ProtocolRunEnd();
+  ProtocolRunEnd("Ende der Analyse !");
   FinishRun();
 }

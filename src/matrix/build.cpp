@@ -408,7 +408,7 @@ void BuildInitialMatrix() {
   if (!gProtocol.continueRun) gMatrix.valid = 0;
   if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = 1;
   if (gProtocol.target == kTargetPrinter) PrintMatrixTiles(n);
-  ProtocolRunEnd();
+  ProtocolRunEnd("Ende der Matrixerstellung !");
   FreeIndex();
   gShell.lastKey = ' ';
   ShowMatrixMenu();

@@ -24,14 +24,15 @@ namespace {
 // scroll), steady block cursor, bracketed paste (pasted text comes marked,
 // so that it can never act as menu keys).
 constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[2 q\x1b[?2004h\x1b[0m\x1b[2J";
-// CAN first: it ends any sequence a signal may have cut in half.
+// CAN first: it ends any sequence a signal may have cut in half; then the
+// scroll region that a protocol run may have left set.
 constexpr char kLeaveBytes[] =
-    "\x18\x1b[0m\x1b[0 q\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
+    "\x18\x1b[0m\x1b[r\x1b[0 q\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 // The Linux console knows no cursor-shape sequence and would print its
 // last letter, so there the shape is left alone (unknown private modes
 // such as bracketed paste it ignores).
 constexpr char kEnterBytesConsole[] = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[0m\x1b[2J";
-constexpr char kLeaveBytesConsole[] = "\x18\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kLeaveBytesConsole[] = "\x18\x1b[0m\x1b[r\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 struct TerminalState {
   volatile sig_atomic_t open;
@@ -274,6 +275,8 @@ void BackendPresent() {
   } else {
     ComposeFrame(gTerm.out, gTerm.frame, gCrt);
   }
+  // The moves of this frame are done: the next one starts from here.
+  gCrt.scroll = ScrollHint{};
   if (gTerm.out.size) WriteAll(gTerm.out.data, gTerm.out.size);
 }
 
@@ -329,6 +332,13 @@ bool BackendInputPollDue() {
 
 long long BackendNowMs() {
   return MonotonicMs();
+}
+
+long long BackendCoarseNowMs() {
+  // The coarse clock is a value the kernel keeps: no counter is read.
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
 }
 
 void BackendSleep(int milliseconds) {

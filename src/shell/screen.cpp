@@ -102,6 +102,7 @@ int gSavedDepth = 0;
 
 void OpenFramedWindow(int x, int y, int width, int height, std::string_view title) {
   SavedScreen& s = gSaved[gSavedDepth < kSaveAreas ? gSavedDepth++ : kSaveAreas - 1];
+  SettleVideo();  // a logged window's rows are in video memory before it is copied
   s.cursorX = gCrt.cursorX;
   s.cursorY = gCrt.cursorY;
   s.video = gCrt.video;
@@ -143,6 +144,7 @@ void ResetFramedWindows() { gSavedDepth = 0; }
 void CloseFramedWindow() {
   FullWindow();
   const SavedScreen& s = gSaved[gSavedDepth > 0 ? --gSavedDepth : 0];
+  SettleVideo();
   gCrt.video = s.video;
   gCrt.cursorX = s.cursorX;
   gCrt.cursorY = s.cursorY;
