@@ -33,8 +33,8 @@ struct WindowLog {
   bool detached;  // video memory was changed directly: its rows are taken again
   bool pending;   // rows changed since video memory last got them
   int left, top, right, bottom, width, height;  // the logged window, absolute
-  long long topSeq;   // number of the row at the window's top
-  int topSlot;        // its slot in the ring
+  long long topSeq;                             // number of the row at the window's top
+  int topSlot;                                  // its slot in the ring
   long long viewSeq;  // the row shown at the top: topSeq, or earlier when paging back
   int capacity;       // slots in the ring
   bool wrapped;       // the ring is full: each new row takes the oldest slot
@@ -58,7 +58,9 @@ int SlotAfter(int slot, int n) {
   return slot;
 }
 
-LogRow* RowAt(int r) { return Slot(SlotAfter(gLog.topSlot, r)); }
+LogRow* RowAt(int r) {
+  return Slot(SlotAfter(gLog.topSlot, r));
+}
 
 LogRow* RowOfSeq(long long seq) {
   return Slot(SlotAfter(gLog.topSlot, static_cast<int>(seq - gLog.topSeq)));
@@ -106,7 +108,8 @@ void ImportWindow() {
     std::memcpy(row->cell, from, sizeof(VideoCell) * static_cast<size_t>(gLog.width));
     row->fill = from[gLog.width - 1].attribute;
     int used = gLog.width;
-    while (used > 0 && row->cell[used - 1].glyph == ' ' && row->cell[used - 1].attribute == row->fill)
+    while (used > 0 && row->cell[used - 1].glyph == ' ' &&
+           row->cell[used - 1].attribute == row->fill)
       --used;
     row->used = static_cast<uint8_t>(used);
   }
@@ -268,9 +271,15 @@ long long WindowLogOldestTop() {
   if (!gLog.active || !gLog.wrapped) return 0;
   return gLog.topSeq + gLog.height - gLog.capacity;
 }
-long long WindowLogNewestTop() { return gLog.topSeq; }
-long long WindowLogViewTop() { return gLog.viewSeq; }
-int WindowLogHeight() { return gLog.height; }
+long long WindowLogNewestTop() {
+  return gLog.topSeq;
+}
+long long WindowLogViewTop() {
+  return gLog.viewSeq;
+}
+int WindowLogHeight() {
+  return gLog.height;
+}
 
 void WindowLogShow(long long top) {
   if (!gLog.active) return;
@@ -281,7 +290,8 @@ void WindowLogShow(long long top) {
   if (shift == 0) return;
   // Paging moves the rows as scrolling does, so the terminal can move them too.
   if (shift > -gLog.height && shift < gLog.height)
-    NoteScroll(gLog.top, gLog.bottom, static_cast<int>(shift), RowOfSeq(top + (shift > 0 ? gLog.height - 1 : 0))->fill);
+    NoteScroll(gLog.top, gLog.bottom, static_cast<int>(shift),
+               RowOfSeq(top + (shift > 0 ? gLog.height - 1 : 0))->fill);
   else
     gCrt.scroll.mixed = true;
   gLog.viewSeq = top;
@@ -323,7 +333,7 @@ static void FillRow(int y, int x1, int x2) {
 }
 
 void ClrScr() {
-  if (InLogWindow() ) {
+  if (InLogWindow()) {
     LogClear();
     return;
   }
@@ -437,7 +447,9 @@ static void WriteBytes(const uint8_t* p, size_t n) {
   for (size_t i = 0; i < n; ++i) WriteRaw(p[i]);
 }
 
-static const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+static const uint8_t* Bytes(std::string_view s) {
+  return reinterpret_cast<const uint8_t*>(s.data());
+}
 
 void WriteByte(uint8_t b) {
   WriteBytes(&b, 1);

@@ -24,8 +24,8 @@ struct VideoMemory {
 struct ScrollHint {
   int top, bottom;  // absolute rows of the region; 0: nothing scrolled
   int rows;
-  uint8_t fill;     // attribute of the rows that came in
-  bool mixed;       // several regions or directions: no hint
+  uint8_t fill;  // attribute of the rows that came in
+  bool mixed;    // several regions or directions: no hint
 };
 
 struct CrtState {

@@ -98,7 +98,9 @@ bool BackendInputPollDue() {
   return !gScript.empty();
 }
 long long BackendNowMs() { return gClock; }
-long long BackendCoarseNowMs() { return gClock; }
+long long BackendCoarseNowMs() {
+  return gClock;
+}
 void BackendSleep(int milliseconds) { gClock += milliseconds; }
 void BackendBell() {}
 
@@ -121,7 +123,9 @@ std::string ScreenText() {
 
 uint8_t ScreenAttribute(int column, int row) {
   SyncVideo();
-  return gCrt.video.cell[row - 1][column - 1].attribute; }
+  return gCrt.video.cell[row - 1][column - 1].attribute;
+}
 uint8_t ScreenGlyph(int column, int row) {
   SyncVideo();
-  return gCrt.video.cell[row - 1][column - 1].glyph; }
+  return gCrt.video.cell[row - 1][column - 1].glyph;
+}

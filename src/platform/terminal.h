@@ -30,8 +30,8 @@ struct TerminalFrame {
   int cursorX, cursorY;  // where the visible cursor was put last, 1-based
   // Known from the last frame while the cursor is hidden (a protocol run),
   // so that the next frame goes on from there: -1 unknown.
-  int atX, atY;  // the terminal's cursor
-  int sgr;       // the attribute its SGR stands at
+  int atX, atY;                 // the terminal's cursor
+  int sgr;                      // the attribute its SGR stands at
   int regionTop, regionBottom;  // the scroll region set (DECSTBM); 0: none
 };
 

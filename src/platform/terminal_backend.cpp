@@ -26,8 +26,7 @@ namespace {
 constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[2 q\x1b[?2004h\x1b[0m\x1b[2J";
 // CAN first: it ends any sequence a signal may have cut in half; then the
 // scroll region that a protocol run may have left set.
-constexpr char kLeaveBytes[] =
-    "\x18\x1b[0m\x1b[r\x1b[0 q\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kLeaveBytes[] = "\x18\x1b[0m\x1b[r\x1b[0 q\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 // The Linux console knows no cursor-shape sequence and would print its
 // last letter, so there the shape is left alone (unknown private modes
 // such as bracketed paste it ignores).

@@ -129,7 +129,8 @@ std::vector<ScreenState> RandomOperations(bool logged, unsigned seed) {
       std::string text;
       const int n = below(3) == 0 ? below(60) : below(8);
       for (int i = 0; i < n; ++i) {
-        const char bytes[] = {7, 8, 10, 13, 13, 10, 'a', 'b', 'c', ' ', 0x01, static_cast<char>(0x84)};
+        const char bytes[] = {7,   8,   10,  13,  13,   10,
+                              'a', 'b', 'c', ' ', 0x01, static_cast<char>(0x84)};
         text += below(3) == 0 ? bytes[below(sizeof bytes)] : static_cast<char>('A' + below(26));
       }
       if (below(10) == 0)
