@@ -2,8 +2,12 @@
 // decoder. Presentation to the terminal is the backend's business.
 #include "platform/crt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/backend.h"
 #include "platform/heap.h"
@@ -15,10 +19,9 @@ static long long gLastPresent = 0;
 
 namespace {
 
-// The window log's ring: a few rows that need no memory, then chunks taken
-// as the run goes on, up to about 100 000 rows; after that (or when memory
-// is short) new rows take the slots of the oldest.
-constexpr int kStaticRows = 32;
+// The window log's ring: chunks of rows, the first one always there, the
+// others taken as the run goes on, up to about 100 000 rows; after that
+// (or when memory is short) new rows take the slots of the oldest.
 constexpr int kChunkRows = 1024;
 constexpr int kMaxChunks = 98;
 
@@ -31,7 +34,7 @@ struct LogRow {
 struct WindowLog {
   bool active;
   bool detached;  // video memory was changed directly: its rows are taken again
-  bool pending;   // rows changed since video memory last got them
+  int dirtyFrom, dirtyTo;  // window rows changed since video memory got them (from > to: none)
   int left, top, right, bottom, width, height;  // the logged window, absolute
   long long topSeq;                             // number of the row at the window's top
   int topSlot;                                  // its slot in the ring
@@ -42,12 +45,10 @@ struct WindowLog {
   LogRow* chunk[kMaxChunks];
 };
 
-LogRow gStaticRows[kStaticRows];
+LogRow gFirstChunk[kChunkRows];
 WindowLog gLog;
 
-LogRow* Slot(int slot) {
-  if (slot < kStaticRows) return &gStaticRows[slot];
-  slot -= kStaticRows;
+inline LogRow* Slot(int slot) {
   return &gLog.chunk[slot / kChunkRows][slot % kChunkRows];
 }
 
@@ -58,8 +59,11 @@ int SlotAfter(int slot, int n) {
   return slot;
 }
 
-LogRow* RowAt(int r) {
-  return Slot(SlotAfter(gLog.topSlot, r));
+// Row r (0-based) of the window: r is never negative.
+inline LogRow* RowAt(int r) {
+  int slot = gLog.topSlot + r;
+  if (slot >= gLog.capacity) slot -= gLog.capacity;
+  return Slot(slot);
 }
 
 LogRow* RowOfSeq(long long seq) {
@@ -76,11 +80,11 @@ bool GrowLog() {
 }
 
 void FreeLog() {
-  for (int i = 0; i < gLog.chunks; ++i) FreeRecord(gLog.chunk[i]);
+  for (int i = 1; i < gLog.chunks; ++i) FreeRecord(gLog.chunk[i]);
   gLog = WindowLog{};
 }
 
-bool InLogWindow() {
+inline bool InLogWindow() {
   return gLog.active && gCrt.windowLeft == gLog.left && gCrt.windowTop == gLog.top &&
          gCrt.windowRight == gLog.right && gCrt.windowBottom == gLog.bottom;
 }
@@ -114,50 +118,96 @@ void ImportWindow() {
     row->used = static_cast<uint8_t>(used);
   }
   gLog.detached = false;
-  gLog.pending = false;
+  gLog.dirtyFrom = 1;
+  gLog.dirtyTo = 0;
+}
+
+inline void MarkDirty(int from, int to) {
+  if (from < gLog.dirtyFrom) gLog.dirtyFrom = from;
+  if (to > gLog.dirtyTo) gLog.dirtyTo = to;
 }
 
 void Materialise() {
-  for (int r = 0; r < gLog.height; ++r) {
+  for (int r = gLog.dirtyFrom; r <= gLog.dirtyTo; ++r) {
     const LogRow* row = RowOfSeq(gLog.viewSeq + r);
     VideoCell* to = &gCrt.video.cell[gLog.top - 1 + r][gLog.left - 1];
     std::memcpy(to, row->cell, sizeof(VideoCell) * row->used);
-    for (int x = row->used; x < gLog.width; ++x) to[x] = {' ', row->fill};
+    std::fill(to + row->used, to + gLog.width, VideoCell{' ', row->fill});
   }
-  gLog.pending = false;
+  gLog.dirtyFrom = 1;
+  gLog.dirtyTo = 0;
 }
 
 // The row that comes in at the bottom when the window scrolls up.
-LogRow* LogScrollUp(uint8_t fill) {
-  const long long incoming = gLog.topSeq + gLog.height;
-  if (!gLog.wrapped && incoming >= gLog.capacity && !GrowLog()) gLog.wrapped = true;
+inline LogRow* LogScrollUp(uint8_t fill) {
+  if (!gLog.wrapped && gLog.topSeq + gLog.height >= gLog.capacity && !GrowLog())
+    gLog.wrapped = true;
   ++gLog.topSeq;
   if (++gLog.topSlot == gLog.capacity) gLog.topSlot = 0;
-  LogRow* row = RowAt(gLog.height - 1);
+  int bottom = gLog.topSlot + gLog.height - 1;
+  if (bottom >= gLog.capacity) bottom -= gLog.capacity;
+  LogRow* row = Slot(bottom);
   row->used = 0;
   row->fill = fill;
   return row;
 }
 
-void StartLogWrite() {
+inline void StartLogWrite() {
   if (gLog.detached) ImportWindow();
-  gLog.pending = true;
 }
 
-void PutCells(LogRow* row, int x, const uint8_t* glyphs, int n, uint8_t attribute) {
+// A protocol run writes tens of megabytes into its window: the glyphs go
+// into the cells sixteen at a time where the processor can.
+inline void PutCells(LogRow* row, int x, const uint8_t* glyphs, int n, uint8_t attribute) {
   if (x > row->used)
     for (int i = row->used; i < x; ++i) row->cell[i] = {' ', row->fill};
   VideoCell* to = row->cell + x;
-  for (int i = 0; i < n; ++i) to[i] = {glyphs[i], attribute};
+  int i = 0;
+#if defined(__SSE2__)
+  // Built from a register: a byte stored and read back as a word would stall.
+  const __m128i attributes = _mm_set1_epi32(static_cast<int>(attribute * 0x01010101u));
+  auto put8 = [&](int at) {
+    const __m128i g = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(glyphs + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_unpacklo_epi8(g, attributes));
+  };
+  for (; i + 16 <= n; i += 16) {
+    const __m128i g = _mm_loadu_si128(reinterpret_cast<const __m128i*>(glyphs + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_unpacklo_epi8(g, attributes));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 8), _mm_unpackhi_epi8(g, attributes));
+  }
+  // The rest as one or two groups of eight that may overlap cells just written.
+  if (n - i >= 8) {
+    put8(i);
+    put8(n - 8);
+    i = n;
+  } else if (n >= 8 && i < n) {
+    put8(n - 8);
+    i = n;
+  }
+#endif
+  for (; i < n; ++i) to[i] = {glyphs[i], attribute};
   if (x + n > row->used) row->used = static_cast<uint8_t>(x + n);
 }
 
+inline bool IsControl(uint8_t b) { return b == 13 || b == 10 || b == 8 || b == 7; }
+
 // The first byte that is not a glyph: 7, 8, 10 or 13.
-const uint8_t* FindControl(const uint8_t* p, const uint8_t* end) {
-  for (; p < end; ++p) {
-    const uint8_t b = *p;
-    if (b <= 13 && (b == 13 || b == 10 || b == 8 || b == 7)) return p;
+inline const uint8_t* FindControl(const uint8_t* p, const uint8_t* end) {
+#if defined(__SSE2__)
+  const __m128i thirteen = _mm_set1_epi8(13);
+  for (; end - p >= 16; p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Bytes up to 13, then the four among them.
+    unsigned low = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)));
+    for (; low; low &= low - 1) {
+      const int i = __builtin_ctz(low);
+      if (IsControl(p[i])) return p + i;
+    }
   }
+#endif
+  for (; p < end; ++p)
+    if (*p <= 13 && IsControl(*p)) return p;
   return end;
 }
 
@@ -168,6 +218,7 @@ void LogWrite(const uint8_t* p, size_t n) {
   const uint8_t attribute = gCrt.attribute;
   const int width = gLog.width;
   int r = gCrt.cursorY - gLog.top, x = gCrt.cursorX - gLog.left;
+  const int firstRow = r;
   LogRow* row = RowAt(r);
   int scrolled = 0;
   auto lineFeed = [&] {
@@ -209,7 +260,12 @@ void LogWrite(const uint8_t* p, size_t n) {
   }
   gCrt.cursorX = gLog.left + x;
   gCrt.cursorY = gLog.top + r;
-  gLog.viewSeq = gLog.topSeq;  // writing shows the newest rows again
+  if (scrolled || gLog.viewSeq != gLog.topSeq) {
+    gLog.viewSeq = gLog.topSeq;  // writing shows the newest rows again
+    MarkDirty(0, gLog.height - 1);
+  } else {
+    MarkDirty(firstRow, r);
+  }
   if (scrolled) NoteScroll(gLog.top, gLog.bottom, scrolled, attribute);
 }
 
@@ -229,6 +285,7 @@ void LogClear() {
   }
   gCrt.cursorX = gLog.left;
   gCrt.cursorY = gLog.top;
+  MarkDirty(0, gLog.height - 1);
 }
 
 // Before video memory is changed other than through the log.
@@ -247,7 +304,9 @@ void BeginWindowLog() {
   gLog.bottom = gCrt.windowBottom;
   gLog.width = gLog.right - gLog.left + 1;
   gLog.height = gLog.bottom - gLog.top + 1;
-  gLog.capacity = kStaticRows;
+  gLog.chunk[0] = gFirstChunk;
+  gLog.chunks = 1;
+  gLog.capacity = kChunkRows;
   ImportWindow();
 }
 
@@ -258,7 +317,7 @@ void EndWindowLog() {
 }
 
 void SyncVideo() {
-  if (gLog.active && gLog.pending && !gLog.detached) Materialise();
+  if (gLog.active && gLog.dirtyFrom <= gLog.dirtyTo && !gLog.detached) Materialise();
 }
 
 void SettleVideo() {
@@ -295,6 +354,7 @@ void WindowLogShow(long long top) {
   else
     gCrt.scroll.mixed = true;
   gLog.viewSeq = top;
+  MarkDirty(0, gLog.height - 1);
   Materialise();
 }
 

@@ -319,11 +319,16 @@ bool BackendDosCodeWaiting() {
   return false;
 }
 
+// The coarse clock as last read: by the key poll between the steps of a
+// run, and by every 16th question of the screen throttle.
+static long long gCoarseNowMs = 0;
+
 bool BackendInputPollDue() {
   // The coarse clock costs next to nothing to read.
   static timespec last{};
   timespec now;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  gCoarseNowMs = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
   if (now.tv_sec == last.tv_sec && now.tv_nsec - last.tv_nsec < 1000000) return false;
   last = now;
   return true;
@@ -334,10 +339,13 @@ long long BackendNowMs() {
 }
 
 long long BackendCoarseNowMs() {
-  // The coarse clock is a value the kernel keeps: no counter is read.
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
-  return now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+  static unsigned questions = 0;
+  if ((questions++ & 15) == 0) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    gCoarseNowMs = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+  }
+  return gCoarseNowMs;
 }
 
 void BackendSleep(int milliseconds) {

@@ -1,5 +1,6 @@
 // Frame composition for the terminal backend: the cells that changed since
 // the last frame as cursor moves, SGR attributes and UTF-8 glyphs.
+#include <algorithm>
 #include <cstring>
 
 #include "platform/cp437.h"
@@ -88,22 +89,28 @@ int CellsToDraw(const VideoMemory& shown, const VideoMemory& video, int top, int
   int count = 0;
   for (int y = top; y <= bottom; ++y) {
     const int from = y + rows;
-    for (int x = 1; x <= kScreenColumns; ++x) {
-      const VideoCell& want = video.cell[y - 1][x - 1];
-      const VideoCell& have = from >= top && from <= bottom ? shown.cell[from - 1][x - 1] : blank;
-      if (!SameCell(want, have)) ++count;
+    const VideoCell* want = video.cell[y - 1];
+    if (from >= top && from <= bottom) {
+      const VideoCell* have = shown.cell[from - 1];
+      if (std::memcmp(want, have, sizeof shown.cell[0]) == 0) continue;
+      for (int x = 0; x < kScreenColumns; ++x) count += !SameCell(want[x], have[x]);
+    } else {
+      for (int x = 0; x < kScreenColumns; ++x) count += !SameCell(want[x], blank);
     }
   }
   return count;
 }
 
 void MoveShownRows(VideoMemory& shown, int top, int bottom, int rows, uint8_t fill) {
-  VideoMemory before = shown;
-  for (int y = top; y <= bottom; ++y) {
-    const int from = y + rows;
-    for (int x = 1; x <= kScreenColumns; ++x)
-      shown.cell[y - 1][x - 1] =
-          from >= top && from <= bottom ? before.cell[from - 1][x - 1] : VideoCell{' ', fill};
+  const int kept = bottom - top + 1 - (rows > 0 ? rows : -rows);
+  if (rows > 0) {
+    std::memmove(shown.cell[top - 1], shown.cell[top - 1 + rows], sizeof shown.cell[0] * kept);
+    for (int y = bottom - rows + 1; y <= bottom; ++y)
+      std::fill(shown.cell[y - 1], shown.cell[y], VideoCell{' ', fill});
+  } else {
+    std::memmove(shown.cell[top - 1 - rows], shown.cell[top - 1], sizeof shown.cell[0] * kept);
+    for (int y = top; y < top - rows; ++y)
+      std::fill(shown.cell[y - 1], shown.cell[y], VideoCell{' ', fill});
   }
 }
 
@@ -184,6 +191,9 @@ void ComposeFrame(FrameBuffer& out, TerminalFrame& frame, const CrtState& crt) {
   }
 
   for (int y = 1; y <= kScreenRows; ++y) {
+    if (!all && std::memcmp(crt.video.cell[y - 1], frame.shown.cell[y - 1],
+                            sizeof frame.shown.cell[0]) == 0)
+      continue;
     for (int x = 1; x <= kScreenColumns; ++x) {
       const VideoCell& cell = crt.video.cell[y - 1][x - 1];
       VideoCell& shown = frame.shown.cell[y - 1][x - 1];
