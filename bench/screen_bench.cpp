@@ -196,10 +196,12 @@ Result Median(const std::string& program, int target, bool fast) {
 }
 
 void Report(const char* what, const Result& r, const Result& file) {
-  std::printf("  %-24s cpu %8.1f ms (%5.2f x file)  wall %8.1f ms  terminal %11lld bytes (%6.2f x protocol)%s\n",
-              what, r.cpuMs, file.cpuMs > 0 ? r.cpuMs / file.cpuMs : 0.0, r.wallMs, r.terminalBytes,
-              file.protocolBytes > 0 ? static_cast<double>(r.terminalBytes) / file.protocolBytes : 0.0,
-              r.sawEnd ? "" : "  (end not seen!)");
+  std::printf(
+      "  %-24s cpu %8.1f ms (%5.2f x file)  wall %8.1f ms  terminal %11lld bytes (%6.2f x "
+      "protocol)%s\n",
+      what, r.cpuMs, file.cpuMs > 0 ? r.cpuMs / file.cpuMs : 0.0, r.wallMs, r.terminalBytes,
+      file.protocolBytes > 0 ? static_cast<double>(r.terminalBytes) / file.protocolBytes : 0.0,
+      r.sawEnd ? "" : "  (end not seen!)");
   std::fflush(stdout);
 }
 

@@ -189,7 +189,9 @@ inline void PutCells(LogRow* row, int x, const uint8_t* glyphs, int n, uint8_t a
   if (x + n > row->used) row->used = static_cast<uint8_t>(x + n);
 }
 
-inline bool IsControl(uint8_t b) { return b == 13 || b == 10 || b == 8 || b == 7; }
+inline bool IsControl(uint8_t b) {
+  return b == 13 || b == 10 || b == 8 || b == 7;
+}
 
 // The first byte that is not a glyph: 7, 8, 10 or 13.
 inline const uint8_t* FindControl(const uint8_t* p, const uint8_t* end) {
@@ -198,8 +200,8 @@ inline const uint8_t* FindControl(const uint8_t* p, const uint8_t* end) {
   for (; end - p >= 16; p += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     // Bytes up to 13, then the four among them.
-    unsigned low = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)));
+    unsigned low =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(v, thirteen), v)));
     for (; low; low &= low - 1) {
       const int i = __builtin_ctz(low);
       if (IsControl(p[i])) return p + i;

@@ -262,7 +262,8 @@ TEST_F(TerminalFrameTest, TerminalShowsVideoMemoryAfterEveryFrame) {
       const int what = below(10);
       if (what < 6) {
         std::string line(static_cast<size_t>(below(3) * 4), ' ');
-        for (int n = below(90); n > 0; --n) line += static_cast<char>(below(4) ? 'a' + below(26) : 0x80 + below(128));
+        for (int n = below(90); n > 0; --n)
+          line += static_cast<char>(below(4) ? 'a' + below(26) : 0x80 + below(128));
         Write(line);
         if (below(3)) Write("\r\n");
       } else if (what < 8) {
@@ -294,9 +295,10 @@ TEST_F(TerminalFrameTest, ScrollingProtocolSendsLittleMoreThanItsText) {
   size_t text = 0, sent = 0;
   for (int i = 0; i < 400; ++i) {
     const std::string margin(8, ' ');
-    const std::string lines[] = {margin + "       Nach Regel 1.3:\r\n", "\r\n",
-                                 margin + "             Alle T" + std::to_string(i) + " sind T7\r\n",
-                                 margin + "       weil: Alle T" + std::to_string(i) + " sind T6\r\n"};
+    const std::string lines[] = {
+        margin + "       Nach Regel 1.3:\r\n", "\r\n",
+        margin + "             Alle T" + std::to_string(i) + " sind T7\r\n",
+        margin + "       weil: Alle T" + std::to_string(i) + " sind T6\r\n"};
     for (const std::string& line : lines) {
       Write(line);
       text += line.size();
