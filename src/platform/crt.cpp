@@ -298,7 +298,7 @@ inline void DirectChange() {
 }  // namespace
 
 void BeginWindowLog() {
-  FreeLog();
+  EndWindowLog();
   gLog.active = true;
   gLog.left = gCrt.windowLeft;
   gLog.top = gCrt.windowTop;

@@ -186,4 +186,38 @@ TEST_F(CrtTest, LoggedWindowShowsWhatDirectWritesShow) {
   }
 }
 
+// Paging back reaches the oldest row the ring kept: every row of a run,
+// up to about 100 000, and the first 1 024 slots' worth when no memory
+// could be had for more.
+TEST_F(CrtTest, PagingBackReachesTheOldestRowKept) {
+  const struct {
+    const char* what;
+    int rows;
+    bool shortOfMemory;
+    int oldest;
+  } cases[] = {
+      {"all rows kept", 5000, false, 0},
+      {"no memory for more", 5000, true, 5000 + 1 - 1024},
+      {"the limit", 150000, false, 150000 + 1 - 98 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCrt();
+    Window(2, 2, 79, 23);
+    ClrScr();
+    gHeap.failAt = c.shortOfMemory ? gHeap.allocations + 1 : 0;
+    gHeap.failOnward = c.shortOfMemory;
+    BeginWindowLog();
+    for (int i = 0; i < c.rows; ++i) WriteLn("Zeile " + std::to_string(i));
+    EXPECT_EQ(WindowLogOldestTop(), c.oldest);
+    WindowLogShow(0);  // as far back as there is
+    EXPECT_EQ(Cells(2, 2, 12), ("Zeile " + std::to_string(c.oldest) + "     ").substr(0, 11));
+    WindowLogShow(WindowLogNewestTop());
+    EXPECT_EQ(Cells(22, 2, 12), ("Zeile " + std::to_string(c.rows - 1) + "     ").substr(0, 11));
+    EXPECT_EQ(Cells(23, 2, 12), std::string(11, ' '));
+    EndWindowLog();
+    ResetHeapCounters();
+  }
+}
+
 }  // namespace
