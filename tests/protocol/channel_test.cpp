@@ -346,8 +346,7 @@ void ScreenRunOfHundredLines(const std::string& keys) {
   ProtocolRunEnd("Ende der Analyse !");
 }
 
-const std::string kRunEndRow =
-    "Ende der Analyse ! < Taste >  < ↑ ↓ PgUp PgDn Home End > blättern";
+const std::string kRunEndRow = "Ende der Analyse ! < Taste >  < ↑ ↓ PgUp PgDn Home End > blättern";
 
 // The screen as it was when the last key of the script was taken.
 struct LastScreen {
@@ -356,13 +355,15 @@ struct LastScreen {
 } gLastScreen;
 void WatchForTheLastKey() {
   if (!HeadlessScriptEmpty() || !gLastScreen.first.empty()) return;
-  gLastScreen = {RowText(2), RowText(23), RowText(25),
+  gLastScreen = {RowText(2),
+                 RowText(23),
+                 RowText(25),
                  {Foreground(1, 25), Foreground(21, 25), Background(21, 25)}};
 }
 
 TEST_F(ChannelTest, ARunOnTheScreenWaitsAtItsEndAndPagesBack) {
-  const std::string home = Ext(71), end = Ext(79), up = Ext(72), down = Ext(80),
-                    pageUp = Ext(73), pageDown = Ext(81);
+  const std::string home = Ext(71), end = Ext(79), up = Ext(72), down = Ext(80), pageUp = Ext(73),
+                    pageDown = Ext(81);
   const struct {
     const char* what;
     std::string keys;
