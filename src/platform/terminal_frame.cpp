@@ -33,20 +33,22 @@ void AppendMove(FrameBuffer& out, int x, int y) {
 }
 
 // The shortest way from (atX, atY) to (x, y); -1: not known. On the same
-// row a return or a relative move does; another row gets an absolute move.
+// row a return and a move forward do (forms a VT100 knows); another row
+// gets an absolute move.
 void AppendMoveFrom(FrameBuffer& out, int atX, int atY, int x, int y) {
   if (atY != y) {
     AppendMove(out, x, y);
-  } else if (x == 1) {
+    return;
+  }
+  int from = atX;
+  if (atX <= 0 || x < atX) {
     FrameAppend(out, "\r");
-  } else if (atX > 0 && x > atX) {
+    from = 1;
+  }
+  if (x > from) {
     FrameAppend(out, "\x1b[");
-    AppendNumber(out, x - atX);
+    AppendNumber(out, x - from);
     FrameAppend(out, "C");
-  } else {
-    FrameAppend(out, "\x1b[");
-    AppendNumber(out, x);
-    FrameAppend(out, "G");
   }
 }
 
@@ -199,6 +201,18 @@ void ComposeFrame(FrameBuffer& out, TerminalFrame& frame, const CrtState& crt) {
       VideoCell& shown = frame.shown.cell[y - 1][x - 1];
       if (!all && SameCell(cell, shown)) continue;
       begin();
+      // A gap of up to three unchanged plain cells in the colour set is
+      // shorter written again than moved over.
+      if (atY == y && atX > 0 && x > atX && x - atX <= 3 &&
+          std::all_of(&crt.video.cell[y - 1][atX - 1], &cell, [sgr](const VideoCell& c) {
+            return c.attribute == sgr && c.glyph >= 0x20 && c.glyph < 0x7F;
+          })) {
+        for (int g = atX; g < x; ++g) {
+          const char glyph = static_cast<char>(crt.video.cell[y - 1][g - 1].glyph);
+          FrameAppend(out, std::string_view(&glyph, 1));
+        }
+        atX = x;
+      }
       if (atX != x || atY != y) AppendMoveFrom(out, atX, atY, x, y);
       AppendSgrChange(out, sgr, cell.attribute);
       sgr = cell.attribute;
