@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "../tests/analysis/situation.h"
 #include "files/config.h"
@@ -54,14 +56,15 @@ void Drain(Session& s, int waitMs) {
 }
 
 // User and system time of the program so far, in clock ticks, and whether
-// it waits for input (a poll, not the pause of a delay).
-bool Sleeping(pid_t pid, long long& ticks) {
+// it waits for input (a poll, not the pause of a delay); gone: it ended.
+bool Sleeping(pid_t pid, long long& ticks, bool& gone) {
   std::ifstream channel("/proc/" + std::to_string(pid) + "/wchan");
   std::string wchan((std::istreambuf_iterator<char>(channel)), std::istreambuf_iterator<char>());
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   size_t close = stat.rfind(')');
-  if (close == std::string::npos) return false;
+  gone = close == std::string::npos;
+  if (gone) return false;
   char state = 0;
   long long user = 0, system = 0;
   // Fields after the name: state, then 10 more up to utime and stime.
@@ -69,22 +72,26 @@ bool Sleeping(pid_t pid, long long& ticks) {
                   &state, &user, &system) != 3)
     return false;
   ticks = user + system;
+  gone = state == 'Z';
   return state == 'S' && wchan.find("poll") != std::string::npos;
 }
 
 // Waits until the program waits for a key: asleep, no CPU time and no
-// output for a while.
-void WaitUntilIdle(Session& s) {
+// output for a while. False when it ended instead.
+bool WaitUntilIdle(Session& s) {
   long long before = -1;
   int quiet = 0;
   while (quiet < 3) {
     long long bytes = s.bytes;
     Drain(s, 50);
     long long ticks = 0;
-    bool asleep = Sleeping(s.pid, ticks);
+    bool gone = false;
+    bool asleep = Sleeping(s.pid, ticks, gone);
+    if (gone) return false;
     quiet = asleep && ticks == before && bytes == s.bytes ? quiet + 1 : 0;
     before = ticks;
   }
+  return true;
 }
 
 void Type(Session& s, const std::string& keys) {
@@ -132,28 +139,27 @@ Result RunProgram(const std::string& program, int target, bool fast) {
       _exit(127);
     }
   }
-  WaitUntilIdle(s);
-  Type(s, "lCHAIN.KOR\r");
-  WaitUntilIdle(s);
-  Type(s, "me ");
-  WaitUntilIdle(s);  // the build's end (on the screen its window waits)
-  if (target == 0) {
-    Type(s, " ");
-    WaitUntilIdle(s);
+  // Each step's keys go once the program waits for a key. On the screen a
+  // run's window waits at its end for one more. ESC and x go apart:
+  // together they would be Alt-X.
+  const bool screen = target == 0;
+  const char* steps[] = {"lCHAIN.KOR\r", "me ", screen ? " " : "", "\x1b", "a",
+                         screen ? " " : "",  "\x1b", "x"};
+  bool ended = !WaitUntilIdle(s), sawEnd = !screen;
+  for (int i = 0; i < 8 && !ended; ++i) {
+    if (!*steps[i]) continue;
+    // The analysis's end line is on the screen before the key that closes it.
+    if (screen && i == 5) sawEnd = s.tail.find("Analyse !") != std::string::npos;
+    Type(s, steps[i]);
+    if (i < 7) ended = !WaitUntilIdle(s);
   }
-  Type(s, "\x1b");
-  WaitUntilIdle(s);
-  Type(s, "a");
-  WaitUntilIdle(s);
-  const bool sawEnd = target != 0 || s.tail.find("Analyse !") != std::string::npos;
-  if (target == 0) {
-    Type(s, " ");
-    WaitUntilIdle(s);
+  if (ended) {
+    std::fprintf(stderr, "the program ended before its last key; it showed last:\n");
+    for (char c : s.tail.substr(s.tail.size() > 2000 ? s.tail.size() - 2000 : 0))
+      std::fputc(c == '\x1b' ? '^' : c, stderr);
+    std::fputc('\n', stderr);
+    sawEnd = false;
   }
-  // ESC and x apart: together they would be Alt-X.
-  Type(s, "\x1b");
-  WaitUntilIdle(s);
-  Type(s, "x");
   int status = 0;
   rusage usage{};
   for (;;) {
@@ -185,23 +191,39 @@ void SaveChain(int n) {
   ReleaseProgram();
 }
 
-// The median of three runs by CPU time.
-Result Median(const std::string& program, int target, bool fast) {
-  Result r[3];
-  for (Result& one : r) one = RunProgram(program, target, fast);
-  for (int i = 0; i < 3; ++i)
-    for (int j = i + 1; j < 3; ++j)
-      if (r[j].cpuMs < r[i].cpuMs) std::swap(r[i], r[j]);
-  return r[1];
+// One way of the protocol, run a few times interleaved with the others:
+// the machine may be shared, so the figures that count are the ratios of
+// medians taken side by side (the least CPU time is shown too).
+struct Way {
+  const char* name;
+  int target;
+  bool fast;
+  std::vector<Result> runs;
+};
+
+Result MedianOf(std::vector<Result> runs) {
+  std::sort(runs.begin(), runs.end(),
+            [](const Result& a, const Result& b) { return a.cpuMs < b.cpuMs; });
+  return runs[runs.size() / 2];
 }
 
-void Report(const char* what, const Result& r, const Result& file) {
-  std::printf(
-      "  %-24s cpu %8.1f ms (%5.2f x file)  wall %8.1f ms  terminal %11lld bytes (%6.2f x "
-      "protocol)%s\n",
-      what, r.cpuMs, file.cpuMs > 0 ? r.cpuMs / file.cpuMs : 0.0, r.wallMs, r.terminalBytes,
-      file.protocolBytes > 0 ? static_cast<double>(r.terminalBytes) / file.protocolBytes : 0.0,
-      r.sawEnd ? "" : "  (end not seen!)");
+void Report(const Way& way, const Result& file) {
+  const Result r = MedianOf(way.runs);
+  const double least = std::min_element(way.runs.begin(), way.runs.end(), [](auto& a, auto& b) {
+                         return a.cpuMs < b.cpuMs;
+                       })->cpuMs;
+  bool sawEnd = true;
+  for (const Result& one : way.runs) sawEnd = sawEnd && one.sawEnd;
+  std::printf("  %-24s cpu %7.1f ms (least %7.1f)  %5.2f x file  wall %7.1f ms  terminal %10lld bytes",
+              way.name, r.cpuMs, least, file.cpuMs > 0 ? r.cpuMs / file.cpuMs : 0.0, r.wallMs,
+              r.terminalBytes);
+  if (way.target == 0)
+    std::printf("  %5.2f x protocol", file.protocolBytes > 0
+                                          ? static_cast<double>(r.terminalBytes) / file.protocolBytes
+                                          : 0.0);
+  else
+    std::printf("  protocol %lld bytes", r.protocolBytes);
+  std::printf("%s\n", sawEnd ? "" : "  (the end was not seen!)");
   std::fflush(stdout);
 }
 
@@ -228,18 +250,16 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(dir);
     return 0;
   }
-  struct Case {
-    int n;
-    bool fastOff;  // also with fast screen output off
-  } cases[] = {{181, true}, {999, false}};
-  for (const Case& c : cases) {
-    SaveChain(c.n);
-    std::printf("chain N=%d\n", c.n);
-    Result file = Median(program, 1, true);
-    std::printf("  %-24s cpu %8.1f ms                   wall %8.1f ms  protocol %11lld bytes\n",
-                "file", file.cpuMs, file.wallMs, file.protocolBytes);
-    Report("screen, fast output on", Median(program, 0, true), file);
-    if (c.fastOff) Report("screen, fast output off", Median(program, 0, false), file);
+  constexpr int kRounds = 5;
+  for (int n : {181, 999}) {
+    SaveChain(n);
+    std::vector<Way> ways = {{"file", 1, true, {}}, {"screen, fast output on", 0, true, {}}};
+    if (n == 181) ways.push_back({"screen, fast output off", 0, false, {}});
+    for (int round = 0; round < kRounds; ++round)
+      for (Way& way : ways) way.runs.push_back(RunProgram(program, way.target, way.fast));
+    std::printf("chain N=%d (medians of %d interleaved runs)\n", n, kRounds);
+    const Result file = MedianOf(ways[0].runs);
+    for (const Way& way : ways) Report(way, file);
   }
   std::filesystem::remove_all(dir);
   return 0;

@@ -20,10 +20,10 @@ static long long gLastPresent = 0;
 namespace {
 
 // The window log's ring: chunks of rows, the first one always there, the
-// others taken as the run goes on, up to about 100 000 rows; after that
+// others taken as the run goes on, up to 32 768 rows (about 5 MB); after that
 // (or when memory is short) new rows take the slots of the oldest.
 constexpr int kChunkRows = 1024;
-constexpr int kMaxChunks = 98;
+constexpr int kMaxChunks = 32;
 
 struct LogRow {
   uint8_t used;  // cells [0, used) hold what was written

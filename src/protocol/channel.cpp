@@ -496,7 +496,8 @@ void ProtocolRunEnd(std::string_view endLine) {
   const bool onScreen = gProtocol.channelDevice == kTargetScreen;
   ProtocolClose();
   gProtocol.inRun = false;
-  // ESC ends the run at once, as do the file and the printer.
+  // After ESC, and on the file or the printer, the window closes after the
+  // pause as before.
   if (onScreen && gProtocol.continueRun && !endLine.empty())
     WaitAtRunEnd(endLine);
   else

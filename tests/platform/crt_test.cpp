@@ -187,7 +187,7 @@ TEST_F(CrtTest, LoggedWindowShowsWhatDirectWritesShow) {
 }
 
 // Paging back reaches the oldest row the ring kept: every row of a run,
-// up to about 100 000, and the first 1 024 slots' worth when no memory
+// up to 32 768, and the first 1 024 slots' worth when no memory
 // could be had for more.
 TEST_F(CrtTest, PagingBackReachesTheOldestRowKept) {
   const struct {
@@ -198,7 +198,7 @@ TEST_F(CrtTest, PagingBackReachesTheOldestRowKept) {
   } cases[] = {
       {"all rows kept", 5000, false, 0},
       {"no memory for more", 5000, true, 5000 + 1 - 1024},
-      {"the limit", 150000, false, 150000 + 1 - 98 * 1024},
+      {"the limit", 50000, false, 50000 + 1 - 32 * 1024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
