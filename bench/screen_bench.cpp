@@ -143,8 +143,8 @@ Result RunProgram(const std::string& program, int target, bool fast) {
   // run's window waits at its end for one more. ESC and x go apart:
   // together they would be Alt-X.
   const bool screen = target == 0;
-  const char* steps[] = {"lCHAIN.KOR\r", "me ", screen ? " " : "", "\x1b", "a",
-                         screen ? " " : "",  "\x1b", "x"};
+  const char* steps[] = {"lCHAIN.KOR\r", "me ", screen ? " " : "", "\x1b", "a", screen ? " " : "",
+                         "\x1b",         "x"};
   bool ended = !WaitUntilIdle(s), sawEnd = !screen;
   for (int i = 0; i < 8 && !ended; ++i) {
     if (!*steps[i]) continue;
@@ -214,13 +214,14 @@ void Report(const Way& way, const Result& file) {
                        })->cpuMs;
   bool sawEnd = true;
   for (const Result& one : way.runs) sawEnd = sawEnd && one.sawEnd;
-  std::printf("  %-24s cpu %7.1f ms (least %7.1f)  %5.2f x file  wall %7.1f ms  terminal %10lld bytes",
-              way.name, r.cpuMs, least, file.cpuMs > 0 ? r.cpuMs / file.cpuMs : 0.0, r.wallMs,
-              r.terminalBytes);
+  std::printf(
+      "  %-24s cpu %7.1f ms (least %7.1f)  %5.2f x file  wall %7.1f ms  terminal %10lld bytes",
+      way.name, r.cpuMs, least, file.cpuMs > 0 ? r.cpuMs / file.cpuMs : 0.0, r.wallMs,
+      r.terminalBytes);
   if (way.target == 0)
-    std::printf("  %5.2f x protocol", file.protocolBytes > 0
-                                          ? static_cast<double>(r.terminalBytes) / file.protocolBytes
-                                          : 0.0);
+    std::printf(
+        "  %5.2f x protocol",
+        file.protocolBytes > 0 ? static_cast<double>(r.terminalBytes) / file.protocolBytes : 0.0);
   else
     std::printf("  protocol %lld bytes", r.protocolBytes);
   std::printf("%s\n", sawEnd ? "" : "  (the end was not seen!)");
