@@ -307,6 +307,6 @@ void DeductiveAnalysis() {
   PutNormal();
   PutLine();
   FlushProtocolText();
-  ProtocolRunEnd();
+  ProtocolRunEnd("Ende der Analyse !");
   FinishRun();
 }

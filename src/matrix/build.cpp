@@ -382,7 +382,7 @@ bool RunInitialMatrixBuild() {
   if (!gProtocol.continueRun) gMatrix.valid = 0;
   if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = 1;
   if (gProtocol.target == kTargetPrinter) PrintMatrixTiles(n);
-  ProtocolRunEnd();
+  ProtocolRunEnd("Ende der Matrixerstellung !");
   EndConclusionEntries();
   FreeIndex();
   gShell.lastKey = ' ';

@@ -21,5 +21,8 @@ bool BackendDosCodeWaiting();
 bool BackendInputPollDue();
 // Milliseconds of the backend's clock (virtual in tests).
 long long BackendNowMs();
+// The same clock for throttling only: it may lag by a few milliseconds, so
+// that asking it after every write costs next to nothing.
+long long BackendCoarseNowMs();
 void BackendSleep(int milliseconds);
 void BackendBell();

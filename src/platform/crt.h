@@ -19,6 +19,15 @@ struct VideoMemory {
   VideoCell cell[kScreenRows][kScreenColumns];
 };
 
+// How a window scrolled since the last presentation, so that the terminal
+// can move its rows instead of drawing them again: rows > 0 up, < 0 down.
+struct ScrollHint {
+  int top, bottom;  // absolute rows of the region; 0: nothing scrolled
+  int rows;
+  uint8_t fill;  // attribute of the rows that came in
+  bool mixed;    // several regions or directions: no hint
+};
+
 struct CrtState {
   VideoMemory video;
   int windowLeft, windowTop, windowRight, windowBottom;  // absolute, 1-based
@@ -27,6 +36,7 @@ struct CrtState {
   bool cursorHidden;
   bool directVideo;  // fast screen output: presentation is throttled
   long bells;        // bells sounded, for tests
+  ScrollHint scroll;
 };
 extern CrtState gCrt;
 
@@ -94,6 +104,25 @@ struct KeyEvent {
 KeyEvent ReadKeyEvent();  // as ReadKey, but whole keys, pasted text included
 void Delay(int milliseconds);
 void Present();        // brings the terminal up to date now
+
+// The window log: while a protocol run writes, the rows of its window live
+// in a ring of recent rows, so that scrolling moves no cells and the run's
+// rows can be paged back at its end. Video memory gets the window's rows
+// only when someone looks (presentation, SyncVideo). Every CRT operation
+// keeps to this by itself; code that reads gCrt.video directly calls
+// SyncVideo first, code that changes it directly calls SettleVideo.
+void BeginWindowLog();  // logs the current window from now on
+void EndWindowLog();    // its rows stay on the screen; the ring is freed
+void SyncVideo();       // video memory shows the logged window's rows
+void SettleVideo();     // as SyncVideo, and video memory is the window's truth again
+// Paging back: rows are numbered from 0 as the window took them in; the
+// window shows `height` rows from its top row. The oldest rows are dropped
+// once the ring is full (or memory is short).
+long long WindowLogOldestTop();  // the top row that shows the oldest row kept
+long long WindowLogNewestTop();  // the top row of the window as the run left it
+long long WindowLogViewTop();
+void WindowLogShow(long long top);  // shows the rows from top on (clamped)
+int WindowLogHeight();
 
 // Extended key codes (second byte after 0).
 namespace key {

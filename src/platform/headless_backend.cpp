@@ -98,10 +98,14 @@ bool BackendInputPollDue() {
   return !gScript.empty();
 }
 long long BackendNowMs() { return gClock; }
+long long BackendCoarseNowMs() {
+  return gClock;
+}
 void BackendSleep(int milliseconds) { gClock += milliseconds; }
 void BackendBell() {}
 
 std::string ScreenRow(int row) {
+  SyncVideo();
   std::string out;
   if (row < 1 || row > kScreenRows) return out;
   for (int x = 0; x < kScreenColumns; ++x) cp437::AppendUtf8(out, gCrt.video.cell[row - 1][x].glyph);
@@ -117,5 +121,11 @@ std::string ScreenText() {
   return out;
 }
 
-uint8_t ScreenAttribute(int column, int row) { return gCrt.video.cell[row - 1][column - 1].attribute; }
-uint8_t ScreenGlyph(int column, int row) { return gCrt.video.cell[row - 1][column - 1].glyph; }
+uint8_t ScreenAttribute(int column, int row) {
+  SyncVideo();
+  return gCrt.video.cell[row - 1][column - 1].attribute;
+}
+uint8_t ScreenGlyph(int column, int row) {
+  SyncVideo();
+  return gCrt.video.cell[row - 1][column - 1].glyph;
+}

@@ -29,12 +29,18 @@ struct TerminalFrame {
   bool valid;  // false: the next frame clears and draws every cell
   bool cursorShown;
   int cursorX, cursorY;  // where the visible cursor was put last, 1-based
+  // Known from the last frame while the cursor is hidden (a protocol run),
+  // so that the next frame goes on from there: -1 unknown.
+  int atX, atY;                 // the terminal's cursor
+  int sgr;                      // the attribute its SGR stands at
+  int regionTop, regionBottom;  // the scroll region set (DECSTBM); 0: none
 };
 
 // SGR for a DOS attribute: colours in DOS order, bright as 90-97, blink as 5.
 void AppendSgr(FrameBuffer& out, uint8_t attribute);
 // Appends the bytes that bring the terminal from frame.shown to video and
-// the cursor to crt's position and visibility; updates frame.
+// the cursor to crt's position and visibility; updates frame. A window that
+// scrolled (crt.scroll) is moved with a scroll region where that sends less.
 void ComposeFrame(FrameBuffer& out, TerminalFrame& frame, const CrtState& crt);
 // The two lines shown instead of the screen while the terminal is smaller
 // than 80 x 25: its size and the size needed, and the request to enlarge

@@ -28,14 +28,14 @@ namespace {
 // scroll), steady block cursor, bracketed paste (pasted text comes marked,
 // so that it can never act as menu keys).
 constexpr char kEnterBytes[] = "\x1b[?1049h\x1b[?7l\x1b[2 q\x1b[?2004h\x1b[0m\x1b[2J";
-// CAN first: it ends any sequence a signal may have cut in half.
-constexpr char kLeaveBytes[] =
-    "\x18\x1b[0m\x1b[0 q\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
+// CAN first: it ends any sequence a signal may have cut in half; then the
+// scroll region that a protocol run may have left set.
+constexpr char kLeaveBytes[] = "\x18\x1b[0m\x1b[r\x1b[0 q\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 // The Linux console knows no cursor-shape sequence and would print its
 // last letter, so there the shape is left alone (unknown private modes
 // such as bracketed paste it ignores).
 constexpr char kEnterBytesConsole[] = "\x1b[?1049h\x1b[?7l\x1b[?2004h\x1b[0m\x1b[2J";
-constexpr char kLeaveBytesConsole[] = "\x18\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr char kLeaveBytesConsole[] = "\x18\x1b[0m\x1b[r\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
 
 struct TerminalState {
   volatile sig_atomic_t open;
@@ -386,6 +386,8 @@ void BackendPresent() {
   } else {
     ComposeFrame(gTerm.out, gTerm.frame, gCrt);
   }
+  // The moves of this frame are done: the next one starts from here.
+  gCrt.scroll = ScrollHint{};
   if (gTerm.out.size) WriteAll(gTerm.out.data, gTerm.out.size);
 }
 
@@ -434,11 +436,16 @@ bool BackendDosCodeWaiting() {
   return false;
 }
 
+// The coarse clock as last read: by the key poll between the steps of a
+// run, and by every 16th question of the screen throttle.
+static long long gCoarseNowMs = 0;
+
 bool BackendInputPollDue() {
   // The coarse clock costs next to nothing to read.
   static timespec last{};
   timespec now;
   clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  gCoarseNowMs = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
   if (now.tv_sec == last.tv_sec && now.tv_nsec - last.tv_nsec < 1000000) return false;
   last = now;
   return true;
@@ -446,6 +453,16 @@ bool BackendInputPollDue() {
 
 long long BackendNowMs() {
   return MonotonicMs();
+}
+
+long long BackendCoarseNowMs() {
+  static unsigned questions = 0;
+  if ((questions++ & 15) == 0) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    gCoarseNowMs = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+  }
+  return gCoarseNowMs;
 }
 
 void BackendSleep(int milliseconds) {

@@ -585,6 +585,9 @@ void ProtocolRunBegin() {
     Write("> Matrix sehen");
   }
   OpenFramedWindow(1, 1, 78, 22, "");
+  // The window keeps the run's rows: they scroll without moving cells and
+  // can be paged back at the end.
+  BeginWindowLog();
   if (!gSettings.fastScreen) gCrt.directVideo = false;
   CursorHidden();
   ProtocolOpen(gProtocol.target);
@@ -594,14 +597,73 @@ void ProtocolRunBegin() {
   }
 }
 
-void ProtocolRunEnd() {
+// Row 25 at the end of a run on the screen: its end line, the key that
+// closes the window and the keys that page back through the run's rows.
+static void WriteRunEndCaptions(std::string_view endLine) {
+  const uint8_t attribute = gCrt.attribute;
+  NormalColours();
+  PutText(1, 25, std::string(kScreenColumns, ' '));
+  int x = 1;
+  auto put = [&x](std::string_view text) {
+    PutText(x, 25, text);
+    x += static_cast<int>(text.size());
+  };
+  put(endLine);
+  put(" <");
+  InverseColours();
+  put(" Taste ");
+  NormalColours();
+  put(">  <");
+  InverseColours();
+  put(" ↑ ↓ PgUp PgDn Home End "_cp437);
+  NormalColours();
+  put("> blättern"_cp437);
+  gCrt.attribute = attribute;
+}
+
+// The window stays until a key; the cursor and paging keys move through
+// the run's rows, any other key closes it.
+static void WaitAtRunEnd(std::string_view endLine) {
+  WriteRunEndCaptions(endLine);
+  const long long page = WindowLogHeight();
+  for (;;) {
+    if (ReadKey() != 0) break;
+    const long long top = WindowLogViewTop();
+    const uint8_t code = ReadKey();
+    if (code == key::Up) {
+      WindowLogShow(top - 1);
+    } else if (code == key::Down) {
+      WindowLogShow(top + 1);
+    } else if (code == key::PgUp) {
+      WindowLogShow(top - page);
+    } else if (code == key::PgDn) {
+      WindowLogShow(top + page);
+    } else if (code == key::Home) {
+      WindowLogShow(WindowLogOldestTop());
+    } else if (code == key::End) {
+      WindowLogShow(WindowLogNewestTop());
+    } else {
+      break;
+    }
+  }
+}
+
+void ProtocolRunEnd(std::string_view endLine) {
   if (gProtocol.target == kTargetPrinter) {
     FillPage();
     gProtocol.pageLine = 1;
   }
+  // A run that went on on the screen after a fault is read there too.
+  const bool onScreen = gProtocol.channelDevice == kTargetScreen;
   ProtocolClose();
   gProtocol.inRun = false;
-  Delay(500);
+  // After ESC, and on the file or the printer, the window closes after the
+  // pause as before.
+  if (onScreen && gProtocol.continueRun && !endLine.empty())
+    WaitAtRunEnd(endLine);
+  else
+    Delay(500);
+  EndWindowLog();
   CloseFramedWindow();
   gCrt.directVideo = true;
   CursorBlock();

@@ -156,9 +156,13 @@ struct ProtocolHooks {
 };
 extern ProtocolHooks gProtocolHooks;
 
-// The frame of a protocol run (matrix build, analysis).
+// The frame of a protocol run (matrix build, analysis). A run on the screen
+// that was not stopped with ESC ends with its end line on row 25 and waits
+// for a key, while the cursor and paging keys page back through its rows;
+// without an end line (and on the file or printer) the window closes after
+// a short pause.
 void ProtocolRunBegin();
-void ProtocolRunEnd();
+void ProtocolRunEnd(std::string_view endLine = {});
 
 // Main-menu key P: screen, file, printer, screen.
 void SwitchProtocolTarget();

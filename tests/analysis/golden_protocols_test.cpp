@@ -141,7 +141,15 @@ Fingerprint Protocol(const Situation& s, char preset, Target target) {
   gScreen = Fingerprint{};
   gProtocolScreenTap = target == kScreen ? TapScreen : nullptr;
   HeadlessKeys("x");  // the build's confirmation
+  // On the screen a run waits at its end for a key that closes its window.
+  const auto closingKey = [target] {
+    if (target != kScreen) return;
+    HeadlessWaitForBlockingRead();
+    HeadlessKeys(" ");
+  };
+  closingKey();
   BuildInitialMatrix();
+  closingKey();
   if (gMatrix.valid == 1) DeductiveAnalysis();
   gProtocolScreenTap = nullptr;
   if (sink >= 0) ::close(sink);

@@ -50,6 +50,8 @@ TEST_F(LayoutTest, AfterAPrinterFaultTheWindowGetsPlainTextInColour) {
   gProtocolScreenTap = Tap;
   HeadlessWaitForBlockingRead();
   Keys(" ");  // the printer's message
+  HeadlessWaitForBlockingRead();
+  Keys(" ");  // the end of the run, which went on on the screen
   EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
   EXPECT_EQ(gProtocol.target, kTargetScreen);
   const std::string& s = gTapped.bytes;

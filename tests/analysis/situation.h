@@ -9,7 +9,9 @@
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "model/lists.h"
+#include "platform/headless.h"
 #include "platform/heap.h"
+#include "protocol/channel.h"
 
 namespace situation {
 
@@ -43,6 +45,11 @@ inline void Premise(int s, uint8_t relation, int p) {
 // The initial matrix, built as key E of the matrix menu builds it (its
 // protocol goes to the current target), without the confirmation.
 inline bool Build() {
+  // On the screen the run waits at its end for a key that closes its window.
+  if (gProtocol.target == kTargetScreen) {
+    HeadlessWaitForBlockingRead();
+    HeadlessKeys(" ");
+  }
   return RunInitialMatrixBuild();
 }
 

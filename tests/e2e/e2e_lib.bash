@@ -103,6 +103,23 @@ wait_for_main_menu() {
   return 1
 }
 
+# Waits up to $2 tenths of a second for a protocol run to end and the
+# screen to contain $1. A run on the screen ends with its window waiting
+# for a key ("< Taste >" on row 25): a blank closes it.
+wait_for_run_end() {
+  local pattern=$1 tenths=${2:-300} i
+  for ((i = 0; i < tenths; i++)); do
+    if screen | sed -n 25p | grep -qF -- "< Taste >"; then
+      keys Space
+      wait_for "$pattern" 50
+      return
+    fi
+    screen | grep -qF -- "$pattern" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits for the program's end; then the exit code and the modes are there.
 wait_for_exit() {
   local i

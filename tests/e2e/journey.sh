@@ -28,7 +28,7 @@ build_matrix() {
   wait_for "Erstellen der Matrix" 50 || fail "no build confirmation"
   keys Space
   wait_gone "Abbruch der Funktion" 50 || fail "the build did not start"
-  wait_for "rstellen der Anfangsmatrix" 300 || fail "the build did not end"
+  wait_for_run_end "rstellen der Anfangsmatrix" 300 || fail "the build did not end"
   keys Escape
   wait_for_main_menu || fail "no main menu after the build"
 }
@@ -36,7 +36,8 @@ build_matrix() {
 analyse() {
   keys a
   wait_gone "Version 1.3" 50 || fail "the analysis did not start"
-  wait_for_main_menu 600 || fail "the analysis did not end"
+  wait_for_run_end "onfiguration ändern" 600 || fail "the analysis did not end"
+  wait_for_main_menu || fail "no main menu after the analysis"
 }
 
 to_file() {

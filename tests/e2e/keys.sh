@@ -83,7 +83,7 @@ keys e
 wait_for "Erstellen der Matrix" 50 || fail "no build confirmation"
 keys Space
 wait_gone "Erstellen der Matrix" 50 || fail "the build did not start"
-wait_for "ndern der Matrix" 100 || fail "the build did not end"
+wait_for_run_end "ndern der Matrix" 100 || fail "the build did not end"
 type_text "ä"
 wait_for "Position:" 50 || fail "no direct editing"
 keys Enter

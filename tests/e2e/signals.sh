@@ -53,7 +53,7 @@ for sig in TERM HUP INT; do
   wait_for "Erstellen der Matrix" 50 || fail "SIG$sig in a run: no build confirmation"
   keys Space
   wait_gone "Erstellen der Matrix" 50 || fail "SIG$sig in a run: the build did not start"
-  wait_for "rstellen der Anfangsmatrix" 600 || fail "SIG$sig in a run: the build did not end"
+  wait_for_run_end "rstellen der Anfangsmatrix" 600 || fail "SIG$sig in a run: the build did not end"
   keys Escape
   wait_for_main_menu || fail "SIG$sig in a run: no main menu after the build"
   keys a

@@ -58,11 +58,12 @@ void QueueJourney() {
   // Premises, with the term list pop-up on the way.
   HeadlessKeys("p" + kEnter + "Alle MENSCH sind LEBEWESEN" + kEnter + "wAlle SOKRATES sind MENSCH" +
                kEnter + "wAlle TIER sind LEBEWESEN" + kEnter + Ext(60) + kEsc + kEsc + kEsc);
-  // Matrix: build on the screen, view, decompose a cell, analyse.
+  // Matrix: build on the screen, view, decompose a cell, analyse (a key
+  // closes the protocol window at the end of each run on the screen).
   HeadlessKeys("me ");
-  Then("s" + Ext(77) + kEsc + "\x84" + Ext(80) + kEnter + "z" + kEnter + kEsc + kEsc + "a");
+  Then(" s" + Ext(77) + kEsc + "\x84" + Ext(80) + kEnter + "z" + kEnter + kEsc + kEsc + "a");
   // The consequence lists.
-  Then("be" + kEsc + "k" + Ext(80) + kEsc + kEsc);
+  Then(" be" + kEsc + "k" + Ext(80) + kEsc + kEsc);
   // Protocol to the file: build, analyse, view the file.
   HeadlessKeys("pme ");
   Then(kEsc + "a");

@@ -170,6 +170,9 @@ TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
   Watch(kFileFault);
   gProtocol.target = kTargetFile;
   Keys("  ");  // the build's confirmation, the message
+  // The run went on on the screen: its window waits at the end for a key.
+  HeadlessWaitForBlockingRead();
+  Keys(" ");
   EXPECT_TRUE(Run([] { BuildInitialMatrix(); }));
   EXPECT_EQ(gSeen.shown, 1);
   // The protocol window at the end of the run shows its last section.
@@ -179,6 +182,8 @@ TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
   // Back to the file: the analysis says it again, once, and runs to its end.
   Watch(kFileFault);
   gProtocol.target = kTargetFile;
+  Keys(" ");
+  HeadlessWaitForBlockingRead();
   Keys(" ");
   EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
   EXPECT_EQ(gSeen.shown, 1);

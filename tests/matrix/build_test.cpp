@@ -24,9 +24,14 @@ class BuildTest : public ProgramTest {
     gProtocol.target = kTargetFile;
     SelectProtocolTarget(kTargetFile);
   }
-  // Confirms the build with one key and runs it to its end.
+  // Confirms the build with one key and runs it to its end; on the screen
+  // a second key, once the run waits for it, closes the protocol window.
   void Build() {
     Keys(" ");
+    if (gProtocol.target == kTargetScreen) {
+      HeadlessWaitForBlockingRead();
+      Keys(" ");
+    }
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
   }
   static uint8_t At(int i, int j) { return CellValue(i, j, gModel.terms.count); }
@@ -174,8 +179,10 @@ TEST_F(BuildTest, TermKindFlags) {
 
 TEST_F(BuildTest, ScreenRunOfTwoTermsIsValid) {
   AddTerms({"A", "B"});
-  // The run ends in the matrix menu, waiting for a key.
+  // The run waits at its end for a key, then the matrix menu waits.
   Keys("e ");
+  HeadlessWaitForBlockingRead();
+  Keys(" ");
   EXPECT_FALSE(Run([] { MatrixMenu(); }));
   EXPECT_EQ(gMatrix.valid, 1);
   EXPECT_EQ(gMatrix.absent, 0);

@@ -2,8 +2,12 @@
 // row, the control bytes 7, 8, 10 and 13, and the cells outside untouched.
 #include "platform/crt.h"
 
+#include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "platform/heap.h"
 #include "support/harness.h"
 
 namespace {
@@ -88,6 +92,132 @@ TEST_F(CrtTest, AttributeAndPositionRules) {
   EXPECT_EQ(ScreenGlyph(80, 24), 'E');
   EXPECT_EQ(WhereX(), 1);
   EXPECT_EQ(WhereY(), 25);
+}
+
+// A logged window must show, after every operation, what direct writes
+// show: the same random operations (text with every control byte, colours,
+// cursor moves, clearing, text put into the window) once each way.
+struct ScreenState {
+  VideoMemory video;
+  int x, y;
+};
+
+ScreenState Snapshot() {
+  ScreenState s{};
+  for (int y = 1; y <= kScreenRows; ++y)
+    for (int x = 1; x <= kScreenColumns; ++x)
+      s.video.cell[y - 1][x - 1] = {ScreenGlyph(x, y), ScreenAttribute(x, y)};
+  s.x = WhereX();
+  s.y = WhereY();
+  return s;
+}
+
+std::vector<ScreenState> RandomOperations(bool logged, unsigned seed) {
+  std::mt19937 random(seed);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  ResetCrt();
+  FullWindow();
+  for (int y = 1; y <= kScreenRows; ++y) PutText(1, y, std::string(kScreenColumns, '#'));
+  Window(3, 4, 14, 9);
+  SetForeground(3);
+  ClrScr();
+  if (logged) BeginWindowLog();
+  std::vector<ScreenState> states;
+  for (int step = 0; step < 400; ++step) {
+    const int what = below(100);
+    if (what < 70) {
+      std::string text;
+      const int n = below(3) == 0 ? below(60) : below(8);
+      for (int i = 0; i < n; ++i) {
+        const char bytes[] = {7,   8,   10,  13,  13,   10,
+                              'a', 'b', 'c', ' ', 0x01, static_cast<char>(0x84)};
+        text += below(3) == 0 ? bytes[below(sizeof bytes)] : static_cast<char>('A' + below(26));
+      }
+      if (below(10) == 0)
+        WriteLn(text);
+      else
+        Write(text);
+    } else if (what < 80) {
+      SetForeground(below(16));
+      if (below(4) == 0) SetBackground(below(8));
+    } else if (what < 86) {
+      GotoXY(1 + below(14), 1 + below(8));
+    } else if (what < 89) {
+      ClrScr();
+    } else if (what < 92) {
+      ClrEol();
+    } else if (what < 94) {
+      PutText(1 + below(16), 3 + below(8), "pq");
+    } else if (what < 96) {
+      WriteInt(below(100000), below(8));
+    } else if (what < 98) {
+      // Another window over the logged one, and back.
+      FullWindow();
+      GotoXY(5, 6);
+      Write("XY");
+      Window(3, 4, 14, 9);
+    } else {
+      ScrollWindowUp(1);
+    }
+    states.push_back(Snapshot());
+  }
+  if (logged) EndWindowLog();
+  states.push_back(Snapshot());
+  return states;
+}
+
+TEST_F(CrtTest, LoggedWindowShowsWhatDirectWritesShow) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::vector<ScreenState> direct = RandomOperations(false, seed);
+    // Without memory for the log the ring is a few rows that it reuses.
+    const bool short_of_memory = seed > 30;
+    gHeap.failAt = short_of_memory ? 1 : 0;
+    gHeap.failOnward = short_of_memory;
+    const std::vector<ScreenState> logged = RandomOperations(true, seed);
+    ResetHeapCounters();
+    ASSERT_EQ(direct.size(), logged.size());
+    for (size_t i = 0; i < direct.size(); ++i) {
+      ASSERT_EQ(std::memcmp(&direct[i].video, &logged[i].video, sizeof(VideoMemory)), 0)
+          << "after operation " << i;
+      ASSERT_EQ(direct[i].x, logged[i].x) << "after operation " << i;
+      ASSERT_EQ(direct[i].y, logged[i].y) << "after operation " << i;
+    }
+  }
+}
+
+// Paging back reaches the oldest row the ring kept: every row of a run,
+// up to 32 768, and the first 1 024 slots' worth when no memory
+// could be had for more.
+TEST_F(CrtTest, PagingBackReachesTheOldestRowKept) {
+  const struct {
+    const char* what;
+    int rows;
+    bool shortOfMemory;
+    int oldest;
+  } cases[] = {
+      {"all rows kept", 5000, false, 0},
+      {"no memory for more", 5000, true, 5000 + 1 - 1024},
+      {"the limit", 50000, false, 50000 + 1 - 32 * 1024},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetCrt();
+    Window(2, 2, 79, 23);
+    ClrScr();
+    gHeap.failAt = c.shortOfMemory ? gHeap.allocations + 1 : 0;
+    gHeap.failOnward = c.shortOfMemory;
+    BeginWindowLog();
+    for (int i = 0; i < c.rows; ++i) WriteLn("Zeile " + std::to_string(i));
+    EXPECT_EQ(WindowLogOldestTop(), c.oldest);
+    WindowLogShow(0);  // as far back as there is
+    EXPECT_EQ(Cells(2, 2, 12), ("Zeile " + std::to_string(c.oldest) + "     ").substr(0, 11));
+    WindowLogShow(WindowLogNewestTop());
+    EXPECT_EQ(Cells(22, 2, 12), ("Zeile " + std::to_string(c.rows - 1) + "     ").substr(0, 11));
+    EXPECT_EQ(Cells(23, 2, 12), std::string(11, ' '));
+    EndWindowLog();
+    ResetHeapCounters();
+  }
 }
 
 }  // namespace

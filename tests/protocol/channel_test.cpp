@@ -9,6 +9,10 @@
 #include <functional>
 #include <string>
 
+#include "analysis/analysis.h"
+#include "analysis/situation.h"
+#include "model/settings.h"
+#include "matrix/matrix_menu.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
@@ -371,6 +375,147 @@ TEST_F(ChannelTest, CtrlOCallsTheInstalledMatrixViewAndRestoresTheWindow) {
   EXPECT_EQ(ScreenText(), before);
   EXPECT_TRUE(gProtocol.continueRun);
   ProtocolRunEnd();
+}
+
+// A run on the screen that 100 lines were written in, ended with its end
+// line; the keys come once the end waits.
+void ScreenRunOfHundredLines(const std::string& keys) {
+  gProtocol.target = kTargetScreen;
+  gSettings.leftMargin = 0;
+  HeadlessWaitForBlockingRead();
+  HeadlessKeys(keys);
+  ProtocolRunBegin();
+  for (int i = 0; i < 100; ++i) ProtocolWriteLn("Zeile " + std::to_string(i));
+  ProtocolRunEnd("Ende der Analyse !");
+}
+
+const std::string kRunEndRow = "Ende der Analyse ! < Taste >  < ↑ ↓ PgUp PgDn Home End > blättern";
+
+// The screen as it was when the last key of the script was taken.
+struct LastScreen {
+  std::string first, last, legend;
+  int legendColours[3];  // of columns 1, 21 (foreground) and 21 (background)
+} gLastScreen;
+void WatchForTheLastKey() {
+  if (!HeadlessScriptEmpty() || !gLastScreen.first.empty()) return;
+  gLastScreen = {RowText(2),
+                 RowText(23),
+                 RowText(25),
+                 {Foreground(1, 25), Foreground(21, 25), Background(21, 25)}};
+}
+
+TEST_F(ChannelTest, ARunOnTheScreenWaitsAtItsEndAndPagesBack) {
+  const std::string home = Ext(71), end = Ext(79), up = Ext(72), down = Ext(80), pageUp = Ext(73),
+                    pageDown = Ext(81);
+  const struct {
+    const char* what;
+    std::string keys;
+    int top;  // the line in the window's first row
+  } cases[] = {
+      {"the end of the run", "", 79},
+      {"Home: the first line", home, 0},
+      {"Up at the first line", home + up, 0},
+      {"a page on from the first", home + pageDown, 22},
+      {"two lines on from the first", home + down + down, 2},
+      {"a page back from the end", pageUp, 57},
+      {"a line back from the end", up, 78},
+      {"Down at the end", down, 79},
+      {"PgDn back to the end", pageUp + pageDown + pageDown, 79},
+      {"End", home + end, 79},
+  };
+  HeadlessSetScreenWatch(WatchForTheLastKey);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gLastScreen = LastScreen{};
+    // A blank closes the window; it is the last key.
+    EXPECT_TRUE(Run([&] { ScreenRunOfHundredLines(c.keys + " "); }));
+    const std::string line = "Zeile " + std::to_string(c.top);
+    EXPECT_EQ(gLastScreen.first, "║" + line + std::string(78 - line.size(), ' ') + "║");
+    EXPECT_EQ(gLastScreen.last.substr(0, 3), "║");
+    EXPECT_EQ(gLastScreen.legend, kRunEndRow);
+    EXPECT_EQ(gLastScreen.legendColours[0], 3);  // normal colours, " Taste " in inverse
+    EXPECT_EQ(gLastScreen.legendColours[1], 8);
+    EXPECT_EQ(gLastScreen.legendColours[2], 7);
+    EXPECT_EQ(RowText(1), "");  // closed
+  }
+  HeadlessSetScreenWatch(nullptr);
+  // Any other key closes it too, an extended one as well; without a key it stays.
+  for (const std::string& key : {std::string("\x1b"), Ext(59)}) {
+    EXPECT_TRUE(Run([&] { ScreenRunOfHundredLines(home + key); }));
+    EXPECT_EQ(RowText(1), "");
+    EXPECT_FALSE(gCrt.cursorHidden);
+  }
+  EXPECT_FALSE(Run([&] { ScreenRunOfHundredLines(""); }));
+  EXPECT_EQ(RowText(25), kRunEndRow);
+}
+
+// ESC during the run, the file and the printer, and a run without an end
+// line close the window after the pause, as before, without a key.
+TEST_F(ChannelTest, NoWaitAfterEscOrOffTheScreen) {
+  const struct {
+    const char* what;
+    uint8_t target;
+    bool escape;
+    std::string endLine;
+  } cases[] = {
+      {"ESC during the run", kTargetScreen, true, "Ende der Analyse !"},
+      {"the file", kTargetFile, false, "Ende der Analyse !"},
+      {"the printer", kTargetPrinter, false, "Ende der Analyse !"},
+      {"no end line", kTargetScreen, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    gProtocol.target = c.target;
+    const long long clock = HeadlessClockMs();
+    if (c.escape) Keys("\x1b");
+    EXPECT_TRUE(Run([&] {
+      ProtocolRunBegin();
+      ProtocolWriteLn("Zeile");
+      PollProtocolKeys(0);
+      ProtocolRunEnd(c.endLine);
+    }));
+    EXPECT_EQ(HeadlessClockMs() - clock, 500);
+    EXPECT_EQ(RowText(1), "");
+  }
+}
+
+// The build and the analysis end with their own end lines.
+TEST_F(ChannelTest, BuildAndAnalysisEndWithTheirEndLines) {
+  gProtocol.target = kTargetScreen;
+  situation::Term("Mensch");
+  situation::Term("Tier");
+  situation::Premise(1, 4, 2);
+  Keys(" ");  // the confirmation
+  EXPECT_FALSE(Run([] { BuildInitialMatrix(); }));
+  EXPECT_EQ(RowText(25),
+            "Ende der Matrixerstellung ! < Taste >  < ↑ ↓ PgUp PgDn Home End > blättern");
+  EXPECT_NE(ScreenText().find("Alle Mensch sind Tier"), std::string::npos);
+  Keys(" ");
+  EXPECT_FALSE(Run([] { BuildInitialMatrix(); }));  // closed; the matrix menu waits
+  EXPECT_EQ(gMatrix.valid, 1);
+  EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));
+  EXPECT_EQ(RowText(25), kRunEndRow);
+  EXPECT_NE(ScreenText().find("Ende der Analyse !"), std::string::npos);
+}
+
+// Ctrl-O during a run shows the matrix and gives the window back with
+// every row written, also those not presented yet.
+TEST_F(ChannelTest, MatrixViewDuringARunKeepsTheWindowsRows) {
+  gProtocol.target = kTargetScreen;
+  gSettings.leftMargin = 0;
+  situation::Term("A");
+  situation::Term("B");
+  situation::Build();
+  ProtocolRunBegin();
+  for (int i = 0; i < 30; ++i) ProtocolWriteLn("Zeile " + std::to_string(i));
+  Keys("\x0f\x1b");  // Ctrl-O, and ESC in the matrix viewer
+  PollProtocolKeys(2);
+  ProtocolWriteLn("Zeile 30");
+  for (int row = 2; row <= 22; ++row) {
+    const std::string line = "Zeile " + std::to_string(row + 8);
+    EXPECT_EQ(RowText(row), "║" + line + std::string(78 - line.size(), ' ') + "║");
+  }
+  EXPECT_EQ(RowText(25).substr(0, 15), "< ESC > Zurück");
 }
 
 }  // namespace
