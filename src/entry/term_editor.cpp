@@ -82,7 +82,28 @@ const TermNode* FindTermIgnoringCase(const TermList& list, std::string_view text
   return nullptr;
 }
 
-void EditComponent(TermNode& term, int kind, int member, int row) {
+// Row 1 of the definition editor: the term's line with its name field.
+void DrawDefinitionLine(const TermNode& term, int32_t k) {
+  GotoXY(1, 1);
+  ClrEol();
+  WriteTermLine(term, k);
+  GotoXY(15 + term.name.length, 1);
+  Write(std::string(kNameLength - term.name.length, '.'));
+}
+
+// A text longer than its 12 columns scrolled across the rest of its row:
+// the row shows the term as stored again (row 1), or the field as before.
+void RestoreDefinitionRow(const TermNode& term, int32_t k, int column, int row) {
+  if (gEditor.drawn <= kNameLength) return;
+  if (row == 1) {
+    DrawDefinitionLine(term, k);
+  } else {
+    GotoXY(column, row);
+    ClrEol();
+  }
+}
+
+void EditComponent(TermNode& term, int32_t k, int kind, int member, int row) {
   int column = member == 1 ? 38 : 55;
   for (;;) {
     TermName& component = term.component[kind][member];
@@ -97,6 +118,7 @@ void EditComponent(TermNode& term, int kind, int member, int row) {
     gEditor.termListKey = true;
     EditLine(text, '.');
     gEditor.termListKey = false;
+    RestoreDefinitionRow(term, k, column, row);
     if (gEditor.cancel) return;
     // The stored component is spelled as the term it names.
     if (const TermNode* found = FindTermIgnoringCase(*gTermEditor.list, text)) {
@@ -107,27 +129,27 @@ void EditComponent(TermNode& term, int kind, int member, int row) {
   }
 }
 
-void EditComponents(TermNode& term) {
+void EditComponents(TermNode& term, int32_t k) {
   bool vel = term.kind[kVel], et = term.kind[kEt];
   if (vel && !et) {
-    EditComponent(term, kVel, 1, 1);
-    EditComponent(term, kVel, 2, 1);
+    EditComponent(term, k, kVel, 1, 1);
+    EditComponent(term, k, kVel, 2, 1);
   } else if (et && !vel) {
-    EditComponent(term, kEt, 1, 1);
-    EditComponent(term, kEt, 2, 1);
+    EditComponent(term, k, kEt, 1, 1);
+    EditComponent(term, k, kEt, 2, 1);
   } else if (vel && et) {
     GotoXY(1, 3);
     WriteLn("Eingabe der def. Begriffe: (VEL)");
-    EditComponent(term, kVel, 1, 3);
+    EditComponent(term, k, kVel, 1, 3);
     GotoXY(51, 3);
     WriteLn("VEL");
-    EditComponent(term, kVel, 2, 3);
+    EditComponent(term, k, kVel, 2, 3);
     GotoXY(1, 5);
     WriteLn("Eingabe der def. Begriffe: (ET)");
-    EditComponent(term, kEt, 1, 5);
+    EditComponent(term, k, kEt, 1, 5);
     GotoXY(51, 5);
     WriteLn("ET");
-    EditComponent(term, kEt, 2, 5);
+    EditComponent(term, k, kEt, 2, 5);
   }
 }
 
@@ -138,10 +160,7 @@ void EditTermDefinition(int32_t k) {
   FullWindow();
   NormalColours();
   ClrScr();
-  GotoXY(1, 1);
-  WriteTermLine(*term, k);
-  GotoXY(15 + term->name.length, 1);
-  Write(std::string(kNameLength - term->name.length, '.'));
+  DrawDefinitionLine(*term, k);
   GotoXY(1, 23);
   WriteCaption(" ESC ", "> Zurück  "_cp437);
   GotoXY(15, 1);
@@ -153,7 +172,8 @@ void EditTermDefinition(int32_t k) {
     term->name.Set(text);
     SeekTerm(list, k);
   }
-  EditComponents(*term);
+  RestoreDefinitionRow(*term, k, 15, 1);
+  EditComponents(*term, k);
 }
 
 // The new term's line and its name field; false when cancelled.

@@ -132,6 +132,7 @@ void EditLine(std::string& text, char fill) {
     }
     first = false;
   }
+  gEditor.drawn = f.drawn;
   WriteLn();
 }
 

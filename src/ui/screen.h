@@ -52,6 +52,7 @@ void DrawFramedWindow(int x, int y, int width, int height, std::string_view titl
 struct EditorState {
   bool cancel;       // the line editor was left with ESC
   bool termListKey;  // F2 in the line editor opens the term list pop-up
+  int drawn;         // columns from its start the last field wrote (a long text scrolls)
 };
 extern EditorState gEditor;
 
