@@ -83,7 +83,29 @@ const TermNode* FindTermIgnoringCase(const TermList& list, std::string_view text
   return nullptr;
 }
 
-void EditComponent(const TermList& list, TermNode& term, int kind, int member, int row) {
+// Row 1 of the definition editor: the term's line with its name field.
+void DrawDefinitionLine(const TermNode& term, int32_t k) {
+  GotoXY(1, 1);
+  ClrEol();
+  WriteTermLine(term, k);
+  GotoXY(15 + term.name.length, 1);
+  Write(std::string(kNameLength - term.name.length, '.'));
+}
+
+// A text longer than its 12 columns scrolled across the rest of its row:
+// the row shows the term as stored again (row 1), or the field as before.
+void RestoreDefinitionRow(const TermNode& term, int32_t k, int column, int row, int drawn) {
+  if (drawn <= kNameLength) return;
+  if (row == 1) {
+    DrawDefinitionLine(term, k);
+  } else {
+    GotoXY(column, row);
+    ClrEol();
+  }
+}
+
+void EditComponent(const TermList& list, TermNode& term, int32_t k, int kind, int member,
+                   int row) {
   int column = member == 1 ? 38 : 55;
   for (;;) {
     TermName& component = term.component[kind][member];
@@ -95,7 +117,10 @@ void EditComponent(const TermList& list, TermNode& term, int kind, int member, i
     WriteCaption(" F2 ", "> Liste der Begriffe");
     GotoXY(column, row);
     std::string text(component.view());
-    if (EditLine(text, '.', EditKeys::kTermList) == EditOutcome::kCancelled) return;
+    int drawn = 0;
+    const EditOutcome outcome = EditLine(text, '.', EditKeys::kTermList, nullptr, &drawn);
+    RestoreDefinitionRow(term, k, column, row, drawn);
+    if (outcome == EditOutcome::kCancelled) return;
     // The stored component is spelled as the term it names.
     if (const TermNode* found = FindTermIgnoringCase(list, text)) {
       component.Set(found->name.view());
@@ -105,27 +130,27 @@ void EditComponent(const TermList& list, TermNode& term, int kind, int member, i
   }
 }
 
-void EditComponents(const TermList& list, TermNode& term) {
+void EditComponents(const TermList& list, TermNode& term, int32_t k) {
   bool vel = term.kind[kVel], et = term.kind[kEt];
   if (vel && !et) {
-    EditComponent(list, term, kVel, 1, 1);
-    EditComponent(list, term, kVel, 2, 1);
+    EditComponent(list, term, k, kVel, 1, 1);
+    EditComponent(list, term, k, kVel, 2, 1);
   } else if (et && !vel) {
-    EditComponent(list, term, kEt, 1, 1);
-    EditComponent(list, term, kEt, 2, 1);
+    EditComponent(list, term, k, kEt, 1, 1);
+    EditComponent(list, term, k, kEt, 2, 1);
   } else if (vel && et) {
     GotoXY(1, 3);
     WriteLn("Eingabe der def. Begriffe: (VEL)");
-    EditComponent(list, term, kVel, 1, 3);
+    EditComponent(list, term, k, kVel, 1, 3);
     GotoXY(51, 3);
     WriteLn("VEL");
-    EditComponent(list, term, kVel, 2, 3);
+    EditComponent(list, term, k, kVel, 2, 3);
     GotoXY(1, 5);
     WriteLn("Eingabe der def. Begriffe: (ET)");
-    EditComponent(list, term, kEt, 1, 5);
+    EditComponent(list, term, k, kEt, 1, 5);
     GotoXY(51, 5);
     WriteLn("ET");
-    EditComponent(list, term, kEt, 2, 5);
+    EditComponent(list, term, k, kEt, 2, 5);
   }
 }
 
@@ -135,22 +160,21 @@ void EditTermDefinition(TermList& list, int32_t k) {
   FullWindow();
   NormalColours();
   ClrScr();
-  GotoXY(1, 1);
-  WriteTermLine(*term, k);
-  GotoXY(15 + term->name.length, 1);
-  Write(std::string(kNameLength - term->name.length, '.'));
+  DrawDefinitionLine(*term, k);
   GotoXY(1, 23);
   WriteCaption(" ESC ", "> Zurück  "_cp437);
   GotoXY(15, 1);
   std::string text(term->name.view());
-  const EditOutcome outcome = EditLine(text, '.');
+  int drawn = 0;
+  const EditOutcome outcome = EditLine(text, '.', EditKeys::kPlain, nullptr, &drawn);
   if (outcome == EditOutcome::kAccepted && text != term->name.view()) {
     std::string old(term->name.view());
     RenameReferences(old, text);
     term->name.Set(text);
     SeekTerm(list, k);
   }
-  EditComponents(list, *term);
+  RestoreDefinitionRow(*term, k, 15, 1, drawn);
+  EditComponents(list, *term, k);
 }
 
 // The new term's line and its name field; false when cancelled.

@@ -29,6 +29,7 @@ namespace {
 // The frame's corner and the text area inside it.
 constexpr int kFrameX = 8, kFrameY = 9, kAreaWidth = 64, kAreaHeight = 10;
 constexpr int kLegendRow = 10;
+constexpr int kDosNoPath = 3;  // "Suchweg nicht gefunden": the folder is missing
 
 }  // namespace
 
@@ -599,10 +600,12 @@ bool PickFile(std::string& mask) {
   for (;;) {
     bool enough = BuildEntryList(folder, fileMask);
     // A folder chosen in the window that cannot be listed: say so and go
-    // back. The folder typed in the dialogue is empty as before.
-    if (gDos.lastError != 0 && !previous.empty()) {
+    // back. One typed in the dialogue that exists but cannot be read: say
+    // so and cancel; a missing one lists nothing, as before.
+    if (gDos.lastError != 0 && (!previous.empty() || gDos.lastError != kDosNoPath)) {
       ShowFolderError();
       FreeEntryList();
+      if (previous.empty()) break;
       folder = previous;
       previous.clear();
       back = true;

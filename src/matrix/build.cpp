@@ -312,8 +312,10 @@ void PrintMatrixTiles(int32_t n) {
   ProtocolWrite(Ctl(kBoldOff));
   ProtocolWriteLn();
   ProtocolWriteLn();
-  for (int32_t r = 1; r <= n; r += 10) {
-    for (int32_t c = 1; c <= n; c += 10) {
+  // A printer that fails among the tiles was reported once and the run went
+  // on on the screen: the remaining tiles must not open it again.
+  for (int32_t r = 1; r <= n && ProtocolToPrinter(); r += 10) {
+    for (int32_t c = 1; c <= n && ProtocolToPrinter(); c += 10) {
       ReserveLines(1);
       ProtocolWriteLn();
       DrawMatrixTile(n, {r, c}, kTargetPrinter);

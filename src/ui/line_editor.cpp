@@ -96,7 +96,7 @@ void Extended(Field& f, uint8_t code) {
 }
 }  // namespace
 
-EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)()) {
+EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)(), int* drawn) {
   Field f{};
   f.termListKey = keys == EditKeys::kTermList;
   f.help = help;
@@ -137,6 +137,7 @@ EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)()
     }
     first = false;
   }
+  if (drawn) *drawn = f.drawn;
   WriteLn();
   return outcome;
 }

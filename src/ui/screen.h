@@ -56,7 +56,9 @@ enum class EditOutcome : uint8_t { kAccepted, kCancelled };
 enum class EditKeys : uint8_t { kPlain, kTermList };
 
 // The line editor at the cursor; text is changed in place on Enter. help,
-// when given, is what F1 shows while the field is edited.
+// when given, is what F1 shows while the field is edited; drawn, when
+// given, gets the columns from its start the field wrote (a long text
+// scrolls across the rest of its row).
 [[nodiscard]] EditOutcome EditLine(std::string& text, char fill, EditKeys keys = EditKeys::kPlain,
-                                   void (*help)() = nullptr);
+                                   void (*help)() = nullptr, int* drawn = nullptr);
 void ShowTermListPopup();

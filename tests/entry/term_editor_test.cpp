@@ -122,6 +122,34 @@ TEST_F(TermEditorTest, UnknownComponentBlinksUntilKnownOrEsc) {
   EXPECT_EQ(Components(gModel.terms.first), ",,,");
 }
 
+// A text longer than its 12 columns scrolls across the rest of row 1, where
+// the components are asked for next: the row shows the term as stored again
+// before each of them, not the remains of the long text.
+TEST_F(TermEditorTest, LongTextInTheDefinitionEditorLeavesNoRemainsOnItsRow) {
+  const std::string first = "  1. Begriff: Alphabetisch  V        ............ VEL";
+  const std::string longText = "Alphabetisch-und-noch-viel-mehr-Text";
+  struct Case {
+    const char* what;
+    const char* name;
+    std::string keys;
+    std::string row1;
+  } cases[] = {
+      {"a long new name", "Alpha", "v" + longText + "\r", first},
+      {"a long unknown component", "Alphabetisch", "v\r" + longText + "\r ", first},
+      {"the second component after it", "Alphabetisch", "v\r" + longText + "\r \x1b",
+       first + " ............"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EmptyTermList(gModel.terms);
+    AddTerm(c.name);
+    AddTerm("Beta");
+    Keys(c.keys);
+    EXPECT_FALSE(EditTerms());
+    EXPECT_EQ(RowText(1), c.row1);
+  }
+}
+
 TEST_F(TermEditorTest, ComponentsAreSpelledAsStoredAndMayNameTheTermItself) {
   AddTerm("Alpha");
   AddTerm("Gamma");

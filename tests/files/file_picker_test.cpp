@@ -327,4 +327,24 @@ TEST_F(FilePickerTest, UnreadableFolderShowsTheErrorAndStaysInThePicker) {
   chmod("geheim", 0755);
 }
 
+// A folder typed with the mask that exists but cannot be read: the DOS
+// error message and one key, then the load is cancelled. (A missing folder
+// lists nothing and cancels silently, as before.)
+TEST_F(FilePickerTest, TypedFolderThatCannotBeReadShowsTheError) {
+  std::filesystem::create_directory("geheim");
+  WriteBytes("geheim/X.KOR", "0");
+  chmod("geheim", 0);
+  AsOrdinaryUser(dir_, [this] {
+    std::string mask = "geheim/*.KOR";
+    EXPECT_FALSE(Pick(mask, "")) << "no key was awaited";
+    EXPECT_EQ(RowText(8), "         Fehlermeldung 5: Dateizugriff verweigert!");
+    ClrScr();
+    EXPECT_TRUE(Pick(mask, "x"));
+    EXPECT_FALSE(chosen_);
+    EXPECT_EQ(mask, "geheim/*.KOR");
+    EXPECT_EQ(RowText(8), "");
+  });
+  chmod("geheim", 0755);
+}
+
 }  // namespace

@@ -191,6 +191,34 @@ TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
   EXPECT_EQ(gProtocol.target, kTargetScreen);
 }
 
+// The build prints its matrix tiles last; a printer that fails among them
+// is reported once, and the tiles after it do not try the printer again.
+TEST_F(ProtocolFaultsTest, APrinterFailingAmongTheBuildsTilesIsShownOnce) {
+  fs::create_symlink("/dev/full", dir_ + "/" + kPrinterFileName);
+  // 60 terms: the channel's buffer first overflows while the tiles go out.
+  for (int i = 1; i <= 60; ++i) {
+    TermNode* node = gModel.terms.count ? NewRecord<TermNode>() : gModel.terms.first;
+    node->name.Set("T" + std::to_string(i));
+    if (gModel.terms.count)
+      AppendLast(gModel.terms, node);
+    else
+      gModel.terms.count = 1;
+  }
+  Watch(kPrinterFault);
+  gProtocol.target = kTargetPrinter;
+  SelectProtocolTarget(kTargetPrinter);
+  Keys(" ");  // the confirmation
+  HeadlessWaitForBlockingRead();
+  Keys(" ");  // the message, which no key may answer before it shows
+  HeadlessWaitForBlockingRead();
+  Keys(" ");  // the end of the run, which went on on the screen
+  EXPECT_TRUE(Run([] { BuildInitialMatrix(); })) << "a message came again";
+  EXPECT_EQ(gSeen.shown, 1);
+  EXPECT_TRUE(AnyScreenHas(kGoesOn));
+  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gMatrix.valid, 1);
+}
+
 TEST_F(ProtocolFaultsTest, AnOldProtocolThatStaysIsNeverShownAsThisRuns) {
   struct Case {
     const char* what;
