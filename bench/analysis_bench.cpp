@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <string>
 
-#include "bench_situations.h"
 #include "analysis/analysis.h"
 #include "app/app.h"
+#include "bench_situations.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "platform/headless.h"

@@ -27,15 +27,15 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "model/settings.h"
+#include "app/app.h"
+#include "bench_situations.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/headless.h"
 #include "platform/terminal.h"
 #include "protocol/channel.h"
-#include "app/app.h"
-#include "bench_situations.h"
 
 namespace fs = std::filesystem;
 

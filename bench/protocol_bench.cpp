@@ -25,7 +25,8 @@ static double WriteProtocol(uint8_t target) {
     PollProtocolKeys(1);
   }
   ProtocolRunEnd();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 int main() {

@@ -26,10 +26,10 @@
 #include <vector>
 
 #include "../tests/analysis/situation.h"
-#include "files/config.h"
-#include "model/settings.h"
-#include "files/term_files.h"
 #include "app/app.h"
+#include "files/config.h"
+#include "files/term_files.h"
+#include "model/settings.h"
 
 namespace {
 

@@ -24,6 +24,7 @@ need g++ command -v g++
 need cmake command -v cmake
 need tmux command -v tmux
 need clang command -v clang++
+need clang-format command -v clang-format
 need libgtest-dev has_file /usr/include/gtest/gtest.h
 need libbenchmark-dev has_file /usr/include/benchmark/benchmark.h
 need libcadical-dev has_file /usr/include/cadical.hpp

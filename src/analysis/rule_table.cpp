@@ -109,12 +109,24 @@ int ListRules(RuleListing listing, RuleRef* out) {
       emptiness();
       individual();
       break;
-    case kListEmptiness: emptiness(); break;
-    case kListSyllogistic: syllogistic(); break;
-    case kListVel: compound(1); break;
-    case kListEt: compound(2); break;
-    case kListCut: cut(); break;
-    case kListIndividual: individual(); break;
+    case kListEmptiness:
+      emptiness();
+      break;
+    case kListSyllogistic:
+      syllogistic();
+      break;
+    case kListVel:
+      compound(1);
+      break;
+    case kListEt:
+      compound(2);
+      break;
+    case kListCut:
+      cut();
+      break;
+    case kListIndividual:
+      individual();
+      break;
   }
   return n;
 }
@@ -137,12 +149,24 @@ static void SetListing(RuleListing listing, uint8_t v) {
   for (int i = 0; i < n; ++i) *refs[i].on = v;
 }
 
-void SetEmptinessRules(uint8_t v) { SetListing(kListEmptiness, v); }
-void SetSyllogisticRules(uint8_t v) { SetListing(kListSyllogistic, v); }
-void SetVelRules(uint8_t v) { SetListing(kListVel, v); }
-void SetEtRules(uint8_t v) { SetListing(kListEt, v); }
-void SetCutRules(uint8_t v) { SetListing(kListCut, v); }
-void SetIndividualRules(uint8_t v) { SetListing(kListIndividual, v); }
+void SetEmptinessRules(uint8_t v) {
+  SetListing(kListEmptiness, v);
+}
+void SetSyllogisticRules(uint8_t v) {
+  SetListing(kListSyllogistic, v);
+}
+void SetVelRules(uint8_t v) {
+  SetListing(kListVel, v);
+}
+void SetEtRules(uint8_t v) {
+  SetListing(kListEt, v);
+}
+void SetCutRules(uint8_t v) {
+  SetListing(kListCut, v);
+}
+void SetIndividualRules(uint8_t v) {
+  SetListing(kListIndividual, v);
+}
 
 void SetAllRules(uint8_t v) {
   gRules.contradictionSwitch = v;
@@ -200,10 +224,19 @@ void ApplyPresetAll() {
 
 void ApplyPresetByLetter(char letter) {
   switch (letter) {
-    case 'N': ApplyPresetMeaningful(); break;
-    case 'S': ApplyPresetSyllogistic(); break;
-    case 'M': ApplyPresetMinimal(); break;
-    case 'J': ApplyPresetAll(); break;
-    default: break;
+    case 'N':
+      ApplyPresetMeaningful();
+      break;
+    case 'S':
+      ApplyPresetSyllogistic();
+      break;
+    case 'M':
+      ApplyPresetMinimal();
+      break;
+    case 'J':
+      ApplyPresetAll();
+      break;
+    default:
+      break;
   }
 }

@@ -131,13 +131,13 @@ struct RuleRef {
   uint8_t* on;
 };
 enum RuleListing {
-  kListAll,          // the protocol's rule list: S, V, E, C, W, I (53 rules)
-  kListEmptiness,    // 4.0a 4.0b 4.1a 4.1b 4.6a 4.6b
+  kListAll,        // the protocol's rule list: S, V, E, C, W, I (53 rules)
+  kListEmptiness,  // 4.0a 4.0b 4.1a 4.1b 4.6a 4.6b
   kListSyllogistic,
   kListVel,
   kListEt,
   kListCut,
-  kListIndividual,   // 6.31a 6.32a 6.31b 6.32b 6.6a 6.6b ZLI(4)a ZLI(4)b 6.7a 6.7b 6.8a 6.8b
+  kListIndividual,  // 6.31a 6.32a 6.31b 6.32b 6.6a 6.6b ZLI(4)a ZLI(4)b 6.7a 6.7b 6.8a 6.8b
 };
 // Fills out (room for 53) and returns the number of rules.
 int ListRules(RuleListing listing, RuleRef* out);

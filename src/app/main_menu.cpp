@@ -54,7 +54,8 @@ const Menu kMainMenu = {.items = kMainMenuItems,
                         .shortage = RecoverFromShortage};
 
 // The main menu is drawn right after a shortage too, so it allocates nothing.
-static void BannerRow(int row, std::string_view left, std::string_view fill, std::string_view right) {
+static void BannerRow(int row, std::string_view left, std::string_view fill,
+                      std::string_view right) {
   GotoXY(1, row);
   char s[80];
   s[0] = s[79] = ' ';
@@ -106,9 +107,15 @@ void ShowMainMenu() {
   DrawMenuItems(kMainMenuItems);
   GotoXY(18, 16);
   switch (gProtocol.target) {
-    case kTargetScreen: WriteInverse(" BILDSCHRIM "); break;
-    case kTargetFile: WriteInverse(" DATEI KORVANTE.PRO "); break;
-    default: WriteInverse(" DRUCKER PRN "); break;
+    case kTargetScreen:
+      WriteInverse(" BILDSCHRIM ");
+      break;
+    case kTargetFile:
+      WriteInverse(" DATEI KORVANTE.PRO ");
+      break;
+    default:
+      WriteInverse(" DRUCKER PRN ");
+      break;
   }
   GotoXY(1, 23);
   WriteCaption(" ESC ", "> Ende");

@@ -104,8 +104,7 @@ void RestoreDefinitionRow(const TermNode& term, int32_t k, int column, int row, 
   }
 }
 
-void EditComponent(const TermList& list, TermNode& term, int32_t k, int kind, int member,
-                   int row) {
+void EditComponent(const TermList& list, TermNode& term, int32_t k, int kind, int member, int row) {
   int column = member == 1 ? 38 : 55;
   for (;;) {
     TermName& component = term.component[kind][member];

@@ -12,12 +12,12 @@
 #include <ctime>
 #include <vector>
 
-#include "ui/dos_errors.h"
 #include "model/names.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
+#include "ui/dos_errors.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"

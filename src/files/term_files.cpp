@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "entry/entry.h"
-#include "ui/dos_errors.h"
 #include "files/file_picker.h"
 #include "matrix/store.h"
 #include "model/lists.h"
@@ -15,6 +14,7 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
+#include "ui/dos_errors.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 

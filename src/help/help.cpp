@@ -359,4 +359,6 @@ void ShowHelpTopic(int topic) {
   if (LookUpTopic(topic, record)) ShowHelp(record);
 }
 
-void InstallHelpHook() { gMenuHooks.showHelp = ShowHelpTopic; }
+void InstallHelpHook() {
+  gMenuHooks.showHelp = ShowHelpTopic;
+}

@@ -36,11 +36,16 @@ uint8_t Power(uint8_t base, uint8_t exponent) {
 
 uint8_t ConverseForm(uint8_t code) {
   switch (code) {
-    case 2: return 4;
-    case 4: return 2;
-    case 32: return 64;
-    case 64: return 32;
-    default: return code;
+    case 2:
+      return 4;
+    case 4:
+      return 2;
+    case 32:
+      return 64;
+    case 64:
+      return 32;
+    default:
+      return code;
   }
 }
 
@@ -53,7 +58,9 @@ uint8_t Converse(uint8_t set) {
   return result;
 }
 
-bool IsSingleForm(uint8_t code) { return code && !(code & (code - 1)); }
+bool IsSingleForm(uint8_t code) {
+  return code && !(code & (code - 1));
+}
 
 void AppendJudgementSentence(std::string& out, std::string_view subject, std::string_view predicate,
                              uint8_t relation) {
@@ -65,7 +72,8 @@ void AppendJudgementSentence(std::string& out, std::string_view subject, std::st
   out.append(predicate);
 }
 
-std::string JudgementSentence(std::string_view subject, std::string_view predicate, uint8_t relation) {
+std::string JudgementSentence(std::string_view subject, std::string_view predicate,
+                              uint8_t relation) {
   std::string s;
   AppendJudgementSentence(s, subject, predicate, relation);
   return s;
@@ -93,8 +101,10 @@ std::string NormaliseBlanks(std::string_view text) {
   while (!s.empty() && s.front() == ' ') s.erase(0, 1);
   size_t i = 0;
   while (i + 1 < s.size()) {
-    if (s[i] == ' ' && s[i + 1] == ' ') s.erase(i, 1);
-    else ++i;
+    if (s[i] == ' ' && s[i + 1] == ' ')
+      s.erase(i, 1);
+    else
+      ++i;
   }
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;

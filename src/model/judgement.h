@@ -12,7 +12,8 @@ uint8_t Converse(uint8_t set);
 bool IsSingleForm(uint8_t code);
 
 // The sentence of one form (empty for 0 and for values with several bits).
-std::string JudgementSentence(std::string_view subject, std::string_view predicate, uint8_t relation);
+std::string JudgementSentence(std::string_view subject, std::string_view predicate,
+                              uint8_t relation);
 // Appends it to a buffer (the hot protocol path).
 void AppendJudgementSentence(std::string& out, std::string_view subject, std::string_view predicate,
                              uint8_t relation);

@@ -21,10 +21,14 @@ void FillNameTables() {
 void UpperCaseGerman(std::string& text) {
   for (char& c : text) {
     auto b = static_cast<uint8_t>(c);
-    if (b >= 'a' && b <= 'z') c = static_cast<char>(b - 32);
-    else if (b == 0x84) c = static_cast<char>(0x8E);
-    else if (b == 0x94) c = static_cast<char>(0x99);
-    else if (b == 0x81) c = static_cast<char>(0x9A);
+    if (b >= 'a' && b <= 'z')
+      c = static_cast<char>(b - 32);
+    else if (b == 0x84)
+      c = static_cast<char>(0x8E);
+    else if (b == 0x94)
+      c = static_cast<char>(0x99);
+    else if (b == 0x81)
+      c = static_cast<char>(0x9A);
   }
 }
 
@@ -34,8 +38,12 @@ std::string UpperCaseGermanCopy(std::string_view text) {
   return s;
 }
 
-void ClearTermNode(TermNode* node) { *node = TermNode{}; }
-void ClearJudgementNode(JudgementNode* node) { *node = JudgementNode{}; }
+void ClearTermNode(TermNode* node) {
+  *node = TermNode{};
+}
+void ClearJudgementNode(JudgementNode* node) {
+  *node = JudgementNode{};
+}
 
 template <class Node>
 static Node* Seek(NodeList<Node>& list, int32_t k) {
@@ -45,8 +53,12 @@ static Node* Seek(NodeList<Node>& list, int32_t k) {
   return list.current;
 }
 
-TermNode* SeekTerm(TermList& list, int32_t k) { return Seek(list, k); }
-JudgementNode* SeekJudgement(JudgementList& list, int32_t k) { return Seek(list, k); }
+TermNode* SeekTerm(TermList& list, int32_t k) {
+  return Seek(list, k);
+}
+JudgementNode* SeekJudgement(JudgementList& list, int32_t k) {
+  return Seek(list, k);
+}
 
 template <class Node>
 static Node* At(const NodeList<Node>& list, int32_t k) {
@@ -55,8 +67,12 @@ static Node* At(const NodeList<Node>& list, int32_t k) {
   return n;
 }
 
-TermNode* TermAt(const TermList& list, int32_t k) { return At(list, k); }
-JudgementNode* JudgementAt(const JudgementList& list, int32_t k) { return At(list, k); }
+TermNode* TermAt(const TermList& list, int32_t k) {
+  return At(list, k);
+}
+JudgementNode* JudgementAt(const JudgementList& list, int32_t k) {
+  return At(list, k);
+}
 
 int32_t FindTermPosition(std::string_view name, const TermNode* first) {
   int32_t position = 1;
@@ -100,8 +116,10 @@ void InsertAfter(NodeList<Node>& list, int32_t k, Node* node) {
   Node* q = p->next;
   node->next = q;
   node->previous = p;
-  if (q) q->previous = node;
-  else list.last = node;
+  if (q)
+    q->previous = node;
+  else
+    list.last = node;
   p->next = node;
   ++list.count;
 }
@@ -173,8 +191,12 @@ static void EmptyList(NodeList<Node>& list) {
   list.count = 0;
 }
 
-void EmptyTermList(TermList& list) { EmptyList(list); }
-void EmptyJudgementList(JudgementList& list) { EmptyList(list); }
+void EmptyTermList(TermList& list) {
+  EmptyList(list);
+}
+void EmptyJudgementList(JudgementList& list) {
+  EmptyList(list);
+}
 
 template TermNode* AppendEntry(TermList&);
 template JudgementNode* AppendEntry(JudgementList&);

@@ -12,9 +12,9 @@ constexpr int kMaxTerms = 999;
 
 struct TermNode {
   TermName name;
-  uint8_t kind[3];             // [1] VEL, [2] ET; 1 = the term has the kind
-  TermName component[3][3];    // [kind][1..2]
-  uint8_t status[5];           // [1..4] the four individuality statuses
+  uint8_t kind[3];           // [1] VEL, [2] ET; 1 = the term has the kind
+  TermName component[3][3];  // [kind][1..2]
+  uint8_t status[5];         // [1..4] the four individuality statuses
   TermNode* next;
   TermNode* previous;
 };
@@ -42,15 +42,17 @@ using JudgementList = NodeList<JudgementNode>;
 
 // The conclusion list is the matrix's conclusion log (matrix/conclusion_log.h).
 struct ModelState {
-  TermList terms;         // N = terms.count
-  TermList results;       // "Ergebnisse"
+  TermList terms;    // N = terms.count
+  TermList results;  // "Ergebnisse"
   JudgementList premises;
-  const char* kindNames[3];    // [1] "VEL", [2] "ET"
+  const char* kindNames[3];         // [1] "VEL", [2] "ET"
   std::string_view statusNames[7];  // [1..6], code page 437
 };
 extern ModelState gModel;
 
-inline int TermCount() { return gModel.terms.count; }
+inline int TermCount() {
+  return gModel.terms.count;
+}
 
 void FillNameTables();
 void ClearTermNode(TermNode* node);
@@ -73,15 +75,20 @@ std::string_view TermNameAt(const TermNode* first, int32_t k);
 template <class Node>
 Node* AppendEntry(NodeList<Node>& list);
 // List edits (the node is filled by the caller before it is linked).
-template <class Node> void AppendLast(NodeList<Node>& list, Node* node);
-template <class Node> void InsertAfter(NodeList<Node>& list, int32_t k, Node* node);
-template <class Node> void InsertFirst(NodeList<Node>& list, Node* node);
-template <class Node> void DeleteAt(NodeList<Node>& list, int32_t k);
+template <class Node>
+void AppendLast(NodeList<Node>& list, Node* node);
+template <class Node>
+void InsertAfter(NodeList<Node>& list, int32_t k, Node* node);
+template <class Node>
+void InsertFirst(NodeList<Node>& list, Node* node);
+template <class Node>
+void DeleteAt(NodeList<Node>& list, int32_t k);
 // Frees every node after the first, clears the first, count 0, cursor to 1.
 void EmptyTermList(TermList& list);
 void EmptyJudgementList(JudgementList& list);
 // Number of nodes in the chain, for consistency checks.
-template <class Node> int32_t ChainLength(const NodeList<Node>& list);
+template <class Node>
+int32_t ChainLength(const NodeList<Node>& list);
 
 // Start-up: every list freed (no first node yet), counts 0, the name tables
 // filled.

@@ -20,7 +20,9 @@ struct TermName {
   void Clear() { length = 0; }
 };
 
-inline bool operator==(const TermName& a, const TermName& b) { return a.view() == b.view(); }
+inline bool operator==(const TermName& a, const TermName& b) {
+  return a.view() == b.view();
+}
 inline TermName MakeName(std::string_view s) {
   TermName n{};
   n.Set(s);

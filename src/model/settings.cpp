@@ -49,8 +49,10 @@ bool AppendHelpIndexEntry(int16_t record) {
   auto* e = NewRecord<HelpIndexEntry>();
   if (!e) return false;
   e->record = record;
-  if (gSettings.helpLast) gSettings.helpLast->next = e;
-  else gSettings.helpFirst = e;
+  if (gSettings.helpLast)
+    gSettings.helpLast->next = e;
+  else
+    gSettings.helpFirst = e;
   gSettings.helpLast = e;
   return true;
 }

@@ -11,20 +11,27 @@ struct HelpIndexEntry {
 // Printer control strings, in the order of the configuration file.
 enum ControlString {
   kPrinterInit = 0,
-  kBoldOn, kBoldOff, kUnderlineOn, kUnderlineOff, kWideOn, kWideOff, kCondensedOn, kCondensedOff,
+  kBoldOn,
+  kBoldOff,
+  kUnderlineOn,
+  kUnderlineOff,
+  kWideOn,
+  kWideOff,
+  kCondensedOn,
+  kCondensedOff,
   kControlStrings
 };
 constexpr int kControlStringMax = 20;
 
 struct Settings {
   bool helpOn;
-  int16_t helpCount;           // C: topic markers minus one after an analysis
-  HelpIndexEntry* helpFirst;   // the help topic index in file order
+  int16_t helpCount;          // C: topic markers minus one after an analysis
+  HelpIndexEntry* helpFirst;  // the help topic index in file order
   HelpIndexEntry* helpLast;
-  int startupTarget;           // 0 screen, 1 file, 2 printer
+  int startupTarget;  // 0 screen, 1 file, 2 printer
   bool fastScreen;
   bool endlessPaper;
-  char analysisType;           // 'N', 'S', 'M', 'J'; blank until read
+  char analysisType;  // 'N', 'S', 'M', 'J'; blank until read
   std::string control[kControlStrings];
   int leftMargin;
   int pageLength;

@@ -108,12 +108,22 @@ consteval Literal<N> Convert(const Utf8Source<N>& s) {
     auto b = static_cast<unsigned char>(s.text[i]);
     char32_t c;
     int extra;
-    if (b < 0x80) { c = b; extra = 0; }
-    else if ((b & 0xE0) == 0xC0) { c = b & 0x1F; extra = 1; }
-    else if ((b & 0xF0) == 0xE0) { c = b & 0x0F; extra = 2; }
-    else { c = b & 0x07; extra = 3; }
+    if (b < 0x80) {
+      c = b;
+      extra = 0;
+    } else if ((b & 0xE0) == 0xC0) {
+      c = b & 0x1F;
+      extra = 1;
+    } else if ((b & 0xF0) == 0xE0) {
+      c = b & 0x0F;
+      extra = 2;
+    } else {
+      c = b & 0x07;
+      extra = 3;
+    }
     ++i;
-    for (int k = 0; k < extra; ++k, ++i) c = (c << 6) | (static_cast<unsigned char>(s.text[i]) & 0x3F);
+    for (int k = 0; k < extra; ++k, ++i)
+      c = (c << 6) | (static_cast<unsigned char>(s.text[i]) & 0x3F);
     int code = FromUnicode(c);
     if (code < 0) throw "character outside code page 437";
     out.data[out.size++] = static_cast<char>(code);

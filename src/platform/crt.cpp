@@ -33,7 +33,7 @@ struct LogRow {
 
 struct WindowLog {
   bool active;
-  bool detached;  // video memory was changed directly: its rows are taken again
+  bool detached;           // video memory was changed directly: its rows are taken again
   int dirtyFrom, dirtyTo;  // window rows changed since video memory got them (from > to: none)
   int left, top, right, bottom, width, height;  // the logged window, absolute
   long long topSeq;                             // number of the row at the window's top
@@ -413,7 +413,9 @@ void Window(int x1, int y1, int x2, int y2) {
   gCrt.cursorY = y1;
 }
 
-void FullWindow() { Window(1, 1, kScreenColumns, kScreenRows); }
+void FullWindow() {
+  Window(1, 1, kScreenColumns, kScreenRows);
+}
 
 static void FillRow(int y, int x1, int x2) {
   for (int x = x1; x <= x2; ++x) gCrt.video.cell[y - 1][x - 1] = {' ', gCrt.attribute};
@@ -425,7 +427,8 @@ void ClrScr() {
     return;
   }
   DirectChange();
-  for (int y = gCrt.windowTop; y <= gCrt.windowBottom; ++y) FillRow(y, gCrt.windowLeft, gCrt.windowRight);
+  for (int y = gCrt.windowTop; y <= gCrt.windowBottom; ++y)
+    FillRow(y, gCrt.windowLeft, gCrt.windowRight);
   gCrt.cursorX = gCrt.windowLeft;
   gCrt.cursorY = gCrt.windowTop;
 }
@@ -442,15 +445,20 @@ void GotoXY(int x, int y) {
   gCrt.cursorY = ay;
 }
 
-int WhereX() { return gCrt.cursorX - gCrt.windowLeft + 1; }
-int WhereY() { return gCrt.cursorY - gCrt.windowTop + 1; }
+int WhereX() {
+  return gCrt.cursorX - gCrt.windowLeft + 1;
+}
+int WhereY() {
+  return gCrt.cursorY - gCrt.windowTop + 1;
+}
 
 void ScrollWindowUp(int lines) {
   DirectChange();
   if (lines > 0) NoteScroll(gCrt.windowTop, gCrt.windowBottom, lines, gCrt.attribute);
   for (int n = 0; n < lines; ++n) {
     for (int y = gCrt.windowTop; y < gCrt.windowBottom; ++y)
-      std::memcpy(&gCrt.video.cell[y - 1][gCrt.windowLeft - 1], &gCrt.video.cell[y][gCrt.windowLeft - 1],
+      std::memcpy(&gCrt.video.cell[y - 1][gCrt.windowLeft - 1],
+                  &gCrt.video.cell[y][gCrt.windowLeft - 1],
                   sizeof(VideoCell) * (gCrt.windowRight - gCrt.windowLeft + 1));
     FillRow(gCrt.windowBottom, gCrt.windowLeft, gCrt.windowRight);
   }
@@ -461,7 +469,8 @@ void ScrollWindowDown(int lines) {
   if (lines > 0) NoteScroll(gCrt.windowTop, gCrt.windowBottom, -lines, gCrt.attribute);
   for (int n = 0; n < lines; ++n) {
     for (int y = gCrt.windowBottom; y > gCrt.windowTop; --y)
-      std::memcpy(&gCrt.video.cell[y - 1][gCrt.windowLeft - 1], &gCrt.video.cell[y - 2][gCrt.windowLeft - 1],
+      std::memcpy(&gCrt.video.cell[y - 1][gCrt.windowLeft - 1],
+                  &gCrt.video.cell[y - 2][gCrt.windowLeft - 1],
                   sizeof(VideoCell) * (gCrt.windowRight - gCrt.windowLeft + 1));
     FillRow(gCrt.windowTop, gCrt.windowLeft, gCrt.windowRight);
   }
@@ -559,7 +568,8 @@ void WriteInt(long value, int width) {
   char digits[32];
   int n = 0;
   bool negative = value < 0;
-  unsigned long v = negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  unsigned long v =
+      negative ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   do {
     digits[n++] = static_cast<char>('0' + v % 10);
     v /= 10;
@@ -577,7 +587,8 @@ void PutText(int x, int y, std::string_view bytes) {
       x + static_cast<int>(bytes.size()) > gLog.left)
     DirectChange();
   for (char c : bytes) {
-    if (x >= 1 && x <= kScreenColumns) gCrt.video.cell[y - 1][x - 1] = {static_cast<uint8_t>(c), gCrt.attribute};
+    if (x >= 1 && x <= kScreenColumns)
+      gCrt.video.cell[y - 1][x - 1] = {static_cast<uint8_t>(c), gCrt.attribute};
     ++x;
   }
 }

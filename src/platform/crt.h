@@ -82,8 +82,8 @@ void PutText(int x, int y, std::string_view bytes);
 // Keyboard, as DOS codes: a byte, or 0 followed by a second code. Pasted
 // text never reaches ReadKey and KeyPressed, so that it cannot act as menu
 // keys; the line editor takes it with ReadKeyEvent.
-uint8_t ReadKey();     // presents the screen, then blocks
-bool KeyPressed();     // never blocks
+uint8_t ReadKey();  // presents the screen, then blocks
+bool KeyPressed();  // never blocks
 // One code as the decoder gives it (0 and an extended key's second code one
 // by one), pasted text included: what ReadKey and ReadKeyEvent are made of.
 struct KeyCode {
@@ -103,7 +103,7 @@ struct KeyEvent {
 };
 KeyEvent ReadKeyEvent();  // as ReadKey, but whole keys, pasted text included
 void Delay(int milliseconds);
-void Present();        // brings the terminal up to date now
+void Present();  // brings the terminal up to date now
 
 // The window log: while a protocol run writes, the rows of its window live
 // in a ring of recent rows, so that scrolling moves no cells and the run's

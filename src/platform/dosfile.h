@@ -75,10 +75,10 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes = SI
 struct TextReader {
   std::string_view data;  // in memory: everything; from a file: the current piece
   size_t pos = 0;
-  int error = 0;         // first error: kDosDiskRead past the end or on a read error, kDosBadNumber
+  int error = 0;  // first error: kDosDiskRead past the end or on a read error, kDosBadNumber
   bool readFailed = false;  // the kDosDiskRead came from a read that failed, not from the end
-  int fd = -1;           // the file read in pieces, or -1
-  long long before = 0;  // bytes of the file before the current piece
+  int fd = -1;              // the file read in pieces, or -1
+  long long before = 0;     // bytes of the file before the current piece
   std::string piece{};
 };
 // Opens a plain file for reading in pieces; size is its length. False with
@@ -129,7 +129,7 @@ struct AppendFile {
   int fd = -1;
   std::string buffer;
   int error = 0;
-  bool utf8 = false;   // convert code page 437 to UTF-8 on the way out
+  bool utf8 = false;       // convert code page 437 to UTF-8 on the way out
   bool lineFeeds = false;  // with utf8: LF alone ends a line (a terminal's text)
   bool ownsFd = true;
   // A device that may stop taking bytes (the printer) is written without

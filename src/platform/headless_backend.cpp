@@ -35,16 +35,24 @@ void HeadlessTerminalBytes(std::string_view bytes) {
   for (char c : bytes) gScript.push_back({false, static_cast<uint8_t>(c)});
 }
 
-void HeadlessWaitForBlockingRead() { gScript.push_back({false, 0, true}); }
+void HeadlessWaitForBlockingRead() {
+  gScript.push_back({false, 0, true});
+}
 
 void HeadlessTerminalGap(int milliseconds) {
   if (milliseconds > 0) gScript.push_back({false, 0, false, milliseconds});
 }
 
-bool HeadlessScriptEmpty() { return gScript.empty(); }
-long long HeadlessClockMs() { return gClock; }
+bool HeadlessScriptEmpty() {
+  return gScript.empty();
+}
+long long HeadlessClockMs() {
+  return gClock;
+}
 
-void HeadlessSetScreenWatch(void (*watch)()) { gScreenWatch = watch; }
+void HeadlessSetScreenWatch(void (*watch)()) {
+  gScreenWatch = watch;
+}
 
 void BackendPresent() {
   if (gScreenWatch) gScreenWatch();
@@ -90,25 +98,32 @@ int BackendTakeDosCode() {
   return b;
 }
 
-bool BackendDosCodeWaiting() { return !gScript.empty() && gScript.front().dos && !gScript.front().pause; }
+bool BackendDosCodeWaiting() {
+  return !gScript.empty() && gScript.front().dos && !gScript.front().pause;
+}
 
 // The script is asked whenever it holds anything: the virtual clock stands
 // still. An empty script has nothing to give, so the poll can be skipped.
 bool BackendInputPollDue() {
   return !gScript.empty();
 }
-long long BackendNowMs() { return gClock; }
+long long BackendNowMs() {
+  return gClock;
+}
 long long BackendCoarseNowMs() {
   return gClock;
 }
-void BackendSleep(int milliseconds) { gClock += milliseconds; }
+void BackendSleep(int milliseconds) {
+  gClock += milliseconds;
+}
 void BackendBell() {}
 
 std::string ScreenRow(int row) {
   SyncVideo();
   std::string out;
   if (row < 1 || row > kScreenRows) return out;
-  for (int x = 0; x < kScreenColumns; ++x) cp437::AppendUtf8(out, gCrt.video.cell[row - 1][x].glyph);
+  for (int x = 0; x < kScreenColumns; ++x)
+    cp437::AppendUtf8(out, gCrt.video.cell[row - 1][x].glyph);
   return out;
 }
 

@@ -44,7 +44,9 @@ const Menu kPrintMenu = {.items = kItems, .draw = DrawPrintMenu, .help = kHelpPr
 
 }  // namespace
 
-void ShowPrintMessage(std::string_view text) { MessageScreen(text); }
+void ShowPrintMessage(std::string_view text) {
+  MessageScreen(text);
+}
 
 bool BeginPrintFunction() {
   gProtocol.printJob = true;  // a printer that fails drops the job, not the protocol target

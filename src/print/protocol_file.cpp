@@ -101,7 +101,8 @@ const uint8_t* Span(Viewer& v, uint64_t p, size_t& length) {
   if (!cached) {
     size_t done = 0;
     while (done < bytes) {
-      ssize_t got = pread(v.fd, block + done, bytes - done, static_cast<off_t>(v.base + first + done));
+      ssize_t got =
+          pread(v.fd, block + done, bytes - done, static_cast<off_t>(v.base + first + done));
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       done += static_cast<size_t>(got);

@@ -118,7 +118,9 @@ void ProtocolWriteInt(long value, int width = 0);
 void ProtocolBlanks(int n);
 // The sentence of one judgement form, piece by piece, to the channel.
 void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
-inline void WriteMargin(int n) { ProtocolBlanks(n); }
+inline void WriteMargin(int n) {
+  ProtocolBlanks(n);
+}
 // The active control string of a slot (empty unless printing).
 inline const std::string& Ctl(ControlString s) {
   return gProtocol.active[s];

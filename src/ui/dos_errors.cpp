@@ -68,7 +68,8 @@ std::string_view DosErrorText(int code) {
       return "Lesefehler!"_cp437;
     case kDosHardwareFailure:
       return "Hardwarefehler!"_cp437;
-    default: return "Keine Fehler-Bezeichnung vorhanden"_cp437;
+    default:
+      return "Keine Fehler-Bezeichnung vorhanden"_cp437;
   }
 }
 

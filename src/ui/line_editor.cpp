@@ -72,11 +72,25 @@ void Backspace(Field& f) {
 void Extended(Field& f, uint8_t code) {
   int length = static_cast<int>(f.buffer.size());
   switch (code) {
-    case key::Left: --f.pos; f.insert = false; break;
-    case key::Right: ++f.pos; f.insert = false; break;
-    case key::Up: f.pos = 0; f.insert = false; break;
-    case key::Down: f.pos = length; f.insert = false; break;
-    case key::Ins: f.insert = true; break;
+    case key::Left:
+      --f.pos;
+      f.insert = false;
+      break;
+    case key::Right:
+      ++f.pos;
+      f.insert = false;
+      break;
+    case key::Up:
+      f.pos = 0;
+      f.insert = false;
+      break;
+    case key::Down:
+      f.pos = length;
+      f.insert = false;
+      break;
+    case key::Ins:
+      f.insert = true;
+      break;
     case key::Del:
       if (f.pos >= 0 && f.pos < length) f.buffer.erase(static_cast<size_t>(f.pos), 1);
       f.insert = false;
@@ -87,7 +101,8 @@ void Extended(Field& f, uint8_t code) {
     case key::F1:
       if (f.help) f.help();
       break;
-    default: break;
+    default:
+      break;
   }
   length = static_cast<int>(f.buffer.size());
   if (f.pos < 0) f.pos = 0;

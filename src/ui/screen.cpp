@@ -19,15 +19,31 @@ void NormalColours() {
   SetForeground(3);
   SetBackground(0);
 }
-void WhiteText() { SetForeground(15); }
-void BlueBackground() { SetBackground(1); }
-void CyanText() { SetForeground(3); }
-void BlueText() { SetForeground(1); }
-void BlinkingRedText() { SetForeground(12 | kBlink); }
+void WhiteText() {
+  SetForeground(15);
+}
+void BlueBackground() {
+  SetBackground(1);
+}
+void CyanText() {
+  SetForeground(3);
+}
+void BlueText() {
+  SetForeground(1);
+}
+void BlinkingRedText() {
+  SetForeground(12 | kBlink);
+}
 
-void SetCursorShape(int start, int end) { gCrt.cursorHidden = start > 15 || end < start; }
-void CursorBlock() { SetCursorShape(0, 15); }
-void CursorHidden() { SetCursorShape(16, 16); }
+void SetCursorShape(int start, int end) {
+  gCrt.cursorHidden = start > 15 || end < start;
+}
+void CursorBlock() {
+  SetCursorShape(0, 15);
+}
+void CursorHidden() {
+  SetCursorShape(16, 16);
+}
 
 void WriteInverse(std::string_view text) {
   InverseColours();
@@ -141,7 +157,9 @@ void DrawFramedWindow(int x, int y, int width, int height, std::string_view titl
   ClrScr();
 }
 
-void ResetFramedWindows() { gSavedDepth = 0; }
+void ResetFramedWindows() {
+  gSavedDepth = 0;
+}
 
 void ResetUi(bool unattended) {
   gShell = ShellState{};

@@ -21,13 +21,13 @@
 
 #include "analysis/analysis.h"
 #include "analysis/engine.h"
-#include "model/settings.h"
+#include "app/app.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "protocol/channel.h"
-#include "app/app.h"
 #include "situation.h"
 #include "support/harness.h"
 

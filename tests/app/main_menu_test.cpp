@@ -31,11 +31,12 @@ class MainMenuTest : public ProgramTest {};
 TEST_F(MainMenuTest, LayoutRowByRow) {
   gSettings.helpOn = true;
   EXPECT_FALSE(Run([] { MainLoop(); }));
-  EXPECT_EQ(ScreenRow(1), " ╔" + std::string() + [] {
-    std::string s;
-    for (int i = 0; i < 76; ++i) s += "═";
-    return s;
-  }() + "╗ ");
+  EXPECT_EQ(
+      ScreenRow(1), " ╔" + std::string() + [] {
+        std::string s;
+        for (int i = 0; i < 76; ++i) s += "═";
+        return s;
+      }() + "╗ ");
   EXPECT_EQ(ScreenRow(3).substr(0, 6), " ║  ");
   EXPECT_NE(ScreenRow(3).find(" KORVANTE "), std::string::npos);
   EXPECT_EQ(ScreenRow(4).substr(0, 20), " ║   Version 1.3  ");
@@ -292,7 +293,8 @@ TEST_F(StartupFailureTest, FirstAllocationFailing) {
   EXPECT_FALSE(gShell.startupOk);
   EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
   ShowStartupFailure();
-  EXPECT_EQ(RowText(1), " Ihr Rechner hat nicht genug Speicherplatz, um dieses Programm auch nur zu");
+  EXPECT_EQ(RowText(1),
+            " Ihr Rechner hat nicht genug Speicherplatz, um dieses Programm auch nur zu");
   EXPECT_EQ(RowText(4), " Sollte es auch danach nicht starten, haben Sie Pech !");
   gHeap.failAt = 0;
 }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
 #include "app/app.h"
+#include "platform/cp437.h"
 #include "support/harness.h"
 
 namespace {

@@ -11,11 +11,11 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A PATH with the tools the script itself uses, every probed command but
-# tmux and clang++, a fake id and optionally a fake apt-get that logs its calls.
+# tmux and clang++ (clang-format is there), a fake id and optionally a fake apt-get that logs its calls.
 machine() {  # machine <dir> <uid> <with apt-get: yes/no>
   local bin=$1/bin tool
   mkdir -p "$bin"
-  for tool in bash awk tr make g++ cmake; do
+  for tool in bash awk tr make g++ cmake clang-format; do
     ln -s "$(command -v "$tool")" "$bin/$tool"
   done
   printf '#!/bin/sh\necho %s\n' "$2" >"$bin/id"

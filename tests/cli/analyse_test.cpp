@@ -22,7 +22,9 @@
 
 namespace {
 
-std::string Tool() { return std::string(KORVANTE_BINARY_DIR) + "/korvante-analyse"; }
+std::string Tool() {
+  return std::string(KORVANTE_BINARY_DIR) + "/korvante-analyse";
+}
 
 struct Result {
   int status;
@@ -95,7 +97,8 @@ class AnalyseToolTest : public ProgramTest {
 };
 
 TEST_F(AnalyseToolTest, SameProtocolAsTheInteractiveProgramForEveryExample) {
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KORVANTE_SOURCE_DIR) + "/examples")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(KORVANTE_SOURCE_DIR) + "/examples")) {
     std::string file = entry.path().string();
     Result r = RunTool("'" + file + "'");
     EXPECT_TRUE(r.status == 0 || r.status == 3) << file;
@@ -149,7 +152,8 @@ TEST_F(AnalyseToolTest, ExitStatuses) {
   Result missing = RunTool("FEHLT.KOR");
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(missing.out.empty());
-  EXPECT_NE(ReadBytes("stderr.txt").find("FEHLT.KOR: Fehlermeldung 2: Datei nicht gefunden!"), std::string::npos);
+  EXPECT_NE(ReadBytes("stderr.txt").find("FEHLT.KOR: Fehlermeldung 2: Datei nicht gefunden!"),
+            std::string::npos);
   EXPECT_EQ(RunTool("--preset X " + examples + "BARBARA.KOR").status, 2);
   EXPECT_EQ(RunTool("").status, 2);
   EXPECT_EQ(RunTool("--bogus x").status, 2);
@@ -159,14 +163,17 @@ TEST_F(AnalyseToolTest, OptionsShapeTheOutput) {
   std::string barbara = std::string(KORVANTE_SOURCE_DIR) + "/examples/BARBARA.KOR";
   Result help = RunTool("--help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--preset", "--margin", "--output", "--utf8", "--header", "--matrix", "--save"})
+  for (const char* option :
+       {"--preset", "--margin", "--output", "--utf8", "--header", "--matrix", "--save"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   Result plain = RunTool(barbara);
   Result utf8 = RunTool("--utf8 " + barbara);
   std::string expected;
   for (char c : plain.out) {
-    if (static_cast<uint8_t>(c) < 0x80) expected += c;  // line ends stay bytes
-    else cp437::AppendUtf8(expected, static_cast<uint8_t>(c));
+    if (static_cast<uint8_t>(c) < 0x80)
+      expected += c;  // line ends stay bytes
+    else
+      cp437::AppendUtf8(expected, static_cast<uint8_t>(c));
   }
   EXPECT_EQ(utf8.out, expected);
   EXPECT_NE(utf8.out.find("Prämissen"), std::string::npos);

@@ -7,11 +7,11 @@
 #include <filesystem>
 #include <string>
 
-#include "files/config.h"
-#include "model/settings.h"
-#include "help/help.h"
-#include "platform/data_files.h"
 #include "app/app.h"
+#include "files/config.h"
+#include "help/help.h"
+#include "model/settings.h"
+#include "platform/data_files.h"
 #include "support/harness.h"
 
 namespace {

@@ -14,17 +14,17 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "print/protocol_file.h"
-#include "model/settings.h"
+#include "app/app.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "model/lists.h"
+#include "model/settings.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
+#include "print/protocol_file.h"
 #include "protocol/channel.h"
-#include "app/app.h"
-#include "ui/shell.h"
 #include "support/harness.h"
+#include "ui/shell.h"
 
 namespace fs = std::filesystem;
 

@@ -6,10 +6,10 @@
 
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
-#include "model/settings.h"
 #include "logic_fixture.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
+#include "model/settings.h"
 #include "protocol/channel.h"
 #include "support/harness.h"
 

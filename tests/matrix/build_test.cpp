@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "matrix/matrix_menu.h"
 #include "matrix/conclusion_log.h"
+#include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "matrix_fixture.h"

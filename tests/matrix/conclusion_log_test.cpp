@@ -12,15 +12,15 @@
 
 #include "analysis/analysis.h"
 #include "analysis/rule_table.h"
+#include "app/app.h"
 #include "entry/entry.h"
-#include "model/settings.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
 #include "matrix/store.h"
 #include "matrix_fixture.h"
+#include "model/settings.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "app/app.h"
 #include "support/conclusions.h"
 
 namespace {

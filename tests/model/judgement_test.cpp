@@ -2,7 +2,6 @@
 #include "model/judgement.h"
 
 #include "platform/heap.h"
-
 #include "support/harness.h"
 
 namespace {
@@ -27,11 +26,16 @@ TEST_F(JudgementTest, SentencesOfAllForms) {
   const struct {
     uint8_t code;
     const char* text;
-  } cases[] = {{1, "Alles an A ist nicht an B"}, {2, "Alles an A ist an B"},
-               {4, "Alle A sind B"},             {8, "Alle A sind nicht B"},
-               {16, "Einige A sind B"},          {32, "Einige A sind nicht B"},
-               {64, "Etwas an A ist nicht an B"}, {128, "Etwas an A ist an B"},
-               {0, ""},                          {6, ""}};
+  } cases[] = {{1, "Alles an A ist nicht an B"},
+               {2, "Alles an A ist an B"},
+               {4, "Alle A sind B"},
+               {8, "Alle A sind nicht B"},
+               {16, "Einige A sind B"},
+               {32, "Einige A sind nicht B"},
+               {64, "Etwas an A ist nicht an B"},
+               {128, "Etwas an A ist an B"},
+               {0, ""},
+               {6, ""}};
   for (const auto& c : cases) EXPECT_EQ(JudgementSentence("A", "B", c.code), c.text) << int(c.code);
 }
 

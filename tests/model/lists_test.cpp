@@ -1,7 +1,7 @@
 // List records and operations: the first-node convention and its edge cases.
-#include "matrix/store.h"
 #include "model/lists.h"
 
+#include "matrix/store.h"
 #include "platform/heap.h"
 #include "support/harness.h"
 
@@ -20,7 +20,8 @@ class ListsTest : public ProgramTest {
     for (TermNode* n = gModel.terms.first; n; n = n->next) s += std::string(n->name.view()) + ",";
     // Links must agree in both directions.
     std::string back;
-    for (TermNode* n = gModel.terms.last; n; n = n->previous) back = std::string(n->name.view()) + "," + back;
+    for (TermNode* n = gModel.terms.last; n; n = n->previous)
+      back = std::string(n->name.view()) + "," + back;
     EXPECT_EQ(s, back);
     return s;
   }

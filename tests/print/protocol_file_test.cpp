@@ -13,8 +13,8 @@
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "ui/screen.h"
 #include "support/harness.h"
+#include "ui/screen.h"
 #include "ui/shell.h"
 
 namespace {

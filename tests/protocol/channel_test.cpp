@@ -11,8 +11,8 @@
 
 #include "analysis/analysis.h"
 #include "analysis/situation.h"
-#include "model/settings.h"
 #include "matrix/matrix_menu.h"
+#include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
@@ -61,7 +61,8 @@ int StalledPrinter(int room) {
 TEST_F(ChannelTest, EveryFileSelectionAppendsAHeader) {
   SelectProtocolTarget(kTargetFile);
   SelectProtocolTarget(kTargetFile);
-  std::string header = "\r\n        " + std::string(12, ' ') + "KORVANTE\r\n\r\n        10.03.1994    9:07\r\n\r\n";
+  std::string header =
+      "\r\n        " + std::string(12, ' ') + "KORVANTE\r\n\r\n        10.03.1994    9:07\r\n\r\n";
   EXPECT_EQ(ReadBytes("KORVANTE.PRO"), header + header);
   for (int i = kBoldOn; i <= kCondensedOff; ++i) EXPECT_TRUE(gProtocol.active[i].empty());
 }
@@ -348,7 +349,8 @@ TEST_F(ChannelTest, ScreenTargetWritesIntoTheProtocolWindow) {
   EXPECT_EQ(RowText(1).substr(0, 3), "╔");
   EXPECT_EQ(RowText(22), "║  Zeile 29" + std::string(68, ' ') + "║");
   EXPECT_EQ(RowText(25).substr(0, 15), "< ESC > Zurück");
-  EXPECT_NE(RowText(25).find("< Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen"), std::string::npos);
+  EXPECT_NE(RowText(25).find("< Ctrl E > Einzelschritt EIN/AUS  < Ctrl O > Matrix sehen"),
+            std::string::npos);
   ProtocolRunEnd();
   EXPECT_EQ(RowText(1), "");
 }

@@ -14,7 +14,9 @@
 #include "platform/crt.h"
 #include "platform/heap.h"
 
-std::string Ext(uint8_t code) { return std::string{'\0', static_cast<char>(code)}; }
+std::string Ext(uint8_t code) {
+  return std::string{'\0', static_cast<char>(code)};
+}
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -34,9 +36,15 @@ std::string RowText(int row) {
   return s;
 }
 
-int Foreground(int column, int row) { return ScreenAttribute(column, row) & 0x0F; }
-int Background(int column, int row) { return (ScreenAttribute(column, row) >> 4) & 0x07; }
-bool Blinking(int column, int row) { return (ScreenAttribute(column, row) & 0x80) != 0; }
+int Foreground(int column, int row) {
+  return ScreenAttribute(column, row) & 0x0F;
+}
+int Background(int column, int row) {
+  return (ScreenAttribute(column, row) >> 4) & 0x07;
+}
+bool Blinking(int column, int row) {
+  return (ScreenAttribute(column, row) & 0x80) != 0;
+}
 
 void ProgramTest::SetUp() {
   char cwd[4096];

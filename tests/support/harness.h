@@ -13,7 +13,9 @@
 // An extended key as its two DOS codes.
 std::string Ext(uint8_t code);
 // Code page 437 bytes of readable UTF-8 text.
-inline std::string Cp(std::string_view utf8) { return cp437::FromUtf8(utf8); }
+inline std::string Cp(std::string_view utf8) {
+  return cp437::FromUtf8(utf8);
+}
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, std::string_view bytes);
@@ -38,7 +40,7 @@ class ProgramTest : public ::testing::Test {
   // then, when it returned, the main menu drawn again.
   bool RunFromMainMenu(const std::function<void()>& body);
   // Runs the program from the configuration reading on (main loop).
-  bool RunProgramScript() ;
+  bool RunProgramScript();
 
   std::string dir_;
   std::string oldDir_;
