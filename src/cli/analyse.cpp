@@ -167,13 +167,13 @@ enum OptionId : uint8_t {
   kHelp,
   kVersion
 };
-struct OptionSpec {
+struct OptionEntry {
   char letter;
   const char* name;
   bool takesValue;
   OptionId id;
 };
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {'p', "preset", true, kPreset},
     {0, "margin", true, kMargin},
     {'o', "output", true, kOutput},
@@ -190,21 +190,21 @@ constexpr OptionSpec kOptions[] = {
     {0, "version", false, kVersion},
 };
 
-const OptionSpec* FindLong(std::string_view name) {
-  for (const OptionSpec& o : kOptions)
+const OptionEntry* FindLong(std::string_view name) {
+  for (const OptionEntry& o : kOptions)
     if (name == o.name) return &o;
   return nullptr;
 }
 
-const OptionSpec* FindLetter(char letter) {
-  for (const OptionSpec& o : kOptions)
+const OptionEntry* FindLetter(char letter) {
+  for (const OptionEntry& o : kOptions)
     if (o.letter && o.letter == letter) return &o;
   return nullptr;
 }
 
 // Exit status 2 with a message, or -1 when the option is taken.
-int ApplyOption(const OptionSpec& spec, const std::string& v, Options& o) {
-  switch (spec.id) {
+int ApplyOption(const OptionEntry& entry, const std::string& v, Options& o) {
+  switch (entry.id) {
     case kPreset:
       if (v.size() != 1 || !std::strchr("NSMJnsmj", v[0]))
         return Usage("--preset erwartet N, S, M oder J");
@@ -261,8 +261,8 @@ int ApplyOption(const OptionSpec& spec, const std::string& v, Options& o) {
   return -1;
 }
 
-std::string Dashed(const OptionSpec& spec) {
-  return std::string("--") + spec.name;
+std::string Dashed(const OptionEntry& entry) {
+  return std::string("--") + entry.name;
 }
 
 // Exit status 2 with a message, or -1 when the options are fine.
@@ -271,7 +271,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
   bool haveFile = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const OptionSpec* spec = nullptr;
+    const OptionEntry* entry = nullptr;
     std::string value;
     if (!optionsEnd && a == "--") {
       optionsEnd = true;
@@ -285,35 +285,35 @@ int ParseOptions(int argc, char** argv, Options& o) {
     }
     if (a[1] == '-') {
       const size_t equals = a.find('=');
-      spec = FindLong(std::string_view(a).substr(
+      entry = FindLong(std::string_view(a).substr(
           2, equals == std::string::npos ? std::string::npos : equals - 2));
-      if (!spec) return Usage("unbekannte Option " + a.substr(0, equals));
+      if (!entry) return Usage("unbekannte Option " + a.substr(0, equals));
       if (equals != std::string::npos) {
-        if (!spec->takesValue) return Usage(Dashed(*spec) + " erwartet keinen Wert");
+        if (!entry->takesValue) return Usage(Dashed(*entry) + " erwartet keinen Wert");
         value = a.substr(equals + 1);
-      } else if (spec->takesValue) {
-        if (i + 1 >= argc) return Usage(Dashed(*spec) + " erwartet einen Wert");
+      } else if (entry->takesValue) {
+        if (i + 1 >= argc) return Usage(Dashed(*entry) + " erwartet einen Wert");
         value = argv[++i];
       }
-      if (int status = ApplyOption(*spec, value, o); status >= 0) return status;
+      if (int status = ApplyOption(*entry, value, o); status >= 0) return status;
       continue;
     }
     // A group of letters; the first that takes a value takes the rest.
     for (size_t k = 1; k < a.size(); ++k) {
-      spec = FindLetter(a[k]);
-      if (!spec) return Usage("unbekannte Option -" + std::string(1, a[k]));
+      entry = FindLetter(a[k]);
+      if (!entry) return Usage("unbekannte Option -" + std::string(1, a[k]));
       value.clear();
-      if (spec->takesValue) {
+      if (entry->takesValue) {
         if (k + 1 < a.size()) {
           value = a.substr(k + 1);
         } else if (i + 1 < argc) {
           value = argv[++i];
         } else {
-          return Usage(Dashed(*spec) + " erwartet einen Wert");
+          return Usage(Dashed(*entry) + " erwartet einen Wert");
         }
         k = a.size();
       }
-      if (int status = ApplyOption(*spec, value, o); status >= 0) return status;
+      if (int status = ApplyOption(*entry, value, o); status >= 0) return status;
     }
   }
   if (!haveFile || o.file.empty()) return Usage("keine Datei angegeben");

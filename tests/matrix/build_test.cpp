@@ -132,7 +132,7 @@ TEST_F(BuildTest, FileProtocolOfEverySource) {
 
 TEST_F(BuildTest, TermKindFlags) {
   struct Case {
-    std::vector<TermSpec> terms;
+    std::vector<TermShape> terms;
     uint8_t vel, et, velAndEt, individual, nonIndividual, negat, nonNegat;
   };
   const Case cases[] = {
@@ -161,7 +161,7 @@ TEST_F(BuildTest, TermKindFlags) {
   };
   for (const Case& c : cases) {
     ClearTermSituation();
-    for (const TermSpec& t : c.terms) AddTerm(t);
+    for (const TermShape& t : c.terms) AddTerm(t);
     // Flags of an earlier build must not survive.
     gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = gMatrix.hasIndividual = 1;
     gMatrix.hasNonIndividual = gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 1;

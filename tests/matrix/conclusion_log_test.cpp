@@ -51,17 +51,17 @@ class ConclusionLogGoldenTest : public ProgramTest {
       return badNames && below(5) == 0 ? "X?" : names[static_cast<size_t>(below(n))];
     };
     for (int t = 0; t < n; ++t) {
-      TermSpec spec{names[static_cast<size_t>(t)]};
+      TermShape shape{names[static_cast<size_t>(t)]};
       std::string v1 = some(), v2 = some(), e1 = some(), e2 = some();
-      if (below(4) == 0) spec = TermSpec{spec.name, v1, v2, {}, {}, 0, true};
+      if (below(4) == 0) shape = TermShape{shape.name, v1, v2, {}, {}, 0, true};
       if (below(5) == 0) {
-        spec.et = true;
-        spec.et1 = e1;
-        spec.et2 = e2;
+        shape.et = true;
+        shape.et1 = e1;
+        shape.et2 = e2;
       }
       for (int s = 1; s <= 4; ++s)
-        if (below(6) == 0) spec.statuses |= 1 << (s - 1);
-      AddTerm(spec);
+        if (below(6) == 0) shape.statuses |= 1 << (s - 1);
+      AddTerm(shape);
     }
     const int premises = 1 + below(2 * n);
     for (int p = 0; p < premises; ++p)

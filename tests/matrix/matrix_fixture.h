@@ -8,7 +8,7 @@
 #include "platform/heap.h"
 #include "support/harness.h"
 
-struct TermSpec {
+struct TermShape {
   std::string_view name;
   std::string_view vel1 = {}, vel2 = {};  // VEL components, when vel1 or vel2 is set
   std::string_view et1 = {}, et2 = {};
@@ -16,7 +16,7 @@ struct TermSpec {
   bool vel = false, et = false;
 };
 
-inline void AddTerm(const TermSpec& term) {
+inline void AddTerm(const TermShape& term) {
   TermNode* node = AppendEntry(gModel.terms);
   ASSERT_NE(node, nullptr);
   node->name.Set(term.name);
