@@ -115,7 +115,15 @@ int ScreenChild(int n, bool screen, bool fast) {
   gShown = TerminalFrame{};
   HeadlessSetScreenWatch(CountFrame);
   HeadlessKeys("x");  // the build's confirmation
+  // On the screen a run waits at its end for a key that closes its window.
+  const auto closingKey = [screen] {
+    if (!screen) return;
+    HeadlessWaitForBlockingRead();
+    HeadlessKeys(" ");
+  };
+  closingKey();
   BuildInitialMatrix();
+  closingKey();
   DeductiveAnalysis();
   std::printf("%lld\n", gTerminalBytes);
   return 0;
