@@ -35,36 +35,6 @@ std::string ToUtf8(std::string_view bytes) {
   return out;
 }
 
-// The next character of UTF-8 text; false at its end. A byte that starts
-// no character is skipped.
-static bool NextCodePoint(std::string_view s, size_t& i, char32_t& c) {
-  while (i < s.size()) {
-    auto b = static_cast<unsigned char>(s[i]);
-    int extra;
-    if (b < 0x80) {
-      c = b;
-      extra = 0;
-    } else if ((b & 0xE0) == 0xC0) {
-      c = b & 0x1F;
-      extra = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-      c = b & 0x0F;
-      extra = 2;
-    } else if ((b & 0xF8) == 0xF0) {
-      c = b & 0x07;
-      extra = 3;
-    } else {
-      ++i;
-      continue;
-    }
-    ++i;
-    for (int k = 0; k < extra && i < s.size(); ++k, ++i)
-      c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
-    return true;
-  }
-  return false;
-}
-
 std::string FromUtf8(std::string_view s) {
   std::string out;
   size_t i = 0;

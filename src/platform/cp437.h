@@ -100,13 +100,11 @@ struct Literal {
   operator std::string() const { return std::string(data, size); }
 };
 
-template <size_t N>
-consteval Literal<N> Convert(const Utf8Source<N>& s) {
-  Literal<N> out{};
-  size_t i = 0;
-  while (i + 1 < N) {
-    auto b = static_cast<unsigned char>(s.text[i]);
-    char32_t c;
+// The next character of UTF-8 text; false at its end. A byte that starts
+// no character is skipped.
+constexpr bool NextCodePoint(std::string_view s, size_t& i, char32_t& c) {
+  while (i < s.size()) {
+    auto b = static_cast<unsigned char>(s[i]);
     int extra;
     if (b < 0x80) {
       c = b;
@@ -117,13 +115,28 @@ consteval Literal<N> Convert(const Utf8Source<N>& s) {
     } else if ((b & 0xF0) == 0xE0) {
       c = b & 0x0F;
       extra = 2;
-    } else {
+    } else if ((b & 0xF8) == 0xF0) {
       c = b & 0x07;
       extra = 3;
+    } else {
+      ++i;
+      continue;
     }
     ++i;
-    for (int k = 0; k < extra; ++k, ++i)
-      c = (c << 6) | (static_cast<unsigned char>(s.text[i]) & 0x3F);
+    for (int k = 0; k < extra && i < s.size(); ++k, ++i)
+      c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    return true;
+  }
+  return false;
+}
+
+template <size_t N>
+consteval Literal<N> Convert(const Utf8Source<N>& s) {
+  Literal<N> out{};
+  const std::string_view text(s.text, N - 1);
+  size_t i = 0;
+  char32_t c = 0;
+  while (NextCodePoint(text, i, c)) {
     int code = FromUnicode(c);
     if (code < 0) throw "character outside code page 437";
     out.data[out.size++] = static_cast<char>(code);

@@ -13,11 +13,6 @@ source "$here/e2e_lib.bash"
 e2e_setup
 cp "$here"/../../examples/SORITES.KOR "$work/" || fail "no example to copy"
 
-press() {
-  keys "$1"
-  wait_for "$2" 50 || fail "after $1: no \"$2\""
-}
-row() { screen | sed -n "${1}p"; }
 
 start_program
 wait_for_main_menu || fail "no main menu"

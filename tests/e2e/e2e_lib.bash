@@ -143,3 +143,36 @@ expect_restored() {
   screen | grep -qF "egriffslage eingeben" && fail "$what: the alternate screen was not left"
   return 0
 }
+
+# Presses a key and waits for the text it must bring.
+press() {
+  keys "$1"
+  wait_for "$2" 50 || fail "after $1: no \"$2\""
+}
+# One row of the screen as tmux shows it.
+row() { screen | sed -n "${1}p"; }
+
+# Fast screen output off in the working folder's KORVANTE.CFG (the fourth
+# setting after the help topic index): every protocol write reaches the
+# terminal.
+fast_output_off() {
+  [ -f "$work/KORVANTE.CFG" ] || return 0
+  awk 'NR == 2 { c = $1 + 0 } { if (NR == (c > 0 ? c : 0) + 4 && NR > 2) printf "0\r\n"; else print }' \
+    "$work/KORVANTE.CFG" >"$work/cfg" && mv "$work/cfg" "$work/KORVANTE.CFG"
+}
+
+# A term situation file of a chain T1 -> T2 -> ... -> Tn ("Alle Ti sind Ti+1").
+write_chain() {  # write_chain <terms> <file>
+  local terms=$1 i
+  {
+    printf '%s\r\n' "$terms" 0 $((terms - 1)) 0
+    for ((i = 1; i <= terms; i++)); do
+      printf 'T%s\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n' "$i"
+    done
+    printf '\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n'
+    for ((i = 1; i < terms; i++)); do
+      printf 'T%s\r\nT%s\r\n4\r\n' "$i" $((i + 1))
+    done
+    printf '\r\n\r\n0\r\n'
+  } >"$2"
+}

@@ -15,10 +15,6 @@ e2e_setup
 cp "$here"/../../examples/*.KOR "$work/" || fail "no examples to copy"
 
 # One key, then the screen text that shows it took effect.
-press() {
-  keys "$1"
-  wait_for "$2" 50 || fail "after $1: no \"$2\""
-}
 # The main menu, within $1 tenths of a second; a message that waits for a
 # key would need a key the README does not name.
 main_menu() {

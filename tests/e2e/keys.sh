@@ -24,7 +24,6 @@ e2e_setup
   printf 'T1\r\nT2\r\n4\r\nT2\r\nT3\r\n4\r\n\r\n\r\n0\r\n'
 } >"$work/DREI.KOR"
 
-row() { screen | sed -n "${1}p"; }
 still_running() { [ ! -f "$work/exit.txt" ]; }
 capture_output() {
   tmux -L "$socket" pipe-pane -t e2e 2>/dev/null

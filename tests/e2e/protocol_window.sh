@@ -14,23 +14,10 @@ source "$(dirname "$0")/e2e_lib.bash"
 e2e_setup
 
 # Fast screen output off (the fourth setting after the help topic index).
-if [ -f "$work/KORVANTE.CFG" ]; then
-  awk 'NR == 2 { c = $1 + 0 } { if (NR == (c > 0 ? c : 0) + 4 && NR > 2) printf "0\r\n"; else print }' \
-    "$work/KORVANTE.CFG" >"$work/cfg" && mv "$work/cfg" "$work/KORVANTE.CFG"
-fi
+fast_output_off
 
 terms=120
-{
-  printf '%s\r\n' "$terms" 0 $((terms - 1)) 0
-  for ((i = 1; i <= terms; i++)); do
-    printf 'T%s\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n' "$i"
-  done
-  printf '\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n'
-  for ((i = 1; i < terms; i++)); do
-    printf 'T%s\r\nT%s\r\n4\r\n' "$i" $((i + 1))
-  done
-  printf '\r\n\r\n0\r\n'
-} >"$work/KETTE.KOR"
+write_chain "$terms" "$work/KETTE.KOR"
 
 row() { screen | sed -n "${1}p" | sed 's/ *$//'; }
 # Rows 2 to 23 are the window's: each between the frame's two lines.

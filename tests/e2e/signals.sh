@@ -13,24 +13,11 @@ e2e_setup
 
 # Fast screen output off: every protocol write reaches the terminal, so the
 # analysis below is still writing when the signal comes.
-if [ -f "$work/KORVANTE.CFG" ]; then
-  awk 'NR == 2 { c = $1 + 0 } { if (NR == (c > 0 ? c : 0) + 4 && NR > 2) printf "0\r\n"; else print }' \
-    "$work/KORVANTE.CFG" >"$work/cfg" && mv "$work/cfg" "$work/KORVANTE.CFG"
-fi
+fast_output_off
 
 # A long chain of terms: the analysis derives for a long while.
 terms=300
-{
-  printf '%s\r\n' "$terms" 0 $((terms - 1)) 0
-  for ((i = 1; i <= terms; i++)); do
-    printf 'T%s\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n' "$i"
-  done
-  printf '\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n'
-  for ((i = 1; i < terms; i++)); do
-    printf 'T%s\r\nT%s\r\n4\r\n' "$i" $((i + 1))
-  done
-  printf '\r\n\r\n0\r\n'
-} >"$work/KETTE.KOR"
+write_chain "$terms" "$work/KETTE.KOR"
 
 for sig in TERM HUP INT; do
   # While the main menu waits.

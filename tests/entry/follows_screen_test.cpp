@@ -24,6 +24,7 @@
 #include "matrix/matrix_menu.h"
 #include "model/judgement.h"
 #include "protocol/channel.h"
+#include "support/failing_new.h"
 
 // Every operator new of this test program can be made to throw: the call
 // numbered gNewThrowAt since gNewCalls was reset (0: none) and, with
@@ -817,40 +818,13 @@ TEST_F(FollowsScreenTest, ShortageOfMemoryIsReported) {
 
 }  // namespace
 
-// The replaceable allocation functions of this test program, with the
-// throw the shortage test asks for.
-__attribute__((noinline)) void* operator new(std::size_t bytes) {
+// The throw the shortage test asks for.
+bool RefuseNew(std::size_t) {
   if (gNewThrowAt > 0 &&
       (++gNewCalls == gNewThrowAt || (gNewThrowOnward && gNewCalls > gNewThrowAt))) {
     gNewThrown = true;
-    throw std::bad_alloc();
+    return true;
   }
   if (gNewThrowAt == 0) ++gNewCalls;
-  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(bytes);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t bytes) {
-  return ::operator new(bytes);
-}
-void* operator new[](std::size_t bytes, const std::nothrow_t& t) noexcept {
-  return ::operator new(bytes, t);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  ::operator delete(p);
+  return false;
 }

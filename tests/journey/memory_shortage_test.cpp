@@ -35,6 +35,7 @@
 #include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
+#include "support/failing_new.h"
 #include "ui/shell.h"
 
 namespace {
@@ -435,48 +436,13 @@ TEST_F(MemoryShortageTest, WholeProgramUnderAddressSpaceLimits) {
 
 }  // namespace
 
-// The replaceable allocation functions of this test program, with the
-// throw the sweep asks for. Every form but the aligned ones is replaced, so
-// that each block goes back the way it came (the sanitizer checks that).
-// Never inlined, so that the compiler does not pair new with free.
-__attribute__((noinline)) void* operator new(std::size_t bytes) {
-  if (gNewRefuseFrom && bytes >= gNewRefuseFrom) throw std::bad_alloc();
+// The throw the sweep asks for.
+bool RefuseNew(std::size_t bytes) {
+  if (gNewRefuseFrom && bytes >= gNewRefuseFrom) return true;
   if (gNewThrowAt > 0 &&
       (++gNewCalls == gNewThrowAt || (gNewThrowOnward && gNewCalls > gNewThrowAt))) {
     gNewThrown = true;
-    throw std::bad_alloc();
+    return true;
   }
-  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(bytes);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t bytes) {
-  return ::operator new(bytes);
-}
-void* operator new[](std::size_t bytes, const std::nothrow_t& t) noexcept {
-  return ::operator new(bytes, t);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  ::operator delete(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  ::operator delete(p);
+  return false;
 }

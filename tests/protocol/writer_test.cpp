@@ -16,6 +16,7 @@
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "protocol/channel.h"
+#include "support/failing_new.h"
 #include "support/harness.h"
 
 namespace {
@@ -242,38 +243,7 @@ TEST_F(WriterTest, APieceIsWrittenWhenNoMemoryIsLeft) {
 
 }  // namespace
 
-// The replaceable allocation functions of this program, refusing on
-// request; every form but the aligned ones, so that each block goes back
-// the way it came.
-__attribute__((noinline)) void* operator new(std::size_t bytes) {
-  if (gRefuseNew) throw std::bad_alloc();
-  if (void* p = std::malloc(bytes ? bytes : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
-  return gRefuseNew ? nullptr : std::malloc(bytes ? bytes : 1);
-}
-void* operator new[](std::size_t bytes) {
-  return ::operator new(bytes);
-}
-void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept {
-  return ::operator new(bytes, tag);
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-  ::operator delete(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-  ::operator delete(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  ::operator delete(p);
+// Refused on request.
+bool RefuseNew(std::size_t) {
+  return gRefuseNew;
 }
