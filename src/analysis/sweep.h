@@ -34,6 +34,34 @@ inline int32_t NextSetClearBit(const uint64_t* has, const uint64_t* lacks, const
   return -1;
 }
 
+// The same, read only in words [lo, hi) as well: where lacks is known to be
+// full outside them.
+inline int32_t NextSetClearBitWithin(const uint64_t* has, const uint64_t* lacks,
+                                     const int32_t* span, int32_t from, int32_t lo, int32_t hi) {
+  int32_t w = from >> 6;
+  uint64_t keep = ~0ULL << (from & 63);
+  const int32_t start = span[0] > lo ? span[0] : lo;
+  if (w < start) {
+    w = start;
+    keep = ~0ULL;
+  }
+  for (const int32_t end = span[1] < hi ? span[1] : hi; w < end; ++w, keep = ~0ULL)
+    if (const uint64_t m = has[w] & ~lacks[w] & keep) return (w << 6) + __builtin_ctzll(m);
+  return -1;
+}
+
+// The words [lo, hi) of a row of n bits outside which every bit is set;
+// lo >= hi when the row is full.
+inline void OpenWords(const uint64_t* row, int32_t n, int32_t& lo, int32_t& hi) {
+  const int32_t words = (n + 63) >> 6;
+  const uint64_t last = n & 63 ? (1ULL << (n & 63)) - 1 : ~0ULL;
+  auto open = [&](int32_t w) { return (~row[w] & (w == words - 1 ? last : ~0ULL)) != 0; };
+  lo = 0;
+  while (lo < words && !open(lo)) ++lo;
+  hi = words;
+  while (hi > lo && !open(hi - 1)) --hi;
+}
+
 // Two bit rows whose common bits are wanted.
 struct RowPair {
   const uint64_t* first;

@@ -485,6 +485,8 @@ int Analyse(const Options& o) {
   if (int status = LoadInput(o.file); status >= 0) return status;
   RunReport report{o.file, o.preset, false, false, {}, {}};
   if (int status = ParseQueries(o, report.queries); status >= 0) return status;
+  // Only a save, an answer and the JSON document read conclusions.
+  gConclusions.discard = o.save.empty() && o.queries.empty() && !o.json && !o.completeness;
   // Only with the input read is anything opened for writing.
   int fd = 1;
   if (!o.output.empty()) {

@@ -9,7 +9,7 @@
 #include "platform/heap.h"
 
 ConclusionLog gConclusions = {nullptr, 0,       0, nullptr, 0,  0,     nullptr, 0,
-                              0,       nullptr, 0, 0,       -1, false, 0};
+                              0,       nullptr, 0, 0,       -1, false, 0,       false};
 
 namespace {
 
@@ -50,10 +50,11 @@ void FreeBlocks(ConclusionLog& c) {
   FreeRecord(c.words);
   FreeRecord(c.names);
   FreeRecord(c.generations);
-  const bool entering = c.entering;
+  const bool entering = c.entering, discard = c.discard;
   c = ConclusionLog{};
   c.runTerms = -1;
   c.entering = entering;
+  c.discard = discard;
   c.epoch = epoch;
 }
 
@@ -368,8 +369,10 @@ void InstallLoadedConclusions(LoadedConclusions& l, int32_t count) {
   FreeRecord(l.table);
   l.table = nullptr;
   const uint32_t epoch = gConclusions.epoch + 1;
+  const bool discard = gConclusions.discard;
   FreeBlocks(gConclusions);
   gConclusions = l.log;
+  gConclusions.discard = discard;
   gConclusions.count = count;
   gConclusions.runTerms = -1;
   gConclusions.epoch = epoch;

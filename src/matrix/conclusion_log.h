@@ -52,6 +52,10 @@ struct ConclusionLog {
   int32_t runTerms;
   bool entering;   // between BeginConclusionEntries and EndConclusionEntries
   uint32_t epoch;  // changes whenever records are replaced rather than added
+  // Nothing in this process will read a conclusion or a derivation (a
+  // command-line run that only writes its protocol): entries are dropped,
+  // which spares the run the log's memory and time.
+  bool discard;
 };
 extern ConclusionLog gConclusions;
 
@@ -85,6 +89,7 @@ void AppendConclusionSlow(int32_t i, int32_t j, uint8_t relation, uint8_t added,
 inline void AppendConclusionRecord(int32_t i, int32_t j, uint8_t relation, uint8_t added,
                                    uint8_t source, const uint32_t* words, int count) {
   ConclusionLog& c = gConclusions;
+  if (c.discard) return;
   const uint32_t terms = static_cast<uint32_t>(c.runTerms);
   if (c.count > 0 && c.count < c.capacity && c.wordCount + count <= c.wordCapacity &&
       static_cast<uint32_t>(i - 1) < terms && static_cast<uint32_t>(j - 1) < terms) {

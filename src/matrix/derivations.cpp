@@ -77,6 +77,7 @@ std::string_view SourceLabel(uint8_t source) {
 
 void RecordDerivedFact(uint8_t type, int32_t x, int32_t y, uint8_t code, const Provenance& p) {
   DerivationState& d = gDerivations;
+  if (gConclusions.discard) return;
   if (!Grow(d.events, d.eventCount, d.eventCapacity, static_cast<int64_t>(d.eventCount) + 1)) {
     ShowConsequenceListMessage();
     return;

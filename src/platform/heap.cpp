@@ -328,10 +328,13 @@ void MeasureFreeMemory(long long& total, long long& largest) {
   largest = total;
 }
 
-__attribute__((noinline)) void ReserveStack(size_t bytes) {
+__attribute__((noinline)) void ReserveStack(size_t bytes, StackReserve when) {
   // A growth beyond the limit would itself end the program: at most half
   // of the room.
   const long long room = AddressSpaceRoom();
+  // Without an address-space limit the kernel extends the stack whenever
+  // it is touched: touching it now would only cost the start.
+  if (room < 0 && when == StackReserve::kUnderLimit) return;
   if (room >= 0 && static_cast<unsigned long long>(room / 2) < bytes)
     bytes = static_cast<size_t>(room / 2);
   if (bytes == 0) return;

@@ -47,5 +47,7 @@ long long CgroupMemoryRoom(const char* cgroupFile = "/proc/self/cgroup",
 
 // Grows the stack once by this many bytes while memory is plentiful: under
 // an address-space limit a stack that first grows when the heap has taken
-// the rest would end the program instead of a failed allocation.
-void ReserveStack(size_t bytes);
+// the rest would end the program instead of a failed allocation. Without a
+// limit it does nothing, unless a limit is about to be set (kAlways).
+enum class StackReserve { kUnderLimit, kAlways };
+void ReserveStack(size_t bytes, StackReserve when = StackReserve::kUnderLimit);

@@ -391,7 +391,7 @@ TEST_F(MemoryShortageTest, JourneyUnderTheLimitOfItsProcess) {
   Then(kEsc + "a");
   Then(kEsc + "x");
   HeadlessSetScreenWatch(WatchForShortage);
-  ReserveStack(1 << 20);
+  ReserveStack(1 << 20, StackReserve::kAlways);
   struct rlimit old;
   getrlimit(RLIMIT_AS, &old);
   struct rlimit limited = {static_cast<rlim_t>(AddressSpaceInUse() + std::atoll(room)),
