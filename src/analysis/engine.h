@@ -65,17 +65,23 @@ inline std::string_view NameOf(int32_t t) {
 inline Provenance Recorded(const Provenance& p) {
   return gAnalysis.n <= kWordTermLimit ? p : kUnknownEntry;
 }
-inline Provenance Because(const char* label, uint32_t a) {
-  return Recorded({RuleSource(label), 1, {a}});
-}
-inline Provenance Because(const char* label, uint32_t a, uint32_t b) {
-  return Recorded({RuleSource(label), 2, {a, b}});
-}
-inline Provenance Because(const char* label, uint32_t a, uint32_t b, uint32_t c) {
-  return Recorded({RuleSource(label), 3, {a, b, c}});
-}
-inline Provenance Because(const char* label, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-  return Recorded({RuleSource(label), 4, {a, b, c, d}});
+// Made field by field in the caller's object: a copy of a whole record just
+// written in small pieces would wait for every store before it to land,
+// and the protocol's stores may be waiting for a cache line the file's
+// writer thread has just read.
+template <class... Words>
+inline Provenance Because(const char* label, Words... words) {
+  static_assert(sizeof...(Words) >= 1 && sizeof...(Words) <= 4);
+  Provenance p{};
+  if (gAnalysis.n > kWordTermLimit) {
+    p.source = kUnknownEntry.source;
+    return p;
+  }
+  p.source = RuleSource(label);
+  p.count = static_cast<uint8_t>(sizeof...(Words));
+  int at = 0;
+  ((p.word[at++] = static_cast<uint32_t>(words)), ...);
+  return p;
 }
 
 // Enters a derived relation with its converse and sets the change flag.
