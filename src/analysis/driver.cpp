@@ -47,26 +47,11 @@ bool KindComponents(int32_t t, int kind, int32_t& first, int32_t& second) {
   return first >= 1 && first <= n && second >= 1 && second <= n;
 }
 
-static inline void CountAdded(int32_t i, uint8_t added) {
-  const int32_t stride = gAnalysis.n + 1;
-  for (; added; added = static_cast<uint8_t>(added & (added - 1))) {
-    int32_t* row = gAnalysis.rowCounts + __builtin_ctz(added) * stride;
-    ++row[i];
-    ++row[0];
-  }
-}
-
 void AddCellBits(int32_t i, int32_t j, uint8_t bits) {
-  CountAdded(i, static_cast<uint8_t>(bits & ~Cell(i, j)));
   CellOr(i, j, gAnalysis.n, bits);
 }
 
 void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Provenance& from) {
-  CountAdded(i, static_cast<uint8_t>(relation & ~Cell(i, j)));
-  uint8_t converse = ConverseOf(relation);
-  // On the diagonal the converse lands in the same cell.
-  uint8_t before = i == j ? static_cast<uint8_t>(Cell(i, j) | relation) : Cell(j, i);
-  CountAdded(j, static_cast<uint8_t>(converse & ~before));
   EnterRelationQuietly(i, j, relation, gAnalysis.n, from);
   gAnalysis.changed = 1;
 }
@@ -136,18 +121,8 @@ static bool PrepareRun() {
   // The components of the term list, then those of result nodes as found.
   gAnalysis.components = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 8 * slots));
   gAnalysis.selfPremises = static_cast<uint8_t*>(AllocateRecord(slots));
-  gAnalysis.rowCounts = static_cast<int32_t*>(AllocateRecord(sizeof(int32_t) * 8 * slots));
-  if (!gAnalysis.terms || !gAnalysis.results || !gAnalysis.components || !gAnalysis.selfPremises ||
-      !gAnalysis.rowCounts)
+  if (!gAnalysis.terms || !gAnalysis.results || !gAnalysis.components || !gAnalysis.selfPremises)
     return false;
-  for (int f = 0; f < 8; ++f) {
-    int32_t* counts = gAnalysis.rowCounts + f * static_cast<int64_t>(slots);
-    for (int32_t i = 1; i <= n; ++i) {
-      const uint64_t* row = BitRow(static_cast<uint8_t>(1u << f), i);
-      for (int32_t w = 0; w < gMatrix.words; ++w) counts[i] += __builtin_popcountll(row[w]);
-      counts[0] += counts[i];
-    }
-  }
   TermNode* node = gModel.results.first;
   for (int32_t t = 1; t <= n && t <= gModel.results.count && node; ++t, node = node->next)
     gAnalysis.results[t] = node;
@@ -178,8 +153,6 @@ static void FinishRun() {
   FreeRecord(gAnalysis.results);
   FreeRecord(gAnalysis.components);
   FreeRecord(gAnalysis.selfPremises);
-  FreeRecord(gAnalysis.rowCounts);
-  gAnalysis.rowCounts = nullptr;
   gAnalysis.terms = gAnalysis.results = nullptr;
   gAnalysis.components = nullptr;
   gAnalysis.selfPremises = nullptr;

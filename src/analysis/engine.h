@@ -19,7 +19,6 @@ struct AnalysisState {
   int32_t* components;    // term list components by term, kind and slot; 0 = not a term;
                           // behind them those of the result nodes, looked up once
   uint8_t* selfPremises;  // per term: the forms of its premises with itself
-  int32_t* rowCounts;     // cells of row i holding a form: [form index * (n + 1) + i]
   uint8_t changed;        // the change flag of the pass
   int level;              // extra indentation of the check blocks
   uint8_t initialPhase;
@@ -86,15 +85,17 @@ inline Provenance Because(const char* label, Words... words) {
 
 // Enters a derived relation with its converse and sets the change flag.
 void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Provenance& from);
-// Sets bits in one cell (the diagonal rules), keeping the row counts.
+// Sets bits in one cell (the diagonal rules).
 void AddCellBits(int32_t i, int32_t j, uint8_t bits);
-// Whether any cell of row i holds the form; a sweep skips empty rows.
+// Whether any cell of row i may hold the form (a hand edit can have cleared
+// the bits of a span); a sweep skips empty rows.
 inline bool RowHasForm(uint8_t form, int32_t i) {
-  return gAnalysis.rowCounts[FormIndex(form) * (gAnalysis.n + 1) + i] != 0;
+  const int32_t* span = RowSpan(form, i);
+  return span[0] < span[1];
 }
-// Whether any cell of the matrix holds the form (kept in slot 0 of its rows).
+// Whether any cell of the matrix may hold the form.
 inline bool MatrixHasForm(uint8_t form) {
-  return RowHasForm(form, 0);
+  return (gMatrix.forms & form) != 0;
 }
 // The checks after a derivation of relation on (x, y): the total identity
 // for relations 2 and 4, then the term check.

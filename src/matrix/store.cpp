@@ -43,6 +43,7 @@ static void FreeBlock() {
   gMatrix.cellCount = 0;
   gMatrix.dimension = 0;
   gMatrix.words = 0;
+  gMatrix.forms = 0;
 }
 
 bool AllocateMatrixHead() {
@@ -80,6 +81,7 @@ static void SyncBits(int64_t k) {
   int32_t i = static_cast<int32_t>((k - 1) / gMatrix.dimension) + 1;
   int32_t j = static_cast<int32_t>((k - 1) % gMatrix.dimension) + 1;
   uint8_t v = gMatrix.cells[k - 1];
+  gMatrix.forms |= v;
   uint64_t bit = 1ULL << ((j - 1) & 63);
   int32_t w = (j - 1) >> 6;
   for (int f = 0; f < 8; ++f) {
@@ -98,6 +100,7 @@ static void SyncBits(int64_t k) {
 // Only the bits just added: the hot path of the analysis.
 static inline __attribute__((always_inline)) void AddBits(int32_t i, int32_t j, uint8_t added) {
   if (!added || !gMatrix.rows || gMatrix.dimension <= 0) return;
+  gMatrix.forms |= added;
   const int64_t stride = static_cast<int64_t>(gMatrix.dimension) * gMatrix.words;
   const int32_t w = (j - 1) >> 6;
   uint64_t* word = gMatrix.rows + static_cast<int64_t>(i - 1) * gMatrix.words + w;

@@ -26,6 +26,7 @@ struct MatrixState {
   // begins; rows with an older stamp are as it read them.
   uint32_t* stamps;
   uint32_t clock;
+  uint8_t forms;     // every form a bit row got since the block was made
   uint8_t absent;    // 1: no usable matrix
   uint8_t valid;     // 1: the last build resolved every name
   uint8_t analysed;  // 1: an analysis ran on this matrix (its derivations are in it)
