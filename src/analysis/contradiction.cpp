@@ -6,36 +6,10 @@
 #include "model/judgement.h"
 #include "platform/cp437.h"
 
-static void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) {
+static void ReportContradiction(int32_t i, int32_t j, uint8_t x, uint8_t y) {
   ++gAnalysis.contradictions;
   ReserveProtocolLines(7);
-  PutMargin();
-  PutControl(kBoldOn);
-  Put("Widerspruch ");
-  PutInt(x + y);
-  Put(" in Feld ");
-  PutInt(i);
-  Put(",");
-  PutInt(j);
-  Put(":");
-  PutControl(kBoldOff);
-  PutLine();
-  PutLine();
-  PutMargin();
-  PutBlanks(6);
-  PutSentence(i, j, x);
-  PutLine();
-  PutMargin();
-  PutBlanks(6);
-  PutSentence(i, j, y);
-  PutLine();
-  PutLine();
-  PutMargin();
-  PutControl(kBoldOn);
-  Put("Die Begriffslage ist widersprüchlich !"_cp437);
-  PutControl(kBoldOff);
-  PutLine();
-  PutLine();
+  WriteContradictionBlock(i, j, x, y);
   PollRun();
 }
 
@@ -43,7 +17,7 @@ static void ReportCell(int32_t i, int32_t j) {
   const uint8_t v = Cell(i, j);
   for (int p = 1; p <= 4; ++p) {
     const uint8_t x = kRules.contradictoryPairs[p][0], y = kRules.contradictoryPairs[p][1];
-    if ((v & x) && (v & y) && Running()) WriteContradictionBlock(i, j, x, y);
+    if ((v & x) && (v & y) && Running()) ReportContradiction(i, j, x, y);
   }
 }
 

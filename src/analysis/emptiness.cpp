@@ -34,24 +34,7 @@ static void WriteDetectionBlock(const EmptinessDetectionRule& rule, int32_t a, i
 static void WriteConsequenceBlock(const char* label, int32_t x, int32_t y, uint8_t relation,
                                   int32_t a, int e) {
   ReserveProtocolLines(6);
-  WriteCheckRuleLine(label);
-  PutIndent();
-  PutControl(kBoldOn);
-  PutBlanks(6);
-  PutBright();
-  PutSentence(x, y, relation);
-  PutNormal();
-  PutControl(kBoldOff);
-  PutLine();
-  PutLine();
-  PutIndent();
-  Put("weil: ");
-  PutName(a);
-  Put(" ");
-  Put(gModel.statusNames[4 + e]);
-  Put(" ist");
-  PutLine();
-  PutLine();
+  WriteStatusConsequenceBlock(label, x, y, relation, a, gModel.statusNames[4 + e]);
   PollRun();
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "model/judgement.h"
+#include "platform/cp437.h"
 #include "protocol/channel.h"
 #include "ui/screen.h"
 
@@ -382,6 +383,118 @@ void WriteCheckRuleLine(const char* label) {
   BlockColour(b, CyanText);
   std::memcpy(b.d, "\r\n\r\n", 4);
   b.d += 4;
+  EndBlock(b);
+}
+
+namespace {
+
+// Fixed texts of the check blocks, copied in whole steps from padded copies.
+struct StepText {
+  char bytes[3 * kLayoutStep];
+  uint8_t length;
+};
+constexpr StepText Padded(std::string_view text) {
+  StepText t{};
+  for (size_t i = 0; i < text.size(); ++i) t.bytes[i] = text[i];
+  t.length = static_cast<uint8_t>(text.size());
+  return t;
+}
+inline char* CopyText(char* d, const StepText& t) {
+  return CopySteps(d, t.bytes, t.length);
+}
+constexpr StepText kBlanks6 = Padded("      ");
+constexpr StepText kWeil = Padded("weil: ");
+constexpr StepText kTwoLineEnds = Padded("\r\n\r\n");
+
+inline char* CopyNumber(char* d, uint32_t v) {
+  char digits[10];
+  int k = 0;
+  do {
+    digits[k++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v);
+  while (k) *d++ = digits[--k];
+  return d;
+}
+
+// A term's name; the text itself where the names could not be collected.
+inline void BlockName(Block& b, int32_t t, size_t rest) {
+  if (!gLayout.names) return BlockText(b, NameOf(t), rest);
+  const char* slot = gLayout.names + (RunTerm(t) ? t : 0) * kLayoutStep;
+  b.d = CopySteps(b.d, slot, static_cast<uint8_t>(slot[kLayoutStep - 1]));
+}
+
+}  // namespace
+
+void WriteStatusConsequenceBlock(const char* label, int32_t x, int32_t y, uint8_t relation,
+                                 int32_t a, std::string_view status) {
+  WriteCheckRuleLine(label);
+  CheckControlPieces();
+  // Behind the sentence: bold off, the empty line, "weil: " and the status line.
+  const size_t tail = PieceBound(gLayout.control[kBoldOff]) + 2 * kLayoutStep +
+                      PieceBound(gLayout.indent) + 4 * kLayoutStep + status.size() +
+                      2 * kLayoutStep;
+  Block b;
+  if (!BeginBlock(b, PieceBound(gLayout.indent) + PieceBound(gLayout.control[kBoldOn]) +
+                         kLayoutStep + kSentenceBound + tail))
+    return;
+  b.d = CopyPiece(b.d, gLayout.indent);
+  b.d = CopyPiece(b.d, gLayout.control[kBoldOn]);
+  b.d = CopyText(b.d, kBlanks6);
+  BlockColour(b, WhiteText);
+  BlockSentence(b, x, y, relation, tail);
+  BlockColour(b, CyanText);
+  b.d = CopyPiece(b.d, gLayout.control[kBoldOff]);
+  b.d = CopyText(b.d, kTwoLineEnds);
+  b.d = CopyPiece(b.d, gLayout.indent);
+  b.d = CopyText(b.d, kWeil);
+  BlockName(b, a, 3 * kLayoutStep + status.size());
+  *b.d++ = ' ';
+  std::memcpy(b.d, status.data(), status.size());
+  b.d += status.size();
+  std::memcpy(b.d, " ist\r\n\r\n", 8);
+  b.d += 8;
+  EndBlock(b);
+}
+
+void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) {
+  CheckControlPieces();
+  static constexpr StepText kContradiction = Padded("Widerspruch ");
+  static constexpr StepText kInField = Padded(" in Feld ");
+  static constexpr StepText kContradictory =
+      Padded("Die Begriffslage ist widersprüchlich !"_cp437);
+  const LayoutPiece& on = gLayout.control[kBoldOn];
+  const LayoutPiece& off = gLayout.control[kBoldOff];
+  const size_t line = PieceBound(gLayout.margin) + kLayoutStep + kSentenceBound + kLayoutStep;
+  Block b;
+  if (!BeginBlock(b, 2 * PieceBound(gLayout.margin) + 2 * PieceBound(on) + 2 * PieceBound(off) +
+                         6 * kLayoutStep + 2 * line))
+    return;
+  b.d = CopyPiece(b.d, gLayout.margin);
+  b.d = CopyPiece(b.d, on);
+  b.d = CopyText(b.d, kContradiction);
+  b.d = CopyNumber(b.d, static_cast<uint32_t>(x + y));
+  b.d = CopyText(b.d, kInField);
+  b.d = CopyNumber(b.d, static_cast<uint32_t>(i));
+  *b.d++ = ',';
+  b.d = CopyNumber(b.d, static_cast<uint32_t>(j));
+  *b.d++ = ':';
+  b.d = CopyPiece(b.d, off);
+  b.d = CopyText(b.d, kTwoLineEnds);
+  for (uint8_t form : {x, y}) {
+    b.d = CopyPiece(b.d, gLayout.margin);
+    b.d = CopyText(b.d, kBlanks6);
+    BlockSentence(b, i, j, form, line);
+    std::memcpy(b.d, "\r\n", 2);
+    b.d += 2;
+  }
+  std::memcpy(b.d, "\r\n", 2);
+  b.d += 2;
+  b.d = CopyPiece(b.d, gLayout.margin);
+  b.d = CopyPiece(b.d, on);
+  b.d = CopyText(b.d, kContradictory);
+  b.d = CopyPiece(b.d, off);
+  b.d = CopyText(b.d, kTwoLineEnds);
   EndBlock(b);
 }
 

@@ -211,5 +211,11 @@ void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_
                     const Ground* grounds, int count);
 // "Nach Regel <label>:" of the check blocks.
 void WriteCheckRuleLine(const char* label);
+// A check block for a relation that follows from a status of a: its rule
+// line, the relation in bold and "weil: a <status> ist".
+void WriteStatusConsequenceBlock(const char* label, int32_t x, int32_t y, uint8_t relation,
+                                 int32_t a, std::string_view status);
+// "Widerspruch <x + y> in Feld i,j:", both sentences of cell (i, j) and the verdict.
+void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y);
 // A heading in wide print, framed by the given pair of control strings.
 void WriteSectionHeading(std::string_view text, ControlString on, ControlString off, bool poll);
