@@ -461,8 +461,7 @@ void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) {
   CheckControlPieces();
   static constexpr StepText kContradiction = Padded("Widerspruch ");
   static constexpr StepText kInField = Padded(" in Feld ");
-  static constexpr StepText kContradictory =
-      Padded("Die Begriffslage ist widersprüchlich !"_cp437);
+  static constexpr StepText kContradictory = Padded("Die Begriffslage ist widersprüchlich !"_cp437);
   const LayoutPiece& on = gLayout.control[kBoldOn];
   const LayoutPiece& off = gLayout.control[kBoldOff];
   const size_t line = PieceBound(gLayout.margin) + kLayoutStep + kSentenceBound + kLayoutStep;

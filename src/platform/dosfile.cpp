@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -604,7 +605,11 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
   if (f.buffer.size() >= kAppendBuffer) AppendFlush(f);
 }
 
-// The writer thread and what it shares with the file's owner, under lock.
+// The writer thread and what it shares with the file's owner. busy says
+// whose the piece is; each side waits for its turn by watching it a little
+// while before it sleeps under the lock: a piece is usually ready, or
+// written, within that time, and a wake-up through the system costs more
+// than the wait (on a virtual machine, a sleeping processor is slow to wake).
 struct AppendWriter {
   pthread_t thread;
   pthread_mutex_t lock;
@@ -615,11 +620,36 @@ struct AppendWriter {
   bool lineFeeds;  // with utf8: no CR
   const char* piece;
   size_t size;
-  bool busy;  // piece not written yet
-  bool stop;
-  int error;                  // the first failure, as a DOS code
-  char converted[4 * 16384];  // UTF-8 of a part of the piece: no allocation in the thread
+  std::atomic<bool> busy;  // piece not written yet
+  std::atomic<bool> stop;
+  bool writerSleeps, ownerSleeps;  // under lock
+  int error;                       // the first failure, as a DOS code
+  char converted[4 * 16384];       // UTF-8 of a part of the piece: no allocation in the thread
 };
+
+// Watches until ready() or about `micros` microseconds have passed.
+template <class Ready>
+static bool WatchFor(Ready ready, long micros) {
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  for (unsigned round = 1;; ++round) {
+    if (ready()) return true;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+    if (round % 64 == 0) {
+      timespec now;
+      clock_gettime(CLOCK_MONOTONIC, &now);
+      if ((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_nsec - start.tv_nsec) / 1000 >= micros)
+        return ready();
+    }
+  }
+}
+
+// The writer waits this long for the next piece before it sleeps, the
+// owner for the piece before this long: more than the time of a piece.
+constexpr long kWriterWatchMicros = 500;
+constexpr long kOwnerWatchMicros = 500;
 
 // The UTF-8 form of every byte, as ConvertToUtf8 writes it, for the thread.
 struct Utf8Form {
@@ -668,43 +698,53 @@ bool gAppendWritersOff = false;
 
 static void* RunAppendWriter(void* argument) {
   AppendWriter& w = *static_cast<AppendWriter*>(argument);
-  pthread_mutex_lock(&w.lock);
   for (;;) {
-    while (!w.busy && !w.stop) pthread_cond_wait(&w.wake, &w.lock);
-    if (!w.busy) break;
-    const char* p = w.piece;
-    size_t n = w.size;
-    const bool failed = w.error != 0;
-    pthread_mutex_unlock(&w.lock);
+    auto given = [&w] {
+      return w.busy.load(std::memory_order_acquire) || w.stop.load(std::memory_order_acquire);
+    };
+    if (!WatchFor(given, kWriterWatchMicros)) {
+      pthread_mutex_lock(&w.lock);
+      w.writerSleeps = true;
+      while (!given()) pthread_cond_wait(&w.wake, &w.lock);
+      w.writerSleeps = false;
+      pthread_mutex_unlock(&w.lock);
+    }
+    if (!w.busy.load(std::memory_order_acquire)) break;
     int error = 0;
-    if (!failed)
-      error = w.utf8 ? WriteUtf8(w.fd, w.converted, sizeof w.converted / 4, p, n, w.lineFeeds)
-                     : WriteEverything(w.fd, p, n, nullptr);
+    if (!w.error)
+      error = w.utf8 ? WriteUtf8(w.fd, w.converted, sizeof w.converted / 4, w.piece, w.size,
+                                 w.lineFeeds)
+                     : WriteEverything(w.fd, w.piece, w.size, nullptr);
+    if (error) w.error = error;
+    w.busy.store(false, std::memory_order_release);
     pthread_mutex_lock(&w.lock);
-    if (error && !w.error) w.error = error;
-    w.busy = false;
-    pthread_cond_signal(&w.idle);
+    if (w.ownerSleeps) pthread_cond_signal(&w.idle);
+    pthread_mutex_unlock(&w.lock);
   }
-  pthread_mutex_unlock(&w.lock);
   return nullptr;
 }
 
 // Waits until the writer has written what it was given; its failure lands in f.
 static void AppendWait(AppendFile& f) {
   AppendWriter& w = *f.writer;
-  pthread_mutex_lock(&w.lock);
-  while (w.busy) pthread_cond_wait(&w.idle, &w.lock);
+  auto written = [&w] { return !w.busy.load(std::memory_order_acquire); };
+  if (!WatchFor(written, kOwnerWatchMicros)) {
+    pthread_mutex_lock(&w.lock);
+    w.ownerSleeps = true;
+    while (!written()) pthread_cond_wait(&w.idle, &w.lock);
+    w.ownerSleeps = false;
+    pthread_mutex_unlock(&w.lock);
+  }
   if (w.error && !f.error) f.error = w.error;
-  pthread_mutex_unlock(&w.lock);
 }
 
 static void AppendStopWriter(AppendFile& f) {
   if (!f.writer) return;
   AppendWriter* w = f.writer;
   AppendWait(f);
+  w->stop.store(true, std::memory_order_release);
   pthread_mutex_lock(&w->lock);
-  w->stop = true;
-  pthread_cond_signal(&w->wake);
+  if (w->writerSleeps) pthread_cond_signal(&w->wake);
   pthread_mutex_unlock(&w->lock);
   pthread_join(w->thread, nullptr);
   pthread_cond_destroy(&w->wake);
@@ -766,11 +806,11 @@ void AppendHandOver(AppendFile& f, const char* piece, size_t size) {
   }
   AppendWait(f);
   AppendWriter& w = *f.writer;
-  pthread_mutex_lock(&w.lock);
   w.piece = piece;
   w.size = size;
-  w.busy = true;
-  pthread_cond_signal(&w.wake);
+  w.busy.store(true, std::memory_order_release);
+  pthread_mutex_lock(&w.lock);
+  if (w.writerSleeps) pthread_cond_signal(&w.wake);
   pthread_mutex_unlock(&w.lock);
 }
 
