@@ -38,6 +38,12 @@ static void WriteConsequenceBlock(const char* label, int32_t x, int32_t y, uint8
   PollRun();
 }
 
+// The user stated the emptiness as a premise of the term with itself.
+static bool PremiseGiven(int32_t a, uint8_t conclusion) {
+  uint8_t forms = gAnalysis.selfPremises[a];
+  return (forms & conclusion) || (forms & ConverseForm(conclusion));
+}
+
 // Whether a cell holds both premises of an enabled detection rule: almost
 // never, and then the detection need not be called.
 static inline bool MayDetect(uint8_t v) {
@@ -47,11 +53,27 @@ static inline bool MayDetect(uint8_t v) {
          (on[2] && (v & r[2].premise1) && (v & r[2].premise2));
 }
 
+// Whether DetectEmptiness on (a, b) would derive anything now: a rule whose
+// premises are in the cell and whose conclusion (a, a) lacks, or repeats
+// for a premise the user gave. Once a term is found empty, its cells keep
+// both premises, and every later derivation on them asks this again.
+static inline bool WouldDetect(int32_t a, int32_t b, uint8_t phase) {
+  const uint8_t v = Cell(a, b);
+  if (!MayDetect(v)) return false;
+  for (int e = 1; e <= 2; ++e) {
+    const EmptinessDetectionRule& rule = kRules.emptinessDetection[e];
+    if (!gRules.emptinessDetection[e] || !(v & rule.premise1) || !(v & rule.premise2)) continue;
+    if (!CellHas(a, a, rule.conclusion)) return true;
+    if (phase == 1 && a == b && PremiseGiven(a, rule.conclusion)) return true;
+  }
+  return false;
+}
+
 void CheckTermPair(int32_t a, int32_t b, uint8_t phase) {
   if (++gAnalysis.depth > gAnalysis.maxDepth) gAnalysis.maxDepth = gAnalysis.depth;
-  if (MayDetect(Cell(a, b))) DetectEmptiness(a, b, phase);
+  if (WouldDetect(a, b, phase)) DetectEmptiness(a, b, phase);
   // After the first detection, which may have entered (b, a).
-  if (a != b && MayDetect(Cell(b, a))) DetectEmptiness(b, a, phase);
+  if (a != b && WouldDetect(b, a, phase)) DetectEmptiness(b, a, phase);
   --gAnalysis.depth;
 }
 
@@ -85,12 +107,6 @@ void CheckAllTermPairs() {
          b = NextPairBit(premises, count, b + 1))
       CheckTermPair(a, b + 1, 1);
   }
-}
-
-// The user stated the emptiness as a premise of the term with itself.
-static bool PremiseGiven(int32_t a, uint8_t conclusion) {
-  uint8_t forms = gAnalysis.selfPremises[a];
-  return (forms & conclusion) || (forms & ConverseForm(conclusion));
 }
 
 void DetectEmptiness(int32_t a, int32_t b, uint8_t phase) {
