@@ -479,10 +479,6 @@ void FeedKeyByte(KeyDecoder& d, uint8_t b, long long nowMs) {
   }
 }
 
-bool KeyDecoderWaiting(const KeyDecoder& d) {
-  return d.pendingCount > 0 || d.pasting;
-}
-
 int KeyDecoderWaitMs(const KeyDecoder& d) {
   if (d.pasting) return kPasteWaitMs;
   return FormOf(d) == Form::AfterEsc ? kEscWaitMs : kSequenceWaitMs;
@@ -511,14 +507,6 @@ void FlushKeyDecoder(KeyDecoder& d, long long nowMs) {
       EmitExtended(d, AltCode(d.pending[1]));
   }
   Clear(d);
-}
-
-bool KeyDecoderHasCode(const KeyDecoder& d) {
-  return d.outCount > 0;
-}
-
-uint8_t KeyDecoderNextFlags(const KeyDecoder& d) {
-  return d.outCount > 0 ? d.outFlags[d.outHead] : 0;
 }
 
 uint8_t KeyDecoderTakeCode(KeyDecoder& d) {

@@ -48,13 +48,19 @@ void FeedKeyByte(KeyDecoder& d, uint8_t b, long long nowMs);
 // True while the bytes so far could still begin a longer sequence (a lone
 // ESC, an unfinished CSI/SS3/UTF-8 form, an open paste); the caller waits up
 // to KeyDecoderWaitMs for more and then calls FlushKeyDecoder.
-bool KeyDecoderWaiting(const KeyDecoder& d);
+inline bool KeyDecoderWaiting(const KeyDecoder& d) {
+  return d.pendingCount > 0 || d.pasting;
+}
 int KeyDecoderWaitMs(const KeyDecoder& d);
 // No further byte came in time: a lone ESC becomes ESC, ESC [ and ESC O
 // alone become Alt+[ and Alt+O, a paste ends, anything else unfinished is
 // dropped.
 void FlushKeyDecoder(KeyDecoder& d, long long nowMs);
-bool KeyDecoderHasCode(const KeyDecoder& d);
+inline bool KeyDecoderHasCode(const KeyDecoder& d) {
+  return d.outCount > 0;
+}
 // kKeyPasted / kKeyRemainder of the code KeyDecoderTakeCode gives next.
-uint8_t KeyDecoderNextFlags(const KeyDecoder& d);
+inline uint8_t KeyDecoderNextFlags(const KeyDecoder& d) {
+  return d.outCount > 0 ? d.outFlags[d.outHead] : 0;
+}
 uint8_t KeyDecoderTakeCode(KeyDecoder& d);
