@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -607,9 +608,9 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
 
 // The writer thread and what it shares with the file's owner. busy says
 // whose the piece is; each side waits for its turn by watching it a little
-// while before it sleeps under the lock: a piece is usually ready, or
-// written, within that time, and a wake-up through the system costs more
-// than the wait (on a virtual machine, a sleeping processor is slow to wake).
+// while before it sleeps under the lock: a turn that comes within that time
+// costs no wake-up through the system (on a virtual machine, a sleeping
+// processor is slow to wake).
 struct AppendWriter {
   pthread_t thread;
   pthread_mutex_t lock;
@@ -646,10 +647,11 @@ static bool WatchFor(Ready ready, long micros) {
   }
 }
 
-// The writer waits this long for the next piece before it sleeps, the
-// owner for the piece before this long: more than the time of a piece.
-constexpr long kWriterWatchMicros = 500;
-constexpr long kOwnerWatchMicros = 500;
+// How long each side watches before it sleeps: the turns that come within
+// a few dozen microseconds, and no longer, since a processor the host
+// shares out in turns loses to a watcher what the other side could use.
+constexpr long kWriterWatchMicros = 50;
+constexpr long kOwnerWatchMicros = 50;
 
 // The UTF-8 form of every byte, as ConvertToUtf8 writes it, for the thread.
 struct Utf8Form {
@@ -754,11 +756,33 @@ static void AppendStopWriter(AppendFile& f) {
   f.writer = nullptr;
 }
 
+// The processors the process may use but the one it runs on now. The
+// writer works beside the analysis, not in turns with it: where the
+// scheduler is left to place it, it often lands on the analysis's own
+// processor, and the run takes longer than without the thread.
+static bool WriterProcessors(cpu_set_t& others) {
+  CPU_ZERO(&others);
+  if (sched_getaffinity(0, sizeof others, &others) != 0) return false;
+  const int here = sched_getcpu();
+  if (here < 0 || !CPU_ISSET(here, &others)) return false;
+  CPU_CLR(here, &others);
+  return CPU_COUNT(&others) > 0;
+}
+
+// A second processor the writer can have.
+static bool SecondProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  return sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > 1;
+}
+
 bool AppendStartWriter(AppendFile& f) {
   if (f.writer) return true;
   // A device that may stall is waited for with the keyboard asked: not in
   // the background.
   if (gAppendWritersOff || f.fd < 0 || f.keepWaiting) return false;
+  // On one processor the thread could only take turns with the analysis.
+  if (!SecondProcessor()) return false;
   AppendFlush(f);
   if (f.utf8) PrepareUtf8Forms();
   auto* w = new (std::nothrow) AppendWriter{};
@@ -775,6 +799,8 @@ bool AppendStartWriter(AppendFile& f) {
     // It only converts and writes: a small stack leaves the address space
     // to the analysis.
     pthread_attr_setstacksize(&attributes, 256 << 10);
+    cpu_set_t others;
+    if (WriterProcessors(others)) pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
     started = pthread_create(&w->thread, &attributes, RunAppendWriter, w) == 0;
     pthread_attr_destroy(&attributes);
   }
