@@ -624,8 +624,14 @@ struct AppendWriter {
   std::atomic<bool> busy;  // piece not written yet
   std::atomic<bool> stop;
   bool writerSleeps, ownerSleeps;  // under lock
-  int error;                       // the first failure, as a DOS code
-  char converted[4 * 16384];       // UTF-8 of a part of the piece: no allocation in the thread
+  // The owner's own: how the pieces went lately (see ChooseOwnWrites).
+  long long handed;       // pieces so far
+  long long windowStart;  // when the timed pieces began, in nanoseconds
+  size_t windowBytes;
+  double handedRate;          // nanoseconds per byte while the thread wrote
+  bool ownWrites;             // the owner writes the pieces itself for now
+  int error;                  // the first failure, as a DOS code
+  char converted[4 * 16384];  // UTF-8 of a part of the piece: no allocation in the thread
 };
 
 // Watches until ready() or about `micros` microseconds have passed.
@@ -815,6 +821,42 @@ bool AppendStartWriter(AppendFile& f) {
   return true;
 }
 
+// Where the host runs the two threads in turns rather than side by side
+// (the processors of a virtual machine can share one), the thread makes a
+// run slower than writing in place. So each cycle of pieces begins with
+// some handed to the thread and some the owner writes itself, both timed,
+// and the faster way serves the rest of the cycle. The first pieces
+// written in place are not timed: the thread may still be at its last one.
+constexpr long long kHandedPieces = 12, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 128;
+constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
+
+static long long MonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+// Whether the owner writes this piece itself; it comes after AppendWait.
+bool (*gAppendOwnWriteChoice)(long long piece) = nullptr;
+
+static bool ChooseOwnWrites(AppendWriter& w, size_t size) {
+  if (gAppendOwnWriteChoice) return gAppendOwnWriteChoice(w.handed++);
+  const long long k = w.handed++ % kProbeCycle;
+  if (k > kOwnTo) return w.ownWrites;
+  if ((k > 0 && k <= kHandedPieces) || k > kOwnFrom) w.windowBytes += size;
+  if (k == 0 || k == kHandedPieces || k == kOwnFrom || k == kOwnTo) {
+    const long long now = MonotonicNs();
+    const double rate =
+        w.windowBytes ? static_cast<double>(now - w.windowStart) / w.windowBytes : 0.0;
+    if (k == kHandedPieces) w.handedRate = rate;
+    // Written in place only where that is clearly faster.
+    w.ownWrites = k == kHandedPieces || k == kOwnFrom || (k == kOwnTo && rate < 0.9 * w.handedRate);
+    w.windowStart = now;
+    w.windowBytes = 0;
+  }
+  return w.ownWrites;
+}
+
 void AppendHandOver(AppendFile& f, const char* piece, size_t size) {
   if (!f.writer) {
     // Written from where it is: no buffer to grow when memory is short.
@@ -832,6 +874,16 @@ void AppendHandOver(AppendFile& f, const char* piece, size_t size) {
   }
   AppendWait(f);
   AppendWriter& w = *f.writer;
+  if (ChooseOwnWrites(w, size)) {
+    // The thread is idle: its room for UTF-8 is free, and its error says
+    // whether anything more may be written.
+    if (w.error || f.error || !size) return;
+    w.error = w.utf8
+                  ? WriteUtf8(f.fd, w.converted, sizeof w.converted / 4, piece, size, w.lineFeeds)
+                  : WriteEverything(f.fd, piece, size, nullptr);
+    if (w.error) f.error = w.error;
+    return;
+  }
   w.piece = piece;
   w.size = size;
   w.busy.store(true, std::memory_order_release);

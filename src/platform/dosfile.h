@@ -152,12 +152,16 @@ void AppendAbandon(AppendFile& f);
 
 // Writing in the background: after AppendStartWriter, pieces given to
 // AppendHandOver are written by a thread of the file's own while the caller
-// fills the next one. A hand-over first waits for the piece handed before
-// it, whose failure then lands in error; a piece must stay untouched until
-// the next hand-over, AppendFlush, AppendClose or AppendAbandon returns.
-// After a failure nothing more is written. False when no thread can be
+// fills the next one (or by the caller, where timing shows that the thread
+// only takes turns with it). A hand-over first waits for the piece handed
+// before it, whose failure then lands in error; a piece must stay untouched
+// until the next hand-over, AppendFlush, AppendClose or AppendAbandon
+// returns. After a failure nothing more is written. False when no thread can be
 // had (or the build or gAppendWritersOff says so): the file stays as it was.
 bool AppendStartWriter(AppendFile& f);
 void AppendHandOver(AppendFile& f, const char* piece, size_t size);
 // The program behaves as where no thread can be had (tests).
 extern bool gAppendWritersOff;
+// Tests: whether the owner writes piece k (0-based, of one thread's life)
+// in place of the thread; nullptr: the owner times both ways and chooses.
+extern bool (*gAppendOwnWriteChoice)(long long piece);

@@ -1,6 +1,6 @@
 // The channel's one buffer and the file's writer thread: every byte in
-// order with the thread and without it (also as UTF-8 for the command
-// line), also when no memory is left, and a failure of the thread's write
+// order with the thread, without it and with both taking pieces (also as
+// UTF-8 for the command line), also when no memory is left, and a failure of the thread's write
 // shown once, at the next hand-over (the run goes on on the screen) or at
 // the close.
 #include <fcntl.h>
@@ -21,10 +21,16 @@
 
 namespace {
 
+// The owner writes every other piece itself, as where the thread is slower.
+bool EveryOtherPiece(long long piece) {
+  return piece % 2 == 1;
+}
+
 class WriterTest : public ProgramTest {
  protected:
   void TearDown() override {
     gAppendWritersOff = false;
+    gAppendOwnWriteChoice = nullptr;
     HeadlessSetScreenWatch(nullptr);
     ProgramTest::TearDown();
   }
@@ -59,10 +65,13 @@ TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
   const std::vector<std::string> texts = Texts();
   std::string expected;
   for (size_t i = 0; i < texts.size(); ++i) expected += texts[i] + (i % 3 ? "" : "\r\n");
-  for (bool off : {false, true}) {
+  enum Way { kThread, kInPlace, kBoth };
+  for (Way way : {kThread, kInPlace, kBoth}) {
     for (bool utf8 : {false, true}) {
-      SCOPED_TRACE(std::string(off ? "without" : "with") + " the thread" + (utf8 ? ", UTF-8" : ""));
-      gAppendWritersOff = off;
+      SCOPED_TRACE(std::string(way == kInPlace ? "without" : "with") + " the thread" +
+                   (way == kBoth ? " for every other piece" : "") + (utf8 ? ", UTF-8" : ""));
+      gAppendWritersOff = way == kInPlace;
+      gAppendOwnWriteChoice = way == kBoth ? EveryOtherPiece : nullptr;
       int sink = -1;
       if (utf8) {
         sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -115,22 +124,27 @@ TEST_F(WriterTest, TheThreadsFailureIsShownOnceAtTheNextHandOverOrAtTheClose) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   struct Case {
     bool off;
+    bool (*inPlace)(long long piece);
     int lines;     // of 72 bytes
     bool goesOn;   // found during the run
     int lastLine;  // what the window shows last
   };
   const Case cases[] = {
-      {false, 40000, true, 39999},  // several pieces: the next hand-over finds it
-      {false, 5000, false, -1},     // one piece after the first: the close finds it
+      {false, nullptr, 40000, true, 39999},  // several pieces: the next hand-over finds it
+      {false, nullptr, 5000, false, -1},     // one piece after the first: the close finds it
       // Without it the same pieces are written at once.
-      {true, 40000, true, 39999},
-      {true, 5000, false, -1},
+      {true, nullptr, 40000, true, 39999},
+      {true, nullptr, 5000, false, -1},
+      // The owner's own piece fails at once, the thread's at the next hand-over.
+      {false, EveryOtherPiece, 40000, true, 39999},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.off ? "without" : "with") + " the thread, " +
-                 std::to_string(c.lines) + " lines");
+    SCOPED_TRACE(std::string(c.off ? "without" : "with") + " the thread" +
+                 (c.inPlace ? " for every other piece, " : ", ") + std::to_string(c.lines) +
+                 " lines");
     ::unlink(kProtocolFileName);
     gAppendWritersOff = c.off;
+    gAppendOwnWriteChoice = c.inPlace;
     gProtocol.target = kTargetFile;
     gShown = 0;
     gVisible = gGoesOn = false;
@@ -202,10 +216,13 @@ TEST_F(WriterTest, APieceIsWrittenWhenNoMemoryIsLeft) {
   // Written from where it is: neither the last piece nor its UTF-8 form
   // asks for memory, with the thread or without it.
   static const char kLine[] = "Alle Menschen sind sterblich";
-  for (bool off : {false, true}) {
+  enum Way { kThread, kInPlace, kBoth };
+  for (Way way : {kThread, kInPlace, kBoth}) {
     for (bool utf8 : {false, true}) {
-      SCOPED_TRACE(std::string(off ? "without" : "with") + " the thread" + (utf8 ? ", UTF-8" : ""));
-      gAppendWritersOff = off;
+      SCOPED_TRACE(std::string(way == kInPlace ? "without" : "with") + " the thread" +
+                   (way == kBoth ? " for every other piece" : "") + (utf8 ? ", UTF-8" : ""));
+      gAppendWritersOff = way == kInPlace;
+      gAppendOwnWriteChoice = way == kBoth ? EveryOtherPiece : nullptr;
       int sink = -1;
       if (utf8) {
         sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
