@@ -372,12 +372,8 @@ bool WriteAllBytes(int fd, std::string_view bytes, int& error) {
 }
 
 int SaveResults(const std::string& path) {
-  // The whole file is made before the temporary file exists.
-  const std::string bytes = TermSituationBytes();
   if (!SafeWriterBegin(gSaveFile, path)) return FileError(path);
-  int error = 0;
-  if (!WriteAllBytes(gSaveFile.fd, bytes, error))
-    return DosFailure(path, DosErrorFromErrno(error, path));
+  WriteTermSituation(gSaveFile);
   if (!SafeWriterCommit(gSaveFile)) return FileError(path);
   gSaveFile = SafeWriter{};
   return -1;

@@ -55,21 +55,49 @@ void PutJudgement(std::string& out, const JudgementNode& j) {
 }
 
 // The conclusion log as the list it stands for: record 1 always, then 2 to count.
-void PutConclusions(std::string& out) {
+template <class Due>
+void PutConclusions(std::string& out, Due due) {
   const int32_t records = ConclusionCount() > 1 ? ConclusionCount() : 1;
   for (int32_t k = 1; k <= records; ++k) {
     const ConclusionView c = ConclusionAt(k);
     PutLine(out, c.subject);
     PutLine(out, c.predicate);
     PutInt(out, c.relation);
+    due();
   }
 }
 
 // The first node always, then one node for each of the numbers 2 to count.
-template <class Node, class Put>
-void PutList(std::string& out, const NodeList<Node>& list, Put put) {
+template <class Node, class Put, class Due>
+void PutList(std::string& out, const NodeList<Node>& list, Put put, Due due) {
   const Node* n = list.first;
-  for (int32_t k = 1; n && (k == 1 || k <= list.count); ++k, n = n->next) put(out, *n);
+  for (int32_t k = 1; n && (k == 1 || k <= list.count); ++k, n = n->next) {
+    put(out, *n);
+    due();
+  }
+}
+
+// The file's text, handed to `part` in parts of about kSavePart bytes: a
+// large situation is never held in memory as a whole.
+constexpr size_t kSavePart = 64 << 10;
+template <class Part>
+void PutSituation(Part part) {
+  std::string out;
+  out.reserve(kSavePart + 1024);
+  auto due = [&] {
+    if (out.size() < kSavePart) return;
+    part(std::string_view(out));
+    out.clear();
+  };
+  PutInt(out, gModel.terms.count);
+  PutInt(out, gModel.results.count);
+  PutInt(out, gModel.premises.count);
+  PutInt(out, ConclusionCount());
+  PutList(out, gModel.terms, PutTerm, due);
+  PutList(out, gModel.results, PutTerm, due);
+  PutList(out, gModel.premises, PutJudgement, due);
+  PutConclusions(out, due);
+  if (!out.empty()) part(std::string_view(out));
 }
 
 template <class Node>
@@ -266,24 +294,20 @@ void ResetFiles() {
 }
 
 std::string TermSituationBytes() {
-  std::string out;
-  PutInt(out, gModel.terms.count);
-  PutInt(out, gModel.results.count);
-  PutInt(out, gModel.premises.count);
-  PutInt(out, ConclusionCount());
-  PutList(out, gModel.terms, PutTerm);
-  PutList(out, gModel.results, PutTerm);
-  PutList(out, gModel.premises, PutJudgement);
-  PutConclusions(out);
-  return out;
+  std::string bytes;
+  PutSituation([&bytes](std::string_view part) { bytes += part; });
+  return bytes;
+}
+
+void WriteTermSituation(SafeWriter& w) {
+  PutSituation([&w](std::string_view part) { SafeWriterPut(w, part); });
 }
 
 bool SaveTermSituationFile(const std::string& path) {
-  std::string bytes = TermSituationBytes();
   RewindAllLists();
   SafeWriter w;
   if (!SafeWriterBegin(w, path)) return false;
-  SafeWriterPut(w, bytes);
+  WriteTermSituation(w);
   return SafeWriterCommit(w);
 }
 

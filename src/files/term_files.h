@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dosfile.h"
+
 struct TermFileState {
   std::string saveName;  // what the save dialogue offers
   std::string loadName;  // what the load dialogue offers
@@ -19,6 +21,8 @@ void LoadTermSituation();
 
 // The term situation in memory as the bytes of its file.
 std::string TermSituationBytes();
+// The same bytes into an open writer, part by part.
+void WriteTermSituation(SafeWriter& w);
 // Writes the term situation to a file (a path as the system spells it)
 // through a temporary file; false with gDos.lastError set, the old file kept.
 bool SaveTermSituationFile(const std::string& path);
