@@ -16,16 +16,15 @@ namespace {
 constexpr int32_t kFirstGrowth = 64;  // records, names and words of the first block beyond the head
 constexpr int32_t kNamesPerGeneration = 65535;
 
-// A block of count elements in place of the old one of `used` elements; false
-// on a shortage, which leaves the old block.
+// A block of at least `wanted` elements with the `used` ones of the old
+// block; false on a shortage, which leaves the old block.
 template <class T>
 bool Regrow(T*& block, int64_t used, int64_t& capacity, int64_t wanted) {
   int64_t grown = capacity < kFirstGrowth ? kFirstGrowth : capacity;
   while (grown < wanted) grown *= 2;
-  auto* fresh = static_cast<T*>(AllocateRecord(sizeof(T) * static_cast<size_t>(grown), alignof(T)));
+  auto* fresh = static_cast<T*>(GrowRecord(block, sizeof(T) * static_cast<size_t>(used),
+                                           sizeof(T) * static_cast<size_t>(grown), alignof(T)));
   if (!fresh) return false;
-  if (used > 0) std::memcpy(fresh, block, sizeof(T) * static_cast<size_t>(used));
-  FreeRecord(block);
   block = fresh;
   capacity = grown;
   return true;

@@ -30,10 +30,9 @@ bool Grow(T*& block, int64_t used, int32_t& capacity, int64_t wanted) {
   int64_t grown = capacity < 16 ? 16 : capacity;
   while (grown < wanted) grown *= 2;
   if (grown > INT32_MAX) return false;
-  auto* fresh = static_cast<T*>(AllocateRecord(sizeof(T) * static_cast<size_t>(grown), alignof(T)));
+  auto* fresh = static_cast<T*>(GrowRecord(block, sizeof(T) * static_cast<size_t>(used),
+                                           sizeof(T) * static_cast<size_t>(grown), alignof(T)));
   if (!fresh) return false;
-  if (used > 0) std::memcpy(fresh, block, sizeof(T) * static_cast<size_t>(used));
-  FreeRecord(block);
   block = fresh;
   capacity = static_cast<int32_t>(grown);
   return true;

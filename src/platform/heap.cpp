@@ -156,6 +156,35 @@ void* AllocateRecord(size_t bytes, size_t alignment) {
   return h + 1;
 }
 
+void* GrowRecord(void* record, size_t oldBytes, size_t bytes, size_t alignment) {
+  // A pooled record (or none, or one the header could not align) moves.
+  if (!record || alignment > alignof(std::max_align_t) || (kPools && RegionWords(record))) {
+    void* fresh = AllocateRecord(bytes, alignment);
+    if (!fresh) return nullptr;
+    if (record) {
+      std::memcpy(fresh, record, std::min(oldBytes, bytes));
+      FreeRecord(record);
+    }
+    return fresh;
+  }
+  ++gHeap.allocations;
+  if (gHeap.failAt > 0 && (gHeap.allocations == gHeap.failAt ||
+                           (gHeap.failOnward && gHeap.allocations > gHeap.failAt))) {
+    ++gHeap.failures;
+    return nullptr;
+  }
+  auto* h = static_cast<RecordHeader*>(record) - 1;
+  const size_t before = h->bytes;
+  auto* g = static_cast<RecordHeader*>(std::realloc(h, sizeof(RecordHeader) + bytes));
+  if (!g) {
+    ++gHeap.failures;
+    return nullptr;
+  }
+  g->bytes = bytes;
+  gHeap.bytesInUse += static_cast<long>(bytes) - static_cast<long>(before);
+  return g + 1;
+}
+
 void FreeRecord(void* record) {
   if (!record) return;
   --gHeap.recordsInUse;

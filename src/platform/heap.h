@@ -23,6 +23,12 @@ void ResetHeapCounters();
 void* AllocateRecord(size_t bytes, size_t alignment = alignof(std::max_align_t));
 void FreeRecord(void* record);
 
+// A record of `bytes` with the first oldBytes of the given one (which may
+// be nullptr), or nullptr with the old record kept. Large records grow in
+// place where the system can move their pages, without a copy and without
+// holding both; what lies beyond oldBytes is unspecified.
+void* GrowRecord(void* record, size_t oldBytes, size_t bytes, size_t alignment = 8);
+
 template <class T>
 T* NewRecord() {
   void* p = AllocateRecord(sizeof(T), alignof(T));

@@ -1,6 +1,7 @@
 // The record allocator: pooled small records come back zeroed when reused,
 // sizes never mix, the bookkeeping returns to where it was, and the k-th
-// allocation still fails whichever path serves it. The free memory of the
+// allocation still fails whichever path serves it; a growing record keeps
+// its bytes. The free memory of the
 // main menu stays within the process's address-space limit and its cgroups.
 #include "platform/heap.h"
 
@@ -80,6 +81,33 @@ TEST(Heap, TheKthAllocationFailsOnEveryPath) {
     for (void* q : p) FreeRecord(q);
     ResetHeapCounters();
   }
+}
+
+// A growing record keeps its bytes from a pooled start through the heap to
+// the sizes the system moves in place; a refused growth leaves it whole.
+TEST(Heap, AGrowingRecordKeepsItsBytes) {
+  ResetHeapCounters();
+  const long records = gHeap.recordsInUse, bytes = gHeap.bytesInUse;
+  auto* p = static_cast<unsigned char*>(AllocateRecord(8));
+  size_t size = 8;
+  for (size_t b = 0; b < size; ++b) p[b] = static_cast<unsigned char>(b * 7);
+  for (size_t grown : {size_t{64}, size_t{300}, size_t{4096}, size_t{1} << 20, size_t{8} << 20}) {
+    SCOPED_TRACE(grown);
+    gHeap.failAt = gHeap.allocations + 1;
+    EXPECT_EQ(GrowRecord(p, size, grown), nullptr);
+    for (size_t b = 0; b < size; ++b) ASSERT_EQ(p[b], static_cast<unsigned char>(b * 7));
+    gHeap.failAt = 0;
+    p = static_cast<unsigned char*>(GrowRecord(p, size, grown));
+    ASSERT_NE(p, nullptr);
+    for (size_t b = 0; b < size; ++b) ASSERT_EQ(p[b], static_cast<unsigned char>(b * 7));
+    for (size_t b = size; b < grown; ++b) p[b] = static_cast<unsigned char>(b * 7);
+    size = grown;
+    EXPECT_EQ(gHeap.recordsInUse, records + 1);
+  }
+  FreeRecord(p);
+  EXPECT_EQ(gHeap.recordsInUse, records);
+  EXPECT_EQ(gHeap.bytesInUse, bytes);
+  ResetHeapCounters();
 }
 
 TEST(FreeMemory, StaysWithinTheAddressSpaceLimit) {
