@@ -1,8 +1,8 @@
 // The record allocator: pooled small records come back zeroed when reused,
 // sizes never mix, the bookkeeping returns to where it was, and the k-th
 // allocation still fails whichever path serves it; a growing record keeps
-// its bytes. The free memory of the
-// main menu stays within the process's address-space limit and its cgroups.
+// its bytes. The free memory of the main menu stays within the process's
+// address-space limit and its cgroups.
 #include "platform/heap.h"
 
 #include <gtest/gtest.h>
