@@ -259,7 +259,6 @@ void DeductiveAnalysis() {
   if (!gAnalysis.compoundSweep) gAnalysis.compoundSweep = SweepCompoundRule;
   gAnalysis.depth = gAnalysis.maxDepth = 0;
   gAnalysis.changed = 0;
-  for (uint32_t& swept : gAnalysis.syllogisticSwept) swept = 0;
   gMatrix.analysed = 1;
 
   ProtocolRunBegin();

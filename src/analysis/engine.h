@@ -28,9 +28,6 @@ struct AnalysisState {
   // The sweeps that find the next candidate with word operations; tests
   // put straightforward loops here to compare the protocols.
   void (*syllogisticSweep)(const SyllogisticRule& rule);
-  // Per syllogistic rule: the matrix clock at the start of its last whole
-  // sweep in this analysis, 0 before the first.
-  uint32_t syllogisticSwept[kSyllogisticRules + 1];
   void (*extensionSweep)(const IndividualExtensionRule& rule);
   void (*compoundSweep)(const CompoundRule& rule, int kind);
 };

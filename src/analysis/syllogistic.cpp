@@ -14,22 +14,11 @@ void DeriveSyllogistic(const SyllogisticRule& rule, int32_t j, int32_t k, int32_
 // For j, for k with p1 in (j, k), for l with p2 in (k, l) and no p3 in
 // (j, l): the rows are read again after every derivation, so the order and
 // the premises seen are those of the plain triple loop.
-//
-// Bits are only ever added during an analysis. A triple whose two premises
-// were there when this rule's last whole sweep began was met by that sweep,
-// which left p3 in (j, l); so where neither row p1 of j nor row p2 of k has
-// changed since, nothing can follow from (j, k), and the scan of row k is
-// spared.
 void SweepSyllogisticRule(const SyllogisticRule& rule) {
   const int32_t n = gAnalysis.n;
   // Without a derivation nothing changes, so a form missing from the whole
   // matrix at the start stays missing for the whole sweep.
   if (!MatrixHasForm(rule.p1) || !MatrixHasForm(rule.p2)) return;
-  const ptrdiff_t index = &rule - kRules.syllogistic;
-  uint32_t* swept =
-      index >= 1 && index <= kSyllogisticRules ? &gAnalysis.syllogisticSwept[index] : nullptr;
-  const uint32_t since = swept ? *swept : 0;
-  const uint32_t began = AdvanceMatrixClock();
   for (int32_t j = 1; j <= n && Running(); ++j) {
     const uint64_t* first = BitRow(rule.p1, j);
     const int32_t* firstSpan = RowSpan(rule.p1, j);
@@ -41,7 +30,6 @@ void SweepSyllogisticRule(const SyllogisticRule& rule) {
     for (int32_t k = NextSetBit(first, firstSpan, 0); k >= 0 && Running();
          k = NextSetBit(first, firstSpan, k + 1)) {
       if (!RowHasForm(rule.p2, k + 1)) continue;
-      if (!RowChangedSince(rule.p2, k + 1, since) && !RowChangedSince(rule.p1, j, since)) continue;
       const uint64_t* second = BitRow(rule.p2, k + 1);
       const int32_t* secondSpan = RowSpan(rule.p2, k + 1);
       for (int32_t l = NextSetClearBitWithin(second, lacks, secondSpan, 0, open, openEnd);
@@ -50,8 +38,6 @@ void SweepSyllogisticRule(const SyllogisticRule& rule) {
         DeriveSyllogistic(rule, j, k + 1, l + 1);
     }
   }
-  // A sweep cut short has not met every triple.
-  if (swept) *swept = Running() ? began : 0;
 }
 
 void ApplySyllogisticRules() {

@@ -28,7 +28,6 @@ static bool AllocateHeadCell() {
   gMatrix.dimension = 0;
   gMatrix.rows = nullptr;
   gMatrix.spans = nullptr;
-  gMatrix.stamps = nullptr;
   gMatrix.words = 0;
   return true;
 }
@@ -39,7 +38,6 @@ static void FreeBlock() {
   gMatrix.cells = nullptr;
   gMatrix.rows = nullptr;
   gMatrix.spans = nullptr;
-  gMatrix.stamps = nullptr;
   gMatrix.cellCount = 0;
   gMatrix.dimension = 0;
   gMatrix.words = 0;
@@ -85,7 +83,6 @@ static void SyncBits(int64_t k) {
   uint64_t bit = 1ULL << ((j - 1) & 63);
   int32_t w = (j - 1) >> 6;
   for (int f = 0; f < 8; ++f) {
-    gMatrix.stamps[static_cast<int64_t>(f) * gMatrix.dimension + (i - 1)] = gMatrix.clock;
     uint64_t& word =
         gMatrix.rows[(static_cast<int64_t>(f) * gMatrix.dimension + (i - 1)) * gMatrix.words + w];
     if (v & (1u << f)) {
@@ -105,14 +102,12 @@ static inline __attribute__((always_inline)) void AddBits(int32_t i, int32_t j, 
   const int32_t w = (j - 1) >> 6;
   uint64_t* word = gMatrix.rows + static_cast<int64_t>(i - 1) * gMatrix.words + w;
   int32_t* span = gMatrix.spans + 2 * static_cast<int64_t>(i - 1);
-  uint32_t* stamp = gMatrix.stamps + (i - 1);
   const int64_t spanStride = 2 * static_cast<int64_t>(gMatrix.dimension);
   const uint64_t bit = 1ULL << ((j - 1) & 63);
   for (; added; added = static_cast<uint8_t>(added & (added - 1))) {
     const int f = __builtin_ctz(added);
     word[f * stride] |= bit;
     WidenSpan(span + f * spanStride, w);
-    stamp[f * gMatrix.dimension] = gMatrix.clock;
   }
 }
 
@@ -142,13 +137,11 @@ void AllocateMatrix() {
   int64_t count = static_cast<int64_t>(n) * n;
   int32_t words = (n + 63) / 64;
   auto* cells = static_cast<uint8_t*>(AllocateRecord(static_cast<size_t>(count)));
-  // The spans and stamps of the rows live behind them in the same block.
+  // The spans of the rows live behind them in the same block.
   const size_t rowWords = 8 * static_cast<size_t>(n) * words;
   const size_t spanCount = 2 * 8 * static_cast<size_t>(n);
-  const size_t stampCount = 8 * static_cast<size_t>(n);
   auto* rows = cells ? static_cast<uint64_t*>(AllocateRecord(sizeof(uint64_t) * rowWords +
-                                                             sizeof(int32_t) * spanCount +
-                                                             sizeof(uint32_t) * stampCount))
+                                                             sizeof(int32_t) * spanCount))
                      : nullptr;
   if (!cells || !rows) {
     FreeRecord(cells);
@@ -162,7 +155,6 @@ void AllocateMatrix() {
   gMatrix.cells = cells;
   gMatrix.rows = rows;
   gMatrix.spans = reinterpret_cast<int32_t*>(rows + rowWords);
-  gMatrix.stamps = reinterpret_cast<uint32_t*>(gMatrix.spans + spanCount);
   for (size_t s = 0; s < spanCount; s += 2) {
     gMatrix.spans[s] = words;
     gMatrix.spans[s + 1] = 0;

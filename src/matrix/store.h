@@ -21,11 +21,6 @@ struct MatrixState {
   // one past the highest (lowest = words, end = 0 while the row is empty).
   // Bits only widen the span, so it always covers every set bit.
   int32_t* spans;
-  // Per bit row, in the same order: the clock when a bit of the row last
-  // changed. A sweep that read every row before notes the clock as it
-  // begins; rows with an older stamp are as it read them.
-  uint32_t* stamps;
-  uint32_t clock;
   uint8_t forms;     // every form a bit row got since the block was made
   uint8_t absent;    // 1: no usable matrix
   uint8_t valid;     // 1: the last build resolved every name
@@ -73,19 +68,6 @@ inline const uint64_t* BitRow(uint8_t form, int32_t i) {
 
 inline const int32_t* RowSpan(uint8_t form, int32_t i) {
   return gMatrix.spans + 2 * (static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1));
-}
-
-inline uint32_t RowStamp(uint8_t form, int32_t i) {
-  return gMatrix.stamps[static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1)];
-}
-// Whether row i of the form changed since the clock showed `since`.
-inline bool RowChangedSince(uint8_t form, int32_t i, uint32_t since) {
-  return RowStamp(form, i) >= since;
-}
-// The clock for a sweep that begins now: every later change is stamped
-// with it or a later value.
-inline uint32_t AdvanceMatrixClock() {
-  return ++gMatrix.clock;
 }
 
 // Extends the head cell to N x N cells for the current term count.
