@@ -130,14 +130,21 @@ void BlockText(Block& b, std::string_view text, size_t rest) {
   b.d = ProtocolRoom(rest);
 }
 
-inline void BlockSentence(Block& b, int32_t x, int32_t y, uint8_t relation, size_t rest) {
+// A sentence that has no prepared parts (or no collected names): as text.
+__attribute__((noinline)) void BlockSentenceAsText(Block& b, int32_t x, int32_t y, uint8_t relation,
+                                                   size_t rest) {
+  std::string s;
+  AppendJudgementSentence(s, NameOf(x), NameOf(y), relation);
+  BlockText(b, s, rest);
+}
+
+__attribute__((always_inline)) inline void BlockSentence(Block& b, int32_t x, int32_t y,
+                                                         uint8_t relation, size_t rest) {
   const int8_t form = gLayout.sentenceForm[relation];
   if (form >= 0 && gLayout.names) {
     b.d = CopySentence(b.d, x, y, form);
   } else if (form == kLongSentence || (form >= 0 && !gLayout.names)) {
-    std::string s;
-    AppendJudgementSentence(s, NameOf(x), NameOf(y), relation);
-    BlockText(b, s, rest);
+    BlockSentenceAsText(b, x, y, relation, rest);
   }
 }
 
