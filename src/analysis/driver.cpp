@@ -51,11 +51,6 @@ void AddCellBits(int32_t i, int32_t j, uint8_t bits) {
   CellOr(i, j, gAnalysis.n, bits);
 }
 
-void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Provenance& from) {
-  EnterRelationQuietly(i, j, relation, gAnalysis.n, from);
-  gAnalysis.changed = 1;
-}
-
 void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase) {
   // The identity needs both forms 2 and 4 in the cell; the quick test here
   // spares the call after nearly every derivation.

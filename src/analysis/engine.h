@@ -81,7 +81,14 @@ inline Provenance Because(const char* label, Words... words) {
 }
 
 // Enters a derived relation with its converse and sets the change flag.
-void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Provenance& from);
+inline void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Provenance& from) {
+  // The run's matrix is the block (DeductiveAnalysis sees to it).
+  if (InBlock(i, j))
+    EnterRelationInBlock(i, j, relation, from);
+  else
+    EnterRelationQuietly(i, j, relation, gAnalysis.n, from);
+  gAnalysis.changed = 1;
+}
 // Sets bits in one cell (the diagonal rules).
 void AddCellBits(int32_t i, int32_t j, uint8_t bits);
 // Whether any cell of row i may hold the form (a hand edit can have cleared

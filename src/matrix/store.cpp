@@ -68,11 +68,6 @@ uint8_t CellValue(int32_t i, int32_t j, int32_t n) {
   return MatrixCellAt(CellNumber(i, j, n));
 }
 
-static inline void WidenSpan(int32_t* span, int32_t w) {
-  if (w < span[0]) span[0] = w;
-  if (w >= span[1]) span[1] = w + 1;
-}
-
 // The bit rows mirror the bytes only for a block built for its own N.
 static void SyncBits(int64_t k) {
   if (!gMatrix.rows || gMatrix.dimension <= 0) return;
@@ -91,23 +86,6 @@ static void SyncBits(int64_t k) {
     } else {
       word &= ~bit;
     }
-  }
-}
-
-// Only the bits just added: the hot path of the analysis.
-static inline __attribute__((always_inline)) void AddBits(int32_t i, int32_t j, uint8_t added) {
-  if (!added || !gMatrix.rows || gMatrix.dimension <= 0) return;
-  gMatrix.forms |= added;
-  const int64_t stride = static_cast<int64_t>(gMatrix.dimension) * gMatrix.words;
-  const int32_t w = (j - 1) >> 6;
-  uint64_t* word = gMatrix.rows + static_cast<int64_t>(i - 1) * gMatrix.words + w;
-  int32_t* span = gMatrix.spans + 2 * static_cast<int64_t>(i - 1);
-  const int64_t spanStride = 2 * static_cast<int64_t>(gMatrix.dimension);
-  const uint64_t bit = 1ULL << ((j - 1) & 63);
-  for (; added; added = static_cast<uint8_t>(added & (added - 1))) {
-    const int f = __builtin_ctz(added);
-    word[f * stride] |= bit;
-    WidenSpan(span + f * spanStride, w);
   }
 }
 
@@ -215,22 +193,10 @@ void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n
 
 void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n,
                           const Provenance& from) {
-  uint8_t added;
-  if (n == gMatrix.dimension && gMatrix.rows && i >= 1 && j >= 1 && i <= n && j <= n) {
-    // The analysis: both cells inside the block built for n.
-    uint8_t& c = gMatrix.cells[static_cast<int64_t>(i - 1) * n + (j - 1)];
-    added = AddedBits(i, j, relation, c);
-    AddBits(i, j, static_cast<uint8_t>(relation & ~c));
-    c |= relation;
-    const uint8_t converse = ConverseOf(relation);
-    uint8_t& m = gMatrix.cells[static_cast<int64_t>(j - 1) * n + (i - 1)];
-    AddBits(j, i, static_cast<uint8_t>(converse & ~m));
-    m |= converse;
-  } else {
-    added = AddedBits(i, j, relation, CellValue(i, j, n));
-    CellOr(i, j, n, relation);
-    CellOr(j, i, n, ConverseOf(relation));
-  }
+  if (n == gMatrix.dimension && InBlock(i, j)) return EnterRelationInBlock(i, j, relation, from);
+  const uint8_t added = AddedBits(i, j, relation, CellValue(i, j, n));
+  CellOr(i, j, n, relation);
+  CellOr(j, i, n, ConverseOf(relation));
   AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }
 

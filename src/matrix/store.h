@@ -92,6 +92,50 @@ inline uint8_t AddedBits(int32_t i, int32_t j, uint8_t relation, uint8_t old) {
   const uint8_t entered = i == j ? static_cast<uint8_t>(relation | ConverseOf(relation)) : relation;
   return static_cast<uint8_t>(entered & ~old);
 }
+
+inline void WidenSpan(int32_t* span, int32_t w) {
+  if (w < span[0]) span[0] = w;
+  if (w >= span[1]) span[1] = w + 1;
+}
+
+// Only the bits just added to cell (i, j) of the block: the hot path of the analysis.
+__attribute__((always_inline)) inline void AddBits(int32_t i, int32_t j, uint8_t added) {
+  if (!added || !gMatrix.rows || gMatrix.dimension <= 0) return;
+  gMatrix.forms |= added;
+  const int64_t stride = static_cast<int64_t>(gMatrix.dimension) * gMatrix.words;
+  const int32_t w = (j - 1) >> 6;
+  uint64_t* word = gMatrix.rows + static_cast<int64_t>(i - 1) * gMatrix.words + w;
+  int32_t* span = gMatrix.spans + 2 * static_cast<int64_t>(i - 1);
+  const int64_t spanStride = 2 * static_cast<int64_t>(gMatrix.dimension);
+  const uint64_t bit = 1ULL << ((j - 1) & 63);
+  for (; added; added = static_cast<uint8_t>(added & (added - 1))) {
+    const int f = __builtin_ctz(added);
+    word[f * stride] |= bit;
+    WidenSpan(span + f * spanStride, w);
+  }
+}
+
+// Whether cell (i, j) lies in a block with bit rows.
+inline bool InBlock(int32_t i, int32_t j) {
+  const uint32_t n = static_cast<uint32_t>(gMatrix.dimension);
+  return gMatrix.rows && static_cast<uint32_t>(i - 1) < n && static_cast<uint32_t>(j - 1) < n;
+}
+
+// EnterRelationQuietly for a cell of the block (InBlock): the analysis.
+__attribute__((always_inline)) inline void EnterRelationInBlock(int32_t i, int32_t j,
+                                                                uint8_t relation,
+                                                                const Provenance& from) {
+  const int32_t n = gMatrix.dimension;
+  uint8_t& c = gMatrix.cells[static_cast<int64_t>(i - 1) * n + (j - 1)];
+  const uint8_t added = AddedBits(i, j, relation, c);
+  AddBits(i, j, static_cast<uint8_t>(relation & ~c));
+  c |= relation;
+  const uint8_t converse = ConverseOf(relation);
+  uint8_t& m = gMatrix.cells[static_cast<int64_t>(j - 1) * n + (i - 1)];
+  AddBits(j, i, static_cast<uint8_t>(converse & ~m));
+  m |= converse;
+  AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
+}
 // "Die Konsequenzenlisten werden unvollständig sein, ...": once per
 // protocol run, every time outside one.
 void ShowConsequenceListMessage();
