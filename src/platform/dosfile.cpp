@@ -623,7 +623,8 @@ struct AppendWriter {
   size_t size;
   std::atomic<bool> busy;  // piece not written yet
   std::atomic<bool> stop;
-  bool writerSleeps, ownerSleeps;  // under lock
+  bool writerSleeps, ownerSleeps;                  // under lock
+  bool writerWatches = true, ownerWatches = true;  // each side's own
   // The owner's own: how the pieces went lately (see ChooseOwnWrites).
   long long handed;       // pieces so far
   long long windowStart;  // when the timed pieces began, in nanoseconds
@@ -634,30 +635,41 @@ struct AppendWriter {
   char converted[4 * 16384];  // UTF-8 of a part of the piece: no allocation in the thread
 };
 
-// Watches until ready() or about `micros` microseconds have passed.
-template <class Ready>
-static bool WatchFor(Ready ready, long micros) {
-  timespec start;
-  clock_gettime(CLOCK_MONOTONIC, &start);
-  for (unsigned round = 1;; ++round) {
-    if (ready()) return true;
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-    if (round % 64 == 0) {
-      timespec now;
-      clock_gettime(CLOCK_MONOTONIC, &now);
-      if ((now.tv_sec - start.tv_sec) * 1000000L + (now.tv_nsec - start.tv_nsec) / 1000 >= micros)
-        return ready();
-    }
-  }
+static long long MonotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-// How long each side watches before it sleeps: the turns that come within
-// a few dozen microseconds, and no longer, since a processor the host
-// shares out in turns loses to a watcher what the other side could use.
-constexpr long kWriterWatchMicros = 50;
-constexpr long kOwnerWatchMicros = 50;
+// How long a side watches before it sleeps: the turns that come within a
+// few dozen microseconds, and no longer, since a processor the host shares
+// out in turns loses to a watcher what the other side could use.
+constexpr long long kWatchNs = 50000;
+
+// Waits until ready(): first by watching, where the last turn came within
+// the watch, then by sleeping on `wake` under the lock with `sleeps` set.
+// A side whose turns come late (a writer on a fast device, an owner whose
+// writer is slow) sleeps at once and costs its processor nothing.
+template <class Ready>
+static void AwaitTurn(AppendWriter& w, bool& watches, bool& sleeps, pthread_cond_t& wake,
+                      Ready ready) {
+  const long long start = MonotonicNs();
+  if (watches) {
+    for (unsigned round = 1;; ++round) {
+      if (ready()) return;
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#endif
+      if (round % 64 == 0 && MonotonicNs() - start >= kWatchNs) break;
+    }
+  }
+  pthread_mutex_lock(&w.lock);
+  sleeps = true;
+  while (!ready()) pthread_cond_wait(&wake, &w.lock);
+  sleeps = false;
+  pthread_mutex_unlock(&w.lock);
+  watches = MonotonicNs() - start < kWatchNs;
+}
 
 // The UTF-8 form of every byte, as ConvertToUtf8 writes it, for the thread.
 struct Utf8Form {
@@ -710,13 +722,7 @@ static void* RunAppendWriter(void* argument) {
     auto given = [&w] {
       return w.busy.load(std::memory_order_acquire) || w.stop.load(std::memory_order_acquire);
     };
-    if (!WatchFor(given, kWriterWatchMicros)) {
-      pthread_mutex_lock(&w.lock);
-      w.writerSleeps = true;
-      while (!given()) pthread_cond_wait(&w.wake, &w.lock);
-      w.writerSleeps = false;
-      pthread_mutex_unlock(&w.lock);
-    }
+    AwaitTurn(w, w.writerWatches, w.writerSleeps, w.wake, given);
     if (!w.busy.load(std::memory_order_acquire)) break;
     int error = 0;
     if (!w.error)
@@ -736,13 +742,7 @@ static void* RunAppendWriter(void* argument) {
 static void AppendWait(AppendFile& f) {
   AppendWriter& w = *f.writer;
   auto written = [&w] { return !w.busy.load(std::memory_order_acquire); };
-  if (!WatchFor(written, kOwnerWatchMicros)) {
-    pthread_mutex_lock(&w.lock);
-    w.ownerSleeps = true;
-    while (!written()) pthread_cond_wait(&w.idle, &w.lock);
-    w.ownerSleeps = false;
-    pthread_mutex_unlock(&w.lock);
-  }
+  AwaitTurn(w, w.ownerWatches, w.ownerSleeps, w.idle, written);
   if (w.error && !f.error) f.error = w.error;
 }
 
@@ -829,12 +829,6 @@ bool AppendStartWriter(AppendFile& f) {
 // written in place are not timed: the thread may still be at its last one.
 constexpr long long kHandedPieces = 12, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 128;
 constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
-
-static long long MonotonicNs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
 
 // Whether the owner writes this piece itself; it comes after AppendWait.
 bool (*gAppendOwnWriteChoice)(long long piece) = nullptr;
