@@ -471,10 +471,13 @@ void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) {
   static constexpr StepText kContradictory = Padded("Die Begriffslage ist widersprüchlich !"_cp437);
   const LayoutPiece& on = gLayout.control[kBoldOn];
   const LayoutPiece& off = gLayout.control[kBoldOff];
+  // A sentence line, and what follows the last one: the empty line and the verdict.
   const size_t line = PieceBound(gLayout.margin) + kLayoutStep + kSentenceBound + kLayoutStep;
+  const size_t tail = 2 * kLayoutStep + PieceBound(gLayout.margin) + PieceBound(on) +
+                      3 * kLayoutStep + PieceBound(off) + kLayoutStep;
   Block b;
-  if (!BeginBlock(b, 2 * PieceBound(gLayout.margin) + 2 * PieceBound(on) + 2 * PieceBound(off) +
-                         6 * kLayoutStep + 2 * line))
+  if (!BeginBlock(b, PieceBound(gLayout.margin) + PieceBound(on) + 6 * kLayoutStep +
+                         PieceBound(off) + kLayoutStep + 2 * line + tail))
     return;
   b.d = CopyPiece(b.d, gLayout.margin);
   b.d = CopyPiece(b.d, on);
@@ -487,10 +490,10 @@ void WriteContradictionBlock(int32_t i, int32_t j, uint8_t x, uint8_t y) {
   *b.d++ = ':';
   b.d = CopyPiece(b.d, off);
   b.d = CopyText(b.d, kTwoLineEnds);
-  for (uint8_t form : {x, y}) {
+  for (int s = 0; s < 2; ++s) {
     b.d = CopyPiece(b.d, gLayout.margin);
     b.d = CopyText(b.d, kBlanks6);
-    BlockSentence(b, i, j, form, line);
+    BlockSentence(b, i, j, s ? y : x, kLayoutStep + (s ? 0 : line) + tail);
     std::memcpy(b.d, "\r\n", 2);
     b.d += 2;
   }

@@ -830,9 +830,9 @@ bool AppendStartWriter(AppendFile& f) {
 constexpr long long kHandedPieces = 12, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 128;
 constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
 
-// Whether the owner writes this piece itself; it comes after AppendWait.
 bool (*gAppendOwnWriteChoice)(long long piece) = nullptr;
 
+// Whether the owner writes this piece itself; it comes after AppendWait.
 static bool ChooseOwnWrites(AppendWriter& w, size_t size) {
   if (gAppendOwnWriteChoice) return gAppendOwnWriteChoice(w.handed++);
   const long long k = w.handed++ % kProbeCycle;

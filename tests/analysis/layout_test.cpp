@@ -1,11 +1,15 @@
 // The layouts follow the channel through a run: when the printer fails and
 // the protocol goes on in the window, the blocks after it carry no printer
-// control strings and have their colours.
+// control strings and have their colours. Without the collected names the
+// blocks write the same text.
+#include "analysis/layout.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "analysis_fixture.h"
+#include "app/app.h"
 #include "matrix/store.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
@@ -31,6 +35,7 @@ class LayoutTest : public AnalysisTest {
     gProtocolScreenTap = nullptr;
     AnalysisTest::TearDown();
   }
+  Tapped AnalyseOnTheScreen(bool dropNames);
 };
 
 TEST_F(LayoutTest, AfterAPrinterFaultTheWindowGetsPlainTextInColour) {
@@ -64,6 +69,47 @@ TEST_F(LayoutTest, AfterAPrinterFaultTheWindowGetsPlainTextInColour) {
   EXPECT_EQ(gTapped.attributes[conclusion] & 0x0F, 15);
   const size_t ground = s.find("weil: ", label);
   EXPECT_EQ(gTapped.attributes[ground + 6] & 0x0F, 3);
+}
+
+// Where the names could not be collected, every block writes its sentences
+// and names as text: the window gets the same bytes in the same colours.
+bool gDropNames = false;
+void TapAndDropNames(std::string_view bytes, uint8_t attribute) {
+  Tap(bytes, attribute);
+  if (gDropNames) gLayout.names = nullptr;
+}
+
+Tapped LayoutTest::AnalyseOnTheScreen(bool dropNames) {
+  InitialiseProgram();
+  ApplyDefaults();
+  gSettings.helpOn = false;
+  // Emptiness, its consequences and contradictions: every kind of block.
+  for (int t = 1; t <= 6; ++t) Term("T" + std::to_string(t));
+  const uint8_t forms[] = {1, 2, 4, 8, 16, 32, 64, 128};
+  for (int t = 1; t <= 6; ++t)
+    for (int f = 0; f < 8; f += 1 + t % 3) Premise(t, forms[f], 1 + (t * 5 + f) % 6);
+  Build();
+  gSettings.analysisType = 'J';
+  gProtocol.target = kTargetScreen;
+  SelectProtocolTarget(kTargetScreen);
+  gTapped = Tapped{};
+  gDropNames = dropNames;
+  gProtocolScreenTap = TapAndDropNames;
+  HeadlessWaitForBlockingRead();
+  Keys(" ");  // the end of the run
+  EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
+  gDropNames = false;
+  gProtocolScreenTap = nullptr;
+  return gTapped;
+}
+
+TEST_F(LayoutTest, BlocksWithoutCollectedNamesWriteTheSameText) {
+  const Tapped pieces = AnalyseOnTheScreen(false);
+  for (const char* text : {"Nach Regel 2.", "Widerspruch ", "inhaltsleer", "Nach Regel 4.0"})
+    ASSERT_NE(pieces.bytes.find(text), std::string::npos) << text;
+  const Tapped text = AnalyseOnTheScreen(true);
+  EXPECT_TRUE(text.bytes == pieces.bytes);
+  EXPECT_TRUE(text.attributes == pieces.attributes);
 }
 
 }  // namespace
