@@ -827,7 +827,7 @@ bool AppendStartWriter(AppendFile& f) {
 // some handed to the thread and some the owner writes itself, both timed,
 // and the faster way serves the rest of the cycle. The first pieces
 // written in place are not timed: the thread may still be at its last one.
-constexpr long long kHandedPieces = 12, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 128;
+constexpr long long kHandedPieces = 8, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 256;
 constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
 
 bool (*gAppendOwnWriteChoice)(long long piece) = nullptr;
