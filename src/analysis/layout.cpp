@@ -283,8 +283,7 @@ void FlushProtocolText() {
 }
 
 void SwitchScreenColour(void (*colour)()) {
-  ProtocolHandOn();
-  colour();
+  ProtocolColour(colour);
 }
 void PutBright() {
   if (gProtocolText.screen) SwitchScreenColour(WhiteText);

@@ -557,6 +557,19 @@ void Write(std::string_view bytes) {
   AfterWrite();
 }
 
+void WriteInColours(std::string_view bytes, const ColourRun* runs, int count) {
+  const uint8_t current = gCrt.attribute;
+  uint32_t from = 0;
+  for (int k = 0; k < count; ++k) {
+    gCrt.attribute = runs[k].attribute;
+    WriteBytes(Bytes(bytes) + from, runs[k].end - from);
+    from = runs[k].end;
+  }
+  gCrt.attribute = current;
+  WriteBytes(Bytes(bytes) + from, bytes.size() - from);
+  AfterWrite();
+}
+
 void WriteLn(std::string_view bytes) {
   WriteBytes(Bytes(bytes), bytes.size());
   static const uint8_t kLineEnd[2] = {13, 10};

@@ -72,6 +72,14 @@ void SetBackground(int colour);  // 0-7
 // 13 to column 1; every other byte is a glyph in the current attribute.
 void WriteByte(uint8_t b);
 void Write(std::string_view bytes);
+// Bytes in several colours at once: run k ends at runs[k].end and is
+// written in runs[k].attribute, the bytes after the last run in the
+// current attribute; the current attribute stays.
+struct ColourRun {
+  uint32_t end;
+  uint8_t attribute;
+};
+void WriteInColours(std::string_view bytes, const ColourRun* runs, int count);
 void WriteLn(std::string_view bytes = {});
 void WriteInt(long value, int width = 0);
 

@@ -57,6 +57,7 @@ static void ReleaseRooms() {
   gRooms = ChannelRooms{};
   gProtocolText.data = nullptr;
   gProtocolText.size = gProtocolText.capacity = 0;
+  gProtocolText.runCount = 0;
 }
 
 static void AllocateRoom(uint8_t device) {
@@ -80,6 +81,32 @@ static void AllocateRoom(uint8_t device) {
 static void ToScreen(std::string_view bytes) {
   if (gProtocolScreenTap) gProtocolScreenTap(bytes, gCrt.attribute);
   Write(bytes);
+}
+
+// The window's gathered text in the colours of its runs.
+static void RunsToScreen(std::string_view text) {
+  ProtocolText& t = gProtocolText;
+  if (gProtocolScreenTap) {
+    uint32_t from = 0;
+    for (int k = 0; k < t.runCount; ++k) {
+      gProtocolScreenTap(text.substr(from, t.runs[k].end - from), t.runs[k].attribute);
+      from = t.runs[k].end;
+    }
+    if (from < text.size()) gProtocolScreenTap(text.substr(from), gCrt.attribute);
+  }
+  WriteInColours(text, t.runs, t.runCount);
+  t.runCount = 0;
+}
+
+void ProtocolColour(void (*colour)()) {
+  ProtocolText& t = gProtocolText;
+  const size_t from = t.runCount ? t.runs[t.runCount - 1].end : 0;
+  if (!gCrt.directVideo || !t.screen || t.runCount == static_cast<int>(std::size(t.runs))) {
+    ProtocolHandOn();
+  } else if (t.size > from) {
+    t.runs[t.runCount++] = {static_cast<uint32_t>(t.size), gCrt.attribute};
+  }
+  colour();
 }
 
 // A printer that takes no bytes for this long is not ready; the keyboard is
@@ -285,6 +312,7 @@ static void ChannelFault(int code, bool closing) {
   gRooms.background = false;
   // What was gathered for the device that failed is lost with it.
   gProtocolText.size = 0;
+  gProtocolText.runCount = 0;
   gDos.lastError = gProtocol.fault;
   // What the printer has is unknown: the next job starts on a new sheet.
   if (device == kTargetPrinter) gProtocol.pageLine = 1;
@@ -373,7 +401,10 @@ static void HandOnUnchecked() {
   if (t.screen) {
     const std::string_view text(t.data, t.size);
     t.size = 0;
-    ToScreen(text);
+    if (t.runCount)
+      RunsToScreen(text);
+    else
+      ToScreen(text);
   } else if (gProtocol.channelDevice == kTargetFile) {
     HandOnToFile();
   } else {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/settings.h"
+#include "platform/crt.h"
 
 constexpr uint8_t kTargetScreen = 0, kTargetFile = 1, kTargetPrinter = 2;
 
@@ -76,12 +77,19 @@ struct ProtocolText {
   size_t piece;      // at a poll, the file and the printer get the text once it is this long
   bool screen;       // the channel writes to the protocol window
   unsigned strings;  // counts the changes of the active control strings
+  // The window's text so far in the colours it was put in (see
+  // ProtocolColour); the rest after the last run is in the current colour.
+  ColourRun runs[32];
+  int runCount;
 };
 extern ProtocolText gProtocolText;
 constexpr size_t kProtocolTextTail = 64;
 
 // Everything buffered goes on now (window, printer or file writer).
 void ProtocolHandOn();
+// A change of colour in the window: with fast screen output the text so
+// far keeps its colour and goes on with the next; otherwise it goes on now.
+void ProtocolColour(void (*colour)());
 // Room for bound more bytes (the tail behind them), or nullptr when the
 // whole buffer is smaller.
 char* ProtocolRoomAfterHandOn(size_t bound);
