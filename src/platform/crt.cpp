@@ -214,10 +214,16 @@ inline const uint8_t* FindControl(const uint8_t* p, const uint8_t* end) {
 }
 
 // Writing into the logged window: the CRT rules of WriteRaw, row by row.
-void LogWrite(const uint8_t* p, size_t n) {
+// Runs as WriteInColours takes them: the bytes up to runs[k].end in its
+// attribute, the rest in the current one.
+void LogWrite(const uint8_t* p, size_t n, const ColourRun* runs = nullptr, int count = 0) {
   StartLogWrite();
+  const uint8_t* const start = p;
   const uint8_t* end = p + n;
-  const uint8_t attribute = gCrt.attribute;
+  int run = 0;
+  uint8_t attribute = count ? runs[0].attribute : gCrt.attribute;
+  const uint8_t* runEnd = count ? start + runs[0].end : end;
+  uint8_t scrollFill = attribute;
   const int width = gLog.width;
   int r = gCrt.cursorY - gLog.top, x = gCrt.cursorX - gLog.left;
   const int firstRow = r;
@@ -228,11 +234,18 @@ void LogWrite(const uint8_t* p, size_t n) {
       row = RowAt(++r);
     } else {
       row = LogScrollUp(attribute);
+      scrollFill = attribute;
       ++scrolled;
     }
   };
   while (p < end) {
-    const uint8_t* q = FindControl(p, end);
+    if (p == runEnd) {
+      ++run;
+      attribute = run < count ? runs[run].attribute : gCrt.attribute;
+      runEnd = run < count ? start + runs[run].end : end;
+      continue;
+    }
+    const uint8_t* q = FindControl(p, runEnd);
     while (p < q) {
       int k = static_cast<int>(q - p);
       if (k > width - x) k = width - x;
@@ -244,7 +257,7 @@ void LogWrite(const uint8_t* p, size_t n) {
         lineFeed();
       }
     }
-    if (p == end) break;
+    if (p == runEnd) continue;
     switch (*p++) {
       case 13:
         x = 0;
@@ -268,7 +281,7 @@ void LogWrite(const uint8_t* p, size_t n) {
   } else {
     MarkDirty(firstRow, r);
   }
-  if (scrolled) NoteScroll(gLog.top, gLog.bottom, scrolled, attribute);
+  if (scrolled) NoteScroll(gLog.top, gLog.bottom, scrolled, scrollFill);
 }
 
 // ClrScr of the logged window: the rows written so far stay in the log,
@@ -558,6 +571,11 @@ void Write(std::string_view bytes) {
 }
 
 void WriteInColours(std::string_view bytes, const ColourRun* runs, int count) {
+  if (InLogWindow()) {
+    LogWrite(Bytes(bytes), bytes.size(), runs, count);
+    AfterWrite();
+    return;
+  }
   const uint8_t current = gCrt.attribute;
   uint32_t from = 0;
   for (int k = 0; k < count; ++k) {
