@@ -133,10 +133,21 @@ std::vector<ScreenState> RandomOperations(bool logged, unsigned seed) {
                               'a', 'b', 'c', ' ', 0x01, static_cast<char>(0x84)};
         text += below(3) == 0 ? bytes[below(sizeof bytes)] : static_cast<char>('A' + below(26));
       }
-      if (below(10) == 0)
+      if (below(10) == 0) {
         WriteLn(text);
-      else
+      } else if (below(4) == 0) {
+        // Colour runs that end anywhere, the last bytes in the current colour.
+        ColourRun runs[3];
+        int count = 0;
+        uint32_t end = 0;
+        while (count < 3 && below(2) == 0) {
+          end += static_cast<uint32_t>(below(static_cast<int>(text.size() - end) + 1));
+          runs[count++] = {end, static_cast<uint8_t>(below(256))};
+        }
+        WriteInColours(text, runs, count);
+      } else {
         Write(text);
+      }
     } else if (what < 80) {
       SetForeground(below(16));
       if (below(4) == 0) SetBackground(below(8));
