@@ -55,7 +55,14 @@ void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase)
   // The identity needs both forms 2 and 4 in the cell; the quick test here
   // spares the call after nearly every derivation.
   if ((relation == 2 || relation == 4) && (Cell(x, y) & 6) == 6) TotalIdentityCheck(x, y);
-  CheckTermPair(x, y, phase);
+  // No cell can hold both premises of a detection rule while the matrix
+  // lacks one of their forms altogether.
+  const EmptinessDetectionRule* r = kRules.emptinessDetection;
+  const uint8_t* on = gRules.emptinessDetection;
+  const uint8_t forms = gMatrix.forms;
+  if ((on[1] && (forms & r[1].premise1) && (forms & r[1].premise2)) ||
+      (on[2] && (forms & r[2].premise1) && (forms & r[2].premise2)))
+    CheckTermPair(x, y, phase);
 }
 
 void WriteRuleList() {
