@@ -57,12 +57,7 @@ void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase)
   if ((relation == 2 || relation == 4) && (Cell(x, y) & 6) == 6) TotalIdentityCheck(x, y);
   // No cell can hold both premises of a detection rule while the matrix
   // lacks one of their forms altogether.
-  const EmptinessDetectionRule* r = kRules.emptinessDetection;
-  const uint8_t* on = gRules.emptinessDetection;
-  const uint8_t forms = gMatrix.forms;
-  if ((on[1] && (forms & r[1].premise1) && (forms & r[1].premise2)) ||
-      (on[2] && (forms & r[2].premise1) && (forms & r[2].premise2)))
-    CheckTermPair(x, y, phase);
+  if (HoldsDetectionPremises(gMatrix.forms)) CheckTermPair(x, y, phase);
 }
 
 void WriteRuleList() {

@@ -44,22 +44,13 @@ static bool PremiseGiven(int32_t a, uint8_t conclusion) {
   return (forms & conclusion) || (forms & ConverseForm(conclusion));
 }
 
-// Whether a cell holds both premises of an enabled detection rule: almost
-// never, and then the detection need not be called.
-static inline bool MayDetect(uint8_t v) {
-  const EmptinessDetectionRule* r = kRules.emptinessDetection;
-  const uint8_t* on = gRules.emptinessDetection;
-  return (on[1] && (v & r[1].premise1) && (v & r[1].premise2)) ||
-         (on[2] && (v & r[2].premise1) && (v & r[2].premise2));
-}
-
 // Whether DetectEmptiness on (a, b) would derive anything now: a rule whose
 // premises are in the cell and whose conclusion (a, a) lacks, or repeats
 // for a premise the user gave. Once a term is found empty, its cells keep
 // both premises, and every later derivation on them asks this again.
 static inline bool WouldDetect(int32_t a, int32_t b, uint8_t phase) {
   const uint8_t v = Cell(a, b);
-  if (!MayDetect(v)) return false;
+  if (!HoldsDetectionPremises(v)) return false;
   for (int e = 1; e <= 2; ++e) {
     const EmptinessDetectionRule& rule = kRules.emptinessDetection[e];
     if (!gRules.emptinessDetection[e] || !(v & rule.premise1) || !(v & rule.premise2)) continue;

@@ -101,6 +101,15 @@ inline bool RowHasForm(uint8_t form, int32_t i) {
 inline bool MatrixHasForm(uint8_t form) {
   return (gMatrix.forms & form) != 0;
 }
+// Whether forms (a cell, or every form of the matrix) hold both premises of
+// an enabled emptiness detection rule: almost never, and then no detection
+// need be asked.
+inline bool HoldsDetectionPremises(uint8_t forms) {
+  const EmptinessDetectionRule* r = kRules.emptinessDetection;
+  const uint8_t* on = gRules.emptinessDetection;
+  return (on[1] && (forms & r[1].premise1) && (forms & r[1].premise2)) ||
+         (on[2] && (forms & r[2].premise1) && (forms & r[2].premise2));
+}
 // The checks after a derivation of relation on (x, y): the total identity
 // for relations 2 and 4, then the term check.
 void CheckAfterDerivation(int32_t x, int32_t y, uint8_t relation, uint8_t phase);

@@ -26,6 +26,39 @@ bool EveryOtherPiece(long long piece) {
   return piece % 2 == 1;
 }
 
+// How a test writes: through the thread, in place, or both taking pieces.
+enum Way { kThread, kInPlace, kBoth };
+
+std::string WayName(Way way, bool utf8) {
+  return std::string(way == kInPlace ? "without" : "with") + " the thread" +
+         (way == kBoth ? " for every other piece" : "") + (utf8 ? ", UTF-8" : "");
+}
+
+// The writer set up that way and the channel open on KORVANTE.PRO, or with
+// utf8 on the command line's UTF-8 sink (its descriptor in sink, else -1);
+// false when the channel did not open.
+bool OpenTheFile(Way way, bool utf8, int& sink) {
+  gAppendWritersOff = way == kInPlace;
+  gAppendOwnWriteChoice = way == kBoth ? EveryOtherPiece : nullptr;
+  sink = -1;
+  if (utf8) {
+    sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    gProtocol.fileSinkFd = sink;
+    gProtocol.fileSinkUtf8 = true;
+  } else {
+    ::unlink(kProtocolFileName);
+  }
+  return ProtocolOpen(kTargetFile);
+}
+
+// What the closed channel left in its file (the sink closed too).
+std::string WrittenBytes(int sink) {
+  if (sink < 0) return ReadBytes(kProtocolFileName);
+  ::close(sink);
+  gProtocol.fileSinkFd = -1;
+  return ReadBytes("SINK.PRO");
+}
+
 class WriterTest : public ProgramTest {
  protected:
   void TearDown() override {
@@ -65,22 +98,11 @@ TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
   const std::vector<std::string> texts = Texts();
   std::string expected;
   for (size_t i = 0; i < texts.size(); ++i) expected += texts[i] + (i % 3 ? "" : "\r\n");
-  enum Way { kThread, kInPlace, kBoth };
   for (Way way : {kThread, kInPlace, kBoth}) {
     for (bool utf8 : {false, true}) {
-      SCOPED_TRACE(std::string(way == kInPlace ? "without" : "with") + " the thread" +
-                   (way == kBoth ? " for every other piece" : "") + (utf8 ? ", UTF-8" : ""));
-      gAppendWritersOff = way == kInPlace;
-      gAppendOwnWriteChoice = way == kBoth ? EveryOtherPiece : nullptr;
-      int sink = -1;
-      if (utf8) {
-        sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        gProtocol.fileSinkFd = sink;
-        gProtocol.fileSinkUtf8 = true;
-      } else {
-        ::unlink(kProtocolFileName);
-      }
-      ASSERT_TRUE(ProtocolOpen(kTargetFile));
+      SCOPED_TRACE(WayName(way, utf8));
+      int sink;
+      ASSERT_TRUE(OpenTheFile(way, utf8, sink));
       for (size_t i = 0; i < texts.size(); ++i) {
         if (i % 3)
           ProtocolWrite(texts[i]);
@@ -90,13 +112,7 @@ TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
       }
       ProtocolClose();
       EXPECT_EQ(gProtocol.fault, 0);
-      if (utf8) {
-        ::close(sink);
-        gProtocol.fileSinkFd = -1;
-        EXPECT_TRUE(ReadBytes("SINK.PRO") == Utf8Output(expected));
-      } else {
-        EXPECT_TRUE(ReadBytes(kProtocolFileName) == expected);
-      }
+      EXPECT_TRUE(WrittenBytes(sink) == (utf8 ? Utf8Output(expected) : expected));
     }
   }
 }
@@ -216,22 +232,11 @@ TEST_F(WriterTest, APieceIsWrittenWhenNoMemoryIsLeft) {
   // Written from where it is: neither the last piece nor its UTF-8 form
   // asks for memory, with the thread or without it.
   static const char kLine[] = "Alle Menschen sind sterblich";
-  enum Way { kThread, kInPlace, kBoth };
   for (Way way : {kThread, kInPlace, kBoth}) {
     for (bool utf8 : {false, true}) {
-      SCOPED_TRACE(std::string(way == kInPlace ? "without" : "with") + " the thread" +
-                   (way == kBoth ? " for every other piece" : "") + (utf8 ? ", UTF-8" : ""));
-      gAppendWritersOff = way == kInPlace;
-      gAppendOwnWriteChoice = way == kBoth ? EveryOtherPiece : nullptr;
-      int sink = -1;
-      if (utf8) {
-        sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        gProtocol.fileSinkFd = sink;
-        gProtocol.fileSinkUtf8 = true;
-      } else {
-        ::unlink(kProtocolFileName);
-      }
-      ASSERT_TRUE(ProtocolOpen(kTargetFile));
+      SCOPED_TRACE(WayName(way, utf8));
+      int sink;
+      ASSERT_TRUE(OpenTheFile(way, utf8, sink));
       const int lines = 20000;  // the last piece shorter than the first
       for (int i = 0; i < lines; ++i) {
         if (i == lines / 2) gRefuseNew = true;
@@ -247,13 +252,7 @@ TEST_F(WriterTest, APieceIsWrittenWhenNoMemoryIsLeft) {
       EXPECT_FALSE(thrown);
       std::string expected;
       for (int i = 0; i < lines; ++i) expected += std::string(kLine) + "\r\n";
-      if (utf8) {
-        ::close(sink);
-        gProtocol.fileSinkFd = -1;
-        EXPECT_TRUE(ReadBytes("SINK.PRO") == expected);
-      } else {
-        EXPECT_TRUE(ReadBytes(kProtocolFileName) == expected);
-      }
+      EXPECT_TRUE(WrittenBytes(sink) == expected);
     }
   }
 }
