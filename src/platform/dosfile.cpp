@@ -19,6 +19,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/processors.h"
 
 DosState gDos;
 
@@ -628,10 +629,19 @@ struct AppendWriter {
   // The owner's own: how the pieces went lately (see ChooseOwnWrites).
   long long handed;       // pieces so far
   long long windowStart;  // when the timed pieces began, in nanoseconds
+  long long waitedNs;     // how long the owner waited for the thread since then
+  bool keptUp;            // it waited little: the thread serves the whole cycle
   size_t windowBytes;
-  double handedRate;          // nanoseconds per byte while the thread wrote
-  bool ownWrites;             // the owner writes the pieces itself for now
-  int error;                  // the first failure, as a DOS code
+  double handedRate;  // nanoseconds per byte while the thread wrote
+  bool ownWrites;     // the owner writes the pieces itself for now
+  int error;          // the first failure, as a DOS code
+  // Where the thread goes (PlaceWriter); the owner, while it is kept on
+  // ownerProcessor, may go back to ownerAllowed.
+  bool placed;
+  cpu_set_t writerSet;
+  int ownerProcessor;
+  bool ownerPinned;
+  cpu_set_t ownerAllowed;
   char converted[4 * 16384];  // UTF-8 of a part of the piece: no allocation in the thread
 };
 
@@ -650,13 +660,18 @@ constexpr long long kWatchNs = 50000;
 // the watch, then by sleeping on `wake` under the lock with `sleeps` set.
 // A side whose turns come late (a writer on a fast device, an owner whose
 // writer is slow) sleeps at once and costs its processor nothing.
+// Returns how long it waited, 0 where the turn was there at once.
 template <class Ready>
-static void AwaitTurn(AppendWriter& w, bool& watches, bool& sleeps, pthread_cond_t& wake,
-                      Ready ready) {
+static long long AwaitTurn(AppendWriter& w, bool& watches, bool& sleeps, pthread_cond_t& wake,
+                           Ready ready) {
+  if (ready()) {
+    watches = true;
+    return 0;
+  }
   const long long start = MonotonicNs();
   if (watches) {
     for (unsigned round = 1;; ++round) {
-      if (ready()) return;
+      if (ready()) return MonotonicNs() - start;
 #if defined(__x86_64__) || defined(__i386__)
       __builtin_ia32_pause();
 #endif
@@ -668,7 +683,9 @@ static void AwaitTurn(AppendWriter& w, bool& watches, bool& sleeps, pthread_cond
   while (!ready()) pthread_cond_wait(&wake, &w.lock);
   sleeps = false;
   pthread_mutex_unlock(&w.lock);
-  watches = MonotonicNs() - start < kWatchNs;
+  const long long waited = MonotonicNs() - start;
+  watches = waited < kWatchNs;
+  return waited;
 }
 
 // The UTF-8 form of every byte, as ConvertToUtf8 writes it, for the thread.
@@ -718,6 +735,8 @@ bool gAppendWritersOff = false;
 
 static void* RunAppendWriter(void* argument) {
   AppendWriter& w = *static_cast<AppendWriter*>(argument);
+  // It moves itself: that costs its own time, not the owner's.
+  if (w.placed) pthread_setaffinity_np(pthread_self(), sizeof w.writerSet, &w.writerSet);
   for (;;) {
     auto given = [&w] {
       return w.busy.load(std::memory_order_acquire) || w.stop.load(std::memory_order_acquire);
@@ -742,8 +761,14 @@ static void* RunAppendWriter(void* argument) {
 static void AppendWait(AppendFile& f) {
   AppendWriter& w = *f.writer;
   auto written = [&w] { return !w.busy.load(std::memory_order_acquire); };
-  AwaitTurn(w, w.ownerWatches, w.ownerSleeps, w.idle, written);
+  w.waitedNs += AwaitTurn(w, w.ownerWatches, w.ownerSleeps, w.idle, written);
   if (w.error && !f.error) f.error = w.error;
+}
+
+// The owner may go where it could before the writer came.
+static void ReleaseOwner(AppendWriter& w) {
+  if (w.ownerPinned) sched_setaffinity(0, sizeof w.ownerAllowed, &w.ownerAllowed);
+  w.ownerPinned = false;
 }
 
 static void AppendStopWriter(AppendFile& f) {
@@ -755,6 +780,7 @@ static void AppendStopWriter(AppendFile& f) {
   if (w->writerSleeps) pthread_cond_signal(&w->wake);
   pthread_mutex_unlock(&w->lock);
   pthread_join(w->thread, nullptr);
+  ReleaseOwner(*w);
   pthread_cond_destroy(&w->wake);
   pthread_cond_destroy(&w->idle);
   pthread_mutex_destroy(&w->lock);
@@ -762,17 +788,41 @@ static void AppendStopWriter(AppendFile& f) {
   f.writer = nullptr;
 }
 
-// The processors the process may use but the one it runs on now. The
-// writer works beside the analysis, not in turns with it: where the
-// scheduler is left to place it, it often lands on the analysis's own
-// processor, and the run takes longer than without the thread.
-static bool WriterProcessors(cpu_set_t& others) {
-  CPU_ZERO(&others);
-  if (sched_getaffinity(0, sizeof others, &others) != 0) return false;
+// Where the writer runs: beside the analysis, not in turns with it, and
+// near the cache the analysis fills the pieces in (see processors.h). The
+// analysis stays on its processor while the writer lives, so that the two
+// stay near; where no probe can tell, the writer may have any processor but
+// the analysis's.
+static void PlaceWriter(AppendWriter& w) {
+  w.placed = false;
+  w.ownerProcessor = -1;
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
   const int here = sched_getcpu();
-  if (here < 0 || !CPU_ISSET(here, &others)) return false;
-  CPU_CLR(here, &others);
-  return CPU_COUNT(&others) > 0;
+  if (here < 0 || !CPU_ISSET(here, &allowed)) return;
+  CPU_ZERO(&w.writerSet);
+  const Placement place = FindPlacement(here, allowed);
+  if (place.helper < 0) {
+    w.writerSet = allowed;
+    CPU_CLR(here, &w.writerSet);
+    w.placed = CPU_COUNT(&w.writerSet) > 0;
+    return;
+  }
+  CPU_SET(place.helper, &w.writerSet);
+  w.placed = true;
+  w.ownerProcessor = place.owner;
+  w.ownerAllowed = allowed;
+}
+
+// Keeps the owner on its processor; after the thread is there, since it
+// would otherwise start in the owner's place and wait for its turn.
+static void PinOwner(AppendWriter& w) {
+  if (w.ownerProcessor < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(w.ownerProcessor, &one);
+  w.ownerPinned = sched_setaffinity(0, sizeof one, &one) == 0;
 }
 
 // A second processor the writer can have.
@@ -782,13 +832,20 @@ static bool SecondProcessor() {
   return sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > 1;
 }
 
+// Bytes for the null device cost nothing to write: no thread for them.
+static bool IsNullDevice(int fd) {
+  struct stat st, null;
+  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 &&
+         S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
+}
+
 bool AppendStartWriter(AppendFile& f) {
   if (f.writer) return true;
   // A device that may stall is waited for with the keyboard asked: not in
   // the background.
   if (gAppendWritersOff || f.fd < 0 || f.keepWaiting) return false;
   // On one processor the thread could only take turns with the analysis.
-  if (!SecondProcessor()) return false;
+  if (!SecondProcessor() || IsNullDevice(f.fd)) return false;
   AppendFlush(f);
   if (f.utf8) PrepareUtf8Forms();
   auto* w = new (std::nothrow) AppendWriter{};
@@ -805,8 +862,7 @@ bool AppendStartWriter(AppendFile& f) {
     // It only converts and writes: a small stack leaves the address space
     // to the analysis.
     pthread_attr_setstacksize(&attributes, 256 << 10);
-    cpu_set_t others;
-    if (WriterProcessors(others)) pthread_attr_setaffinity_np(&attributes, sizeof others, &others);
+    PlaceWriter(*w);
     started = pthread_create(&w->thread, &attributes, RunAppendWriter, w) == 0;
     pthread_attr_destroy(&attributes);
   }
@@ -817,18 +873,24 @@ bool AppendStartWriter(AppendFile& f) {
     delete w;
     return false;
   }
+  PinOwner(*w);
   f.writer = w;
   return true;
 }
 
-// Where the host runs the two threads in turns rather than side by side
-// (the processors of a virtual machine can share one), the thread makes a
-// run slower than writing in place. So each cycle of pieces begins with
-// some handed to the thread and some the owner writes itself, both timed,
-// and the faster way serves the rest of the cycle. The first pieces
-// written in place are not timed: the thread may still be at its last one.
+// Where the thread cannot keep up (the host runs it in turns with the
+// owner, or far from the owner's cache), it makes a run slower than
+// writing in place. So each cycle of pieces begins with some handed to the
+// thread, timed, and with how long the owner waited for it. Where the owner
+// hardly waited, the thread serves the rest of the cycle; otherwise some
+// pieces the owner writes itself are timed too, and the faster way serves
+// the rest. The first pieces written in place are not timed: the thread may
+// still be at its last one.
 constexpr long long kHandedPieces = 8, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 256;
 constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
+// Writing in place costs the owner about half its time or more; waiting
+// less than this for the thread is cheaper.
+constexpr long long kKeptUpPercent = 25;
 
 bool (*gAppendOwnWriteChoice)(long long piece) = nullptr;
 
@@ -836,17 +898,20 @@ bool (*gAppendOwnWriteChoice)(long long piece) = nullptr;
 static bool ChooseOwnWrites(AppendWriter& w, size_t size) {
   if (gAppendOwnWriteChoice) return gAppendOwnWriteChoice(w.handed++);
   const long long k = w.handed++ % kProbeCycle;
-  if (k > kOwnTo) return w.ownWrites;
+  if (k > kOwnTo || (k > kHandedPieces && w.keptUp)) return w.ownWrites;
   if ((k > 0 && k <= kHandedPieces) || k > kOwnFrom) w.windowBytes += size;
   if (k == 0 || k == kHandedPieces || k == kOwnFrom || k == kOwnTo) {
     const long long now = MonotonicNs();
-    const double rate =
-        w.windowBytes ? static_cast<double>(now - w.windowStart) / w.windowBytes : 0.0;
+    const long long elapsed = now - w.windowStart;
+    const double rate = w.windowBytes ? static_cast<double>(elapsed) / w.windowBytes : 0.0;
+    w.keptUp = k == kHandedPieces && w.waitedNs * 100 < elapsed * kKeptUpPercent;
     if (k == kHandedPieces) w.handedRate = rate;
     // Written in place only where that is clearly faster.
-    w.ownWrites = k == kHandedPieces || k == kOwnFrom || (k == kOwnTo && rate < 0.9 * w.handedRate);
+    w.ownWrites = !w.keptUp && (k == kHandedPieces || k == kOwnFrom ||
+                                (k == kOwnTo && rate < 0.9 * w.handedRate));
     w.windowStart = now;
     w.windowBytes = 0;
+    w.waitedNs = 0;
   }
   return w.ownWrites;
 }

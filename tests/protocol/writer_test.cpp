@@ -4,6 +4,7 @@
 // shown once, at the next hand-over (the run goes on on the screen) or at
 // the close.
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -94,7 +95,18 @@ std::string Utf8Output(const std::string& bytes) {
   return out;
 }
 
+// Whether the calling thread may run where it could before (the writer
+// keeps it on one processor only while it lives).
+bool SameProcessors(const cpu_set_t& before) {
+  cpu_set_t now;
+  CPU_ZERO(&now);
+  return sched_getaffinity(0, sizeof now, &now) == 0 && CPU_EQUAL(&now, &before);
+}
+
 TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
   const std::vector<std::string> texts = Texts();
   std::string expected;
   for (size_t i = 0; i < texts.size(); ++i) expected += texts[i] + (i % 3 ? "" : "\r\n");
@@ -113,6 +125,7 @@ TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
       ProtocolClose();
       EXPECT_EQ(gProtocol.fault, 0);
       EXPECT_TRUE(WrittenBytes(sink) == (utf8 ? Utf8Output(expected) : expected));
+      EXPECT_TRUE(SameProcessors(before));
     }
   }
 }
