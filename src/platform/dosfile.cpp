@@ -638,6 +638,7 @@ struct AppendWriter {
   // Where the thread goes (PlaceWriter); the owner, while it is kept on
   // ownerProcessor, may go back to ownerAllowed.
   bool placed;
+  bool near;  // beside the owner's cache for sure (see ChooseOwnWrites)
   cpu_set_t writerSet;
   int ownerProcessor;
   bool ownerPinned;
@@ -811,6 +812,7 @@ static void PlaceWriter(AppendWriter& w) {
   }
   CPU_SET(place.helper, &w.writerSet);
   w.placed = true;
+  w.near = place.near;
   w.ownerProcessor = place.owner;
   w.ownerAllowed = allowed;
 }
@@ -881,10 +883,12 @@ bool AppendStartWriter(AppendFile& f) {
 // Where the thread cannot keep up (the host runs it in turns with the
 // owner, or far from the owner's cache), it makes a run slower than
 // writing in place. So each cycle of pieces begins with some handed to the
-// thread, timed, and with how long the owner waited for it. Where the owner
-// hardly waited, the thread serves the rest of the cycle; otherwise some
-// pieces the owner writes itself are timed too, and the faster way serves
-// the rest. The first pieces written in place are not timed: the thread may
+// thread, timed, and with how long the owner waited for it. Where the
+// thread is near the owner's cache and the owner hardly waited, the thread
+// serves the rest of the cycle. Otherwise some pieces the owner writes
+// itself are timed too, and the faster way serves the rest: a thread beyond
+// the cache keeps up but slows the owner, which must fetch back every line
+// of its buffer. The first pieces written in place are not timed: the thread may
 // still be at its last one.
 constexpr long long kHandedPieces = 8, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 256;
 constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
@@ -904,7 +908,7 @@ static bool ChooseOwnWrites(AppendWriter& w, size_t size) {
     const long long now = MonotonicNs();
     const long long elapsed = now - w.windowStart;
     const double rate = w.windowBytes ? static_cast<double>(elapsed) / w.windowBytes : 0.0;
-    w.keptUp = k == kHandedPieces && w.waitedNs * 100 < elapsed * kKeptUpPercent;
+    w.keptUp = k == kHandedPieces && w.near && w.waitedNs * 100 < elapsed * kKeptUpPercent;
     if (k == kHandedPieces) w.handedRate = rate;
     // Written in place only where that is clearly faster.
     w.ownWrites = !w.keptUp && (k == kHandedPieces || k == kOwnFrom ||

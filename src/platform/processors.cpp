@@ -12,9 +12,10 @@ namespace {
 constexpr int kNodes = 5;  // the owner and four other processors
 constexpr int kPairs = kNodes * (kNodes - 1) / 2;
 constexpr long kRoundTrips = 16;
-// The probe threads have this long to be on their processors: one the host
-// does not run at the moment is no place for a helper.
-constexpr long long kStartNs = 2000000;
+// The probe threads have this long to be on their processors (they take
+// about 0.1 ms): one the host does not run at the moment is no place for a
+// helper.
+constexpr long long kStartNs = 400000;
 constexpr long long kPairNs = 200000;
 // A probe thread leaves on its own after this, whatever else happens.
 constexpr long long kGiveUpNs = 20000000;
@@ -134,8 +135,14 @@ struct Remembered {
 
 Placement Probe(int here, const cpu_set_t& allowed) {
   Session& g = gSession;
+  // The threads of a probe just made leave at once; one that has not left
+  // by then still holds its place.
+  const long long leaving = NowNs();
   for (const Node& node : g.nodes)
-    if (!node.done.load(std::memory_order_acquire)) return {};
+    for (unsigned round = 1; !node.done.load(std::memory_order_acquire); ++round) {
+      Pause();
+      if (round % 256 == 0 && NowNs() - leaving > kStartNs) return {};
+    }
   int others[CPU_SETSIZE];
   int m = 0;
   for (int c = 0; c < CPU_SETSIZE; ++c)
@@ -233,15 +240,16 @@ Placement ChoosePlacement(const int* processors, const long long* ns, int nodes)
     for (int j = i + 1; j < nodes && j < kNodes; ++j)
       if (ns[i * nodes + j] >= 0) pairs[n++] = {i, j, ns[i * nodes + j]};
   // A pair on one core answers 1.5 to 2 times as fast as the pairs that
-  // only share a cache (beyond the cache, pairs are three times slower or
-  // more). Taking a near pair for one on a core costs little: another near
-  // one is taken.
-  // A helper on its owner's core would halve what both can do.
+  // only share a cache; beyond the cache, pairs are three times slower or
+  // more. A helper on its owner's core would halve what both can do. Taking
+  // a near pair for one on a core costs little: another near one is taken.
   auto sharesCore = [&](const Pair& p) {
-    int slower = 0;
-    for (int k = 0; k < n; ++k)
-      if (pairs[k].ns * 20 > p.ns * 29 && pairs[k].ns * 10 <= p.ns * 22) ++slower;
-    return slower >= 1;
+    bool slower = false, beyond = false;
+    for (int k = 0; k < n; ++k) {
+      slower = slower || (pairs[k].ns * 20 > p.ns * 29 && pairs[k].ns * 10 <= p.ns * 22);
+      beyond = beyond || pairs[k].ns * 10 > p.ns * 22;
+    }
+    return slower && beyond;
   };
   const Pair* best = nullptr;
   for (int k = 0; k < n; ++k)
@@ -254,7 +262,10 @@ Placement ChoosePlacement(const int* processors, const long long* ns, int nodes)
         (!stay || pairs[k].ns < stay->ns))
       stay = &pairs[k];
   if (stay) best = stay;
-  return {processors[best->i], processors[best->j]};
+  long long sorted[kPairs];
+  for (int k = 0; k < n; ++k) sorted[k] = pairs[k].ns;
+  std::nth_element(sorted, sorted + n / 2, sorted + n);
+  return {processors[best->i], processors[best->j], best->ns * 2 <= sorted[n / 2]};
 }
 
 Placement FindPlacement(int here, const cpu_set_t& allowed) {
@@ -264,6 +275,10 @@ Placement FindPlacement(int here, const cpu_set_t& allowed) {
       CPU_ISSET(last.helper, &allowed))
     return last;
   Placement found = Probe(here, allowed);
+  if (found.owner >= 0 && !found.near) {
+    const Placement again = Probe(here, allowed);
+    if (again.near) found = again;
+  }
   if (found.owner >= 0) gLast = {found, NowNs()};
   return found;
 }

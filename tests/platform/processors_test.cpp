@@ -15,16 +15,27 @@ struct Case {
   const char* what;
   long long pairs[6];
   int owner, helper;
+  bool near;
 };
 
 const Case kCases[] = {
-    {"the owner near one, far from the rest", {120, 500, 520, 510, 530, 540}, 10, 11},
-    {"the owner far from all: it moves to a near pair", {500, 520, 510, 530, 125, 540}, 11, 13},
-    {"a pair on the owner's core is passed over", {60, 120, 510, 125, 520, 530}, 10, 12},
-    {"nearly as near with the owner: it stays", {130, 500, 520, 510, 110, 540}, 10, 11},
-    {"much nearer elsewhere: the owner moves", {300, 500, 520, 510, 110, 540}, 11, 13},
-    {"unanswered pairs do not count", {-1, 140, -1, -1, -1, 100}, 12, 13},
-    {"no answer at all", {-1, -1, -1, -1, -1, -1}, -1, -1},
+    {"the owner near one, far from the rest", {120, 500, 520, 510, 530, 540}, 10, 11, true},
+    {"the owner far from all: it moves to a near pair",
+     {500, 520, 510, 530, 125, 540},
+     11,
+     13,
+     true},
+    {"a pair on the owner's core is passed over", {60, 120, 510, 125, 520, 530}, 10, 12, true},
+    {"nearly as near with the owner: it stays", {130, 500, 520, 510, 110, 540}, 10, 11, true},
+    {"much nearer elsewhere: the owner moves", {300, 500, 520, 510, 110, 540}, 11, 13, true},
+    {"all alike: none is taken as near", {120, 125, 118, 130, 122, 127}, 10, 13, false},
+    {"a pair a little nearer than far ones is not taken for one on a core",
+     {312, 613, 517, 500, 557, 451},
+     10,
+     11,
+     false},
+    {"unanswered pairs do not count", {-1, 140, -1, -1, -1, 100}, 12, 13, false},
+    {"no answer at all", {-1, -1, -1, -1, -1, -1}, -1, -1, false},
 };
 
 TEST(ProcessorsTest, ChoosesTheNearestPairThatDoesNotShareACore) {
@@ -38,6 +49,7 @@ TEST(ProcessorsTest, ChoosesTheNearestPairThatDoesNotShareACore) {
     const Placement p = ChoosePlacement(processors, ns, 4);
     EXPECT_EQ(p.owner, c.owner);
     EXPECT_EQ(p.helper, c.helper);
+    EXPECT_EQ(p.near, c.near);
   }
 }
 
