@@ -51,8 +51,10 @@ struct Node {
 
 struct Session {
   Line step;  // the pair probed now; -1 before the start, `pairs` at the end
-  Line serve;
-  Line answer;  // pair s plays the balls s * (kRoundTrips + 1) + 1, 2, ...
+  // Each pair plays the balls 1, 2, ... on lines of its own: a server that
+  // comes late cannot disturb the pairs after it.
+  Line serve[kPairs];
+  Line answer[kPairs];
   int pairs = 0;
   int first[kPairs], second[kPairs];  // seats
   int seats = 0;
@@ -81,15 +83,16 @@ void Play(Session& g, int seat, long long deadline) {
     if (g.first[s] != seat && g.second[s] != seat) continue;
     if (!AwaitAtLeast(g.step, s, deadline, false)) return;
     if (g.step.value.load(std::memory_order_acquire) != s) continue;  // given up
-    const long base = s * (kRoundTrips + 1);
+    Line& serve = g.serve[s];
+    Line& answer = g.answer[s];
     if (g.first[s] == seat) {
       const long long limit = NowNs() + kPairNs;
       long long start = 0;
       bool answered = true;
       for (long k = 1; k <= kRoundTrips + 1 && answered; ++k) {
         if (k == 2) start = NowNs();
-        g.serve.value.store(base + k, std::memory_order_release);
-        answered = AwaitAtLeast(g.answer, base + k, limit, false);
+        serve.value.store(k, std::memory_order_release);
+        answered = AwaitAtLeast(answer, k, limit, false);
       }
       g.ns[g.first[s] * kNodes + g.second[s]].store(answered ? (NowNs() - start) / kRoundTrips : -1,
                                                     std::memory_order_relaxed);
@@ -99,13 +102,13 @@ void Play(Session& g, int seat, long long deadline) {
       for (long k = 1; k <= kRoundTrips + 1; ++k) {
         // The server gives up a pair by going on to the next.
         for (unsigned round = 1;; ++round) {
-          if (g.serve.value.load(std::memory_order_acquire) >= base + k) break;
+          if (serve.value.load(std::memory_order_acquire) >= k) break;
           if (g.step.value.load(std::memory_order_relaxed) != s) break;
           Pause();
           if (round % 256 == 0 && NowNs() > deadline) return;
         }
         if (g.step.value.load(std::memory_order_relaxed) != s) break;
-        g.answer.value.store(base + k, std::memory_order_release);
+        answer.value.store(k, std::memory_order_release);
       }
     }
   }
@@ -161,8 +164,10 @@ Placement Probe(int here, const cpu_set_t& allowed) {
     std::swap(others[i], others[i + static_cast<int>(seed % static_cast<unsigned>(m - i))]);
   }
   g.step.value.store(-1, std::memory_order_relaxed);
-  g.serve.value.store(0, std::memory_order_relaxed);
-  g.answer.value.store(0, std::memory_order_relaxed);
+  for (int s = 0; s < kPairs; ++s) {
+    g.serve[s].value.store(0, std::memory_order_relaxed);
+    g.answer[s].value.store(0, std::memory_order_relaxed);
+  }
   g.nodes[0].processor = here;
   g.nodes[0].seat = 0;
   pthread_attr_t attributes;
