@@ -43,6 +43,7 @@ struct ChannelRooms {
   char* rooms[kRooms];
   int filling;
   bool firstWritten;  // the first piece of this opening went out
+  bool starting;      // the thread is to come with the next long piece
   bool background;    // the writer thread writes from the rooms in turn
 };
 static ChannelRooms gRooms;
@@ -309,7 +310,7 @@ static void ChannelFault(int code, bool closing) {
   }
   const uint8_t device = gProtocol.channelDevice;
   AppendAbandon(gChannelFile);
-  gRooms.background = false;
+  gRooms.background = gRooms.starting = false;
   // What was gathered for the device that failed is lost with it.
   gProtocolText.size = 0;
   gProtocolText.runCount = 0;
@@ -363,9 +364,24 @@ bool ProtocolOpen(uint8_t device) {
   return false;
 }
 
+// The writer thread and the rooms it needs; each piece is written at once
+// where they cannot be had.
+static void StartBackground() {
+  bool rooms = true;
+  for (int i = 1; i < kRooms; ++i) rooms = rooms && (gRooms.rooms[i] = NewRoom()) != nullptr;
+  if (rooms && AppendStartWriter(gChannelFile)) {
+    gRooms.background = true;
+    return;
+  }
+  for (int i = 1; i < kRooms; ++i) {
+    delete[] gRooms.rooms[i];
+    gRooms.rooms[i] = nullptr;
+  }
+}
+
 // The file's pieces after the first go to the writer thread, and the next
-// room is filled; where the thread or the rooms cannot be had, each piece
-// is written at once.
+// room is filled. The thread comes with the second piece: a protocol that
+// ends before is written at once and costs no thread.
 static void HandOnToFile() {
   ProtocolText& t = gProtocolText;
   if (!gRooms.firstWritten) {
@@ -374,17 +390,12 @@ static void HandOnToFile() {
     t.size = 0;
     if (gProtocol.channelDevice != kTargetFile || !gRooms.rooms[0] || gChannelFile.error) return;
     t.piece = kPiece;
-    bool rooms = true;
-    for (int i = 1; i < kRooms; ++i) rooms = rooms && (gRooms.rooms[i] = NewRoom()) != nullptr;
-    if (rooms && AppendStartWriter(gChannelFile)) {
-      gRooms.background = true;
-    } else {
-      for (int i = 1; i < kRooms; ++i) {
-        delete[] gRooms.rooms[i];
-        gRooms.rooms[i] = nullptr;
-      }
-    }
+    gRooms.starting = true;
     return;
+  }
+  if (gRooms.starting) {
+    gRooms.starting = false;
+    StartBackground();
   }
   AppendHandOver(gChannelFile, t.data, t.size);
   t.size = 0;
@@ -447,6 +458,7 @@ void ProtocolPutLarge(std::string_view bytes) {
 
 void ProtocolClose() {
   if (gProtocol.channelDevice != kTargetScreen) {
+    gRooms.starting = false;  // the last piece needs no thread
     HandOnUnchecked();
     AppendClose(gChannelFile);
     gRooms.background = false;
