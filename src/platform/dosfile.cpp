@@ -888,8 +888,8 @@ bool AppendStartWriter(AppendFile& f) {
 // serves the rest of the cycle. Otherwise some pieces the owner writes
 // itself are timed too, and the faster way serves the rest: a thread beyond
 // the cache keeps up but slows the owner, which must fetch back every line
-// of its buffer. The first pieces written in place are not timed: the thread may
-// still be at its last one.
+// of its buffer. The first pieces written in place are not timed: the
+// thread may still be at its last one.
 constexpr long long kHandedPieces = 8, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 256;
 constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
 // Writing in place costs the owner about half its time or more; waiting
