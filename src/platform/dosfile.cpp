@@ -652,10 +652,11 @@ static long long MonotonicNs() {
   return now.tv_sec * 1000000000LL + now.tv_nsec;
 }
 
-// How long a side watches before it sleeps: the turns that come within a
-// few dozen microseconds, and no longer, since a processor the host shares
-// out in turns loses to a watcher what the other side could use.
-constexpr long long kWatchNs = 50000;
+// How long a side watches before it sleeps: about the time of a piece,
+// since a virtual machine takes some 50 microseconds to wake a sleeper and
+// a turn mostly comes within a piece; and no longer, since a processor the
+// host shares out in turns loses to a watcher what the other side could use.
+constexpr long long kWatchNs = 200000;
 
 // Waits until ready(): first by watching, where the last turn came within
 // the watch, then by sleeping on `wake` under the lock with `sleeps` set.
