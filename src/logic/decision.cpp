@@ -450,6 +450,17 @@ void ReleaseDecision() {
   gDecision = DecisionState{};
 }
 
+// Readies the situation and its consistency; true where that settles the
+// answer already: no verdict could be had, or the premises conflict.
+static bool SettledByPremises(const LogicSituation& situation, LogicAnswer& a) {
+  Ready(situation);
+  if (!EnsureConsistency()) return true;
+  if (gDecision.consistency != 2) return false;
+  a.verdict = kPremisesConflict;
+  a.conflict = PartsOf(gDecision.conflict);
+  return true;
+}
+
 LogicAnswer CheckSituation(const LogicSituation& situation) {
   LogicAnswer a{};
   if (!ValidSituation(situation)) {
@@ -457,15 +468,9 @@ LogicAnswer CheckSituation(const LogicSituation& situation) {
     return a;
   }
   try {
-    Ready(situation);
-    if (!EnsureConsistency()) return a;
-    if (gDecision.consistency == 2) {
-      a.verdict = kPremisesConflict;
-      a.conflict = PartsOf(gDecision.conflict);
-    } else {
-      a.verdict = kFollows;
-      a.model = gDecision.example;
-    }
+    if (SettledByPremises(situation, a)) return a;
+    a.verdict = kFollows;
+    a.model = gDecision.example;
     return a;
   } catch (...) {
     return Shortage();
@@ -480,13 +485,7 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
     return a;
   }
   try {
-    Ready(situation);
-    if (!EnsureConsistency()) return a;
-    if (gDecision.consistency == 2) {
-      a.verdict = kPremisesConflict;
-      a.conflict = PartsOf(gDecision.conflict);
-      return a;
-    }
+    if (SettledByPremises(situation, a)) return a;
     // The negated sentence under a literal of its own, retired afterwards.
     const int q = NewVariable();
     AddNegation(q, query);
