@@ -21,9 +21,15 @@ inline void Mixed(int n) {
   std::mt19937 random(181);
   auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
   for (int t = 1; t <= n; ++t) situation::Term("M" + std::to_string(t));
+  // One draw a statement (the later component first), so that every
+  // compiler makes the same situation.
   for (int t = 3; t <= n; ++t) {
-    if (t % 7 == 0) situation::Compound(t, kVel, 1 + below(t - 1), 1 + below(t - 1));
-    if (t % 11 == 0) situation::Compound(t, kEt, 1 + below(t - 1), 1 + below(t - 1));
+    for (int kind : {kVel, kEt}) {
+      if (t % (kind == kVel ? 7 : 11) != 0) continue;
+      const int second = 1 + below(t - 1);
+      const int first = 1 + below(t - 1);
+      situation::Compound(t, kind, first, second);
+    }
     if (t % 13 == 0) situation::Status(t, 1 + below(4));
   }
   const uint8_t forms[] = {4, 4, 4, 2, 8, 16, 32, 64, 128, 1};

@@ -70,10 +70,15 @@ void RunCase(const char* name, int n, bool mixed, bool consistent, int questions
   double worst = 0;
   start = Clock::now();
   for (int k = 0; k < questions; ++k) {
-    const LogicQuery q =
-        k % 10 == 9
-            ? StatusQuery(1 + below(n), static_cast<uint8_t>(1 + below(4)))
-            : RelationQuery(1 + below(n), static_cast<uint8_t>(1u << below(8)), 1 + below(n));
+    LogicQuery q{};
+    if (k % 10 == 9) {
+      const auto status = static_cast<uint8_t>(1 + below(4));
+      q = StatusQuery(1 + below(n), status);
+    } else {
+      const int predicate = 1 + below(n);
+      const auto relation = static_cast<uint8_t>(1u << below(8));
+      q = RelationQuery(1 + below(n), relation, predicate);
+    }
     auto one = Clock::now();
     ++counts[DecideOnTermSituation(q).verdict];
     worst = std::max(worst, Seconds(one));

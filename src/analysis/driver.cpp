@@ -73,17 +73,15 @@ void WriteRuleList() {
   PutLine();
   PutNormal();
   PutLine();
-  RuleRef rules[64];
-  int count = ListRules(kListAll, rules);
-  for (int i = 0; i < count; ++i) {
+  for (const RuleRef& rule : ListRules(kListAll)) {
     ReserveProtocolLines(1);
     PollRun();
     PutMargin();
-    std::string_view label = rules[i].label;
+    std::string_view label = rule.label;
     PutBlanks(10 - static_cast<int>(label.size()));
     Put(label);
     PutBlanks(4);
-    Put(*rules[i].on ? "EIN" : "AUS");
+    Put(*rule.on ? "EIN" : "AUS");
     PutLine();
   }
   ReserveProtocolLines(6);

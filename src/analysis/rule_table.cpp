@@ -3,139 +3,176 @@
 #include "analysis/rule_table.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "analysis/analysis.h"
 #include "matrix/store.h"
 
 RuleSwitches gRules;
 
+// Written out as one braced initialiser: GCC 12 at -O3 folded reads of the
+// same table wrong where it was computed by a constexpr function from
+// element-wise assignments (the first ET label came out null).
+constexpr RuleDefinitions kRules = {
+    .emptinessConsequence = {{}, {"4.0a", 1, 2}, {"4.0b", 8, 4}},
+    .emptinessDetection = {{}, {"4.1a", 1, 2, 1}, {"4.1b", 8, 4, 8}},
+    .compoundEmptiness = {{}, {"4.6a", 1, 1}, {"4.6b", 2, 8}},
+    .diagonal = {{},
+                 {"0.3 oder 3.2", 128, 128},
+                 {"0.3 oder 3.2", 64, 128},
+                 {"0.3 oder 3.2", 32, 16},
+                 {"0.3 oder 3.2", 16, 16}},
+    .syllogistic = {{},
+                    {"1.1", 1, 8, 2},
+                    {"1.2a", 4, 8, 8},
+                    {"1.2b", 2, 1, 1},
+                    {"1.3", 4, 4, 4},
+                    {"2.1a", 1, 64, 16},
+                    {"2.1b", 8, 32, 128},
+                    {"2.2aa", 2, 16, 16},
+                    {"2.2ab", 16, 8, 32},
+                    {"2.2ba", 4, 128, 128},
+                    {"2.2bb", 128, 1, 64},
+                    {"2.3a", 4, 64, 64},
+                    {"2.3b", 2, 32, 32}},
+    .compound = {{},
+                 {{},
+                  {"1.4a", 1, 2, 3, 8, 8, 8},
+                  {"1.5a", 1, 3, 2, 8, 2, 2},
+                  {"1.6a", 1, 2, 3, 4, 4, 4},
+                  {"1.7a", 1, 3, 2, 4, 1, 1},
+                  {"2.4aa", 1, 3, 2, 8, 16, 16},
+                  {"2.5aa", 1, 3, 2, 64, 2, 16},
+                  {"2.5ab", 1, 2, 3, 8, 64, 64},
+                  {"2.6aa", 1, 3, 2, 4, 32, 32},
+                  {"2.7aa", 1, 2, 3, 4, 128, 128},
+                  {"2.7ab", 1, 3, 2, 128, 1, 32}},
+                 {{},
+                  {"1.4b", 1, 2, 3, 1, 1, 1},
+                  {"1.5b", 1, 3, 2, 1, 4, 4},
+                  {"1.6b", 1, 2, 3, 2, 2, 2},
+                  {"1.7b", 1, 3, 2, 2, 8, 8},
+                  {"2.4ba", 1, 3, 2, 1, 128, 128},
+                  {"2.5ba", 1, 3, 2, 32, 4, 128},
+                  {"2.5bb", 1, 2, 3, 1, 32, 32},
+                  {"2.6ba", 1, 3, 2, 2, 64, 64},
+                  {"2.7ba", 1, 2, 3, 2, 16, 16},
+                  {"2.7bb", 1, 3, 2, 16, 8, 64}}},
+    .cut = {{},
+            {"1.8", {1, 4, 4}, {3, 2, 4}, {1, 2, 4}},
+            {"2.8a", {1, 4, 4}, {1, 2, 32}, {3, 2, 32}},
+            {"2.8b", {3, 2, 4}, {1, 2, 32}, {1, 4, 32}}},
+    .individualExtension =
+        {{}, {"6.31a", 32, 8, 1}, {"6.32a", 16, 4, 1}, {"6.31b", 64, 1, 3}, {"6.32b", 128, 2, 3}},
+    .compoundStatus = {{}, {"6.6a", 1, 1, 8, 2}, {"6.6b", 2, 3, 1, 4}},
+    .mixedStatus = {{}, {"ZLI(4)a", 1, 2, 4, 64}, {"ZLI(4)b", 3, 4, 2, 32}},
+    .exclusionStatus = {{}, {"6.7a", 1, 3}, {"6.7b", 3, 1}},
+    .statusImplication = {{}, {"6.8a", 1, 4}, {"6.8b", 3, 2}},
+    .contradictoryPairs = {{}, {1, 128}, {2, 64}, {4, 32}, {8, 16}},
+};
+
 namespace {
 
-constexpr RuleDefinitions MakeDefinitions() {
-  RuleDefinitions t{};
-  t.emptinessConsequence[1] = {"4.0a", 1, 2};
-  t.emptinessConsequence[2] = {"4.0b", 8, 4};
-  t.emptinessDetection[1] = {"4.1a", 1, 2, 1};
-  t.emptinessDetection[2] = {"4.1b", 8, 4, 8};
-  t.compoundEmptiness[1] = {"4.6a", 1, 1};
-  t.compoundEmptiness[2] = {"4.6b", 2, 8};
-  t.diagonal[1] = {"0.3 oder 3.2", 128, 128};
-  t.diagonal[2] = {"0.3 oder 3.2", 64, 128};
-  t.diagonal[3] = {"0.3 oder 3.2", 32, 16};
-  t.diagonal[4] = {"0.3 oder 3.2", 16, 16};
-  const SyllogisticRule syllogistic[] = {
-      {"1.1", 1, 8, 2},       {"1.2a", 4, 8, 8},     {"1.2b", 2, 1, 1},    {"1.3", 4, 4, 4},
-      {"2.1a", 1, 64, 16},    {"2.1b", 8, 32, 128},  {"2.2aa", 2, 16, 16}, {"2.2ab", 16, 8, 32},
-      {"2.2ba", 4, 128, 128}, {"2.2bb", 128, 1, 64}, {"2.3a", 4, 64, 64},  {"2.3b", 2, 32, 32}};
-  for (int i = 0; i < kSyllogisticRules; ++i) t.syllogistic[i + 1] = syllogistic[i];
-  const CompoundRule vel[] = {{"1.4a", 1, 2, 3, 8, 8, 8},      {"1.5a", 1, 3, 2, 8, 2, 2},
-                              {"1.6a", 1, 2, 3, 4, 4, 4},      {"1.7a", 1, 3, 2, 4, 1, 1},
-                              {"2.4aa", 1, 3, 2, 8, 16, 16},   {"2.5aa", 1, 3, 2, 64, 2, 16},
-                              {"2.5ab", 1, 2, 3, 8, 64, 64},   {"2.6aa", 1, 3, 2, 4, 32, 32},
-                              {"2.7aa", 1, 2, 3, 4, 128, 128}, {"2.7ab", 1, 3, 2, 128, 1, 32}};
-  const CompoundRule et[] = {{"1.4b", 1, 2, 3, 1, 1, 1},      {"1.5b", 1, 3, 2, 1, 4, 4},
-                             {"1.6b", 1, 2, 3, 2, 2, 2},      {"1.7b", 1, 3, 2, 2, 8, 8},
-                             {"2.4ba", 1, 3, 2, 1, 128, 128}, {"2.5ba", 1, 3, 2, 32, 4, 128},
-                             {"2.5bb", 1, 2, 3, 1, 32, 32},   {"2.6ba", 1, 3, 2, 2, 64, 64},
-                             {"2.7ba", 1, 2, 3, 2, 16, 16},   {"2.7bb", 1, 3, 2, 16, 8, 64}};
-  for (int i = 0; i < kCompoundRules; ++i) {
-    t.compound[1][i + 1] = vel[i];
-    t.compound[2][i + 1] = et[i];
-  }
-  t.cut[1] = {"1.8", {1, 4, 4}, {3, 2, 4}, {1, 2, 4}};
-  t.cut[2] = {"2.8a", {1, 4, 4}, {1, 2, 32}, {3, 2, 32}};
-  t.cut[3] = {"2.8b", {3, 2, 4}, {1, 2, 32}, {1, 4, 32}};
-  t.individualExtension[1] = {"6.31a", 32, 8, 1};
-  t.individualExtension[2] = {"6.32a", 16, 4, 1};
-  t.individualExtension[3] = {"6.31b", 64, 1, 3};
-  t.individualExtension[4] = {"6.32b", 128, 2, 3};
-  t.compoundStatus[1] = {"6.6a", 1, 1, 8, 2};
-  t.compoundStatus[2] = {"6.6b", 2, 3, 1, 4};
-  t.mixedStatus[1] = {"ZLI(4)a", 1, 2, 4, 64};
-  t.mixedStatus[2] = {"ZLI(4)b", 3, 4, 2, 32};
-  t.exclusionStatus[1] = {"6.7a", 1, 3};
-  t.exclusionStatus[2] = {"6.7b", 3, 1};
-  t.statusImplication[1] = {"6.8a", 1, 4};
-  t.statusImplication[2] = {"6.8b", 3, 2};
-  const uint8_t pairs[4][2] = {{1, 128}, {2, 64}, {4, 32}, {8, 16}};
-  for (int i = 0; i < 4; ++i) {
-    t.contradictoryPairs[i + 1][0] = pairs[i][0];
-    t.contradictoryPairs[i + 1][1] = pairs[i][1];
-  }
-  return t;
+// Every switchable rule once, in the order of the protocol's rule list; each
+// listing is a slice of it. Built by the compiler, never copied at run time.
+template <class Rule>
+constexpr RuleRef Entry(const Rule& rule, uint8_t& on) {
+  return {rule.label, &on};
 }
+constexpr RuleRef kRuleList[] = {
+    // S: 0..11
+    Entry(kRules.syllogistic[1], gRules.syllogistic[1]),
+    Entry(kRules.syllogistic[2], gRules.syllogistic[2]),
+    Entry(kRules.syllogistic[3], gRules.syllogistic[3]),
+    Entry(kRules.syllogistic[4], gRules.syllogistic[4]),
+    Entry(kRules.syllogistic[5], gRules.syllogistic[5]),
+    Entry(kRules.syllogistic[6], gRules.syllogistic[6]),
+    Entry(kRules.syllogistic[7], gRules.syllogistic[7]),
+    Entry(kRules.syllogistic[8], gRules.syllogistic[8]),
+    Entry(kRules.syllogistic[9], gRules.syllogistic[9]),
+    Entry(kRules.syllogistic[10], gRules.syllogistic[10]),
+    Entry(kRules.syllogistic[11], gRules.syllogistic[11]),
+    Entry(kRules.syllogistic[12], gRules.syllogistic[12]),
+    // V: 12..21
+    Entry(kRules.compound[1][1], gRules.compound[1][1]),
+    Entry(kRules.compound[1][2], gRules.compound[1][2]),
+    Entry(kRules.compound[1][3], gRules.compound[1][3]),
+    Entry(kRules.compound[1][4], gRules.compound[1][4]),
+    Entry(kRules.compound[1][5], gRules.compound[1][5]),
+    Entry(kRules.compound[1][6], gRules.compound[1][6]),
+    Entry(kRules.compound[1][7], gRules.compound[1][7]),
+    Entry(kRules.compound[1][8], gRules.compound[1][8]),
+    Entry(kRules.compound[1][9], gRules.compound[1][9]),
+    Entry(kRules.compound[1][10], gRules.compound[1][10]),
+    // E: 22..31
+    Entry(kRules.compound[2][1], gRules.compound[2][1]),
+    Entry(kRules.compound[2][2], gRules.compound[2][2]),
+    Entry(kRules.compound[2][3], gRules.compound[2][3]),
+    Entry(kRules.compound[2][4], gRules.compound[2][4]),
+    Entry(kRules.compound[2][5], gRules.compound[2][5]),
+    Entry(kRules.compound[2][6], gRules.compound[2][6]),
+    Entry(kRules.compound[2][7], gRules.compound[2][7]),
+    Entry(kRules.compound[2][8], gRules.compound[2][8]),
+    Entry(kRules.compound[2][9], gRules.compound[2][9]),
+    Entry(kRules.compound[2][10], gRules.compound[2][10]),
+    // C: 32..34
+    Entry(kRules.cut[1], gRules.cut[1]),
+    Entry(kRules.cut[2], gRules.cut[2]),
+    Entry(kRules.cut[3], gRules.cut[3]),
+    // W: 35..40
+    Entry(kRules.emptinessConsequence[1], gRules.emptinessConsequence[1]),
+    Entry(kRules.emptinessConsequence[2], gRules.emptinessConsequence[2]),
+    Entry(kRules.emptinessDetection[1], gRules.emptinessDetection[1]),
+    Entry(kRules.emptinessDetection[2], gRules.emptinessDetection[2]),
+    Entry(kRules.compoundEmptiness[1], gRules.compoundEmptiness[1]),
+    Entry(kRules.compoundEmptiness[2], gRules.compoundEmptiness[2]),
+    // I: 41..52
+    Entry(kRules.individualExtension[1], gRules.individualExtension[1]),
+    Entry(kRules.individualExtension[2], gRules.individualExtension[2]),
+    Entry(kRules.individualExtension[3], gRules.individualExtension[3]),
+    Entry(kRules.individualExtension[4], gRules.individualExtension[4]),
+    Entry(kRules.compoundStatus[1], gRules.compoundStatus[1]),
+    Entry(kRules.compoundStatus[2], gRules.compoundStatus[2]),
+    Entry(kRules.mixedStatus[1], gRules.mixedStatus[1]),
+    Entry(kRules.mixedStatus[2], gRules.mixedStatus[2]),
+    Entry(kRules.exclusionStatus[1], gRules.exclusionStatus[1]),
+    Entry(kRules.exclusionStatus[2], gRules.exclusionStatus[2]),
+    Entry(kRules.statusImplication[1], gRules.statusImplication[1]),
+    Entry(kRules.statusImplication[2], gRules.statusImplication[2]),
+};
+static_assert(std::size(kRuleList) == kListedRuleCount);
 
 }  // namespace
-
-constexpr RuleDefinitions kRules = MakeDefinitions();
 
 void ResetRuleSwitches() {
   gRules = RuleSwitches{};
   gRules.presetLetter = ' ';
 }
 
-int ListRules(RuleListing listing, RuleRef* out) {
-  const RuleDefinitions& d = kRules;
-  RuleSwitches& on = gRules;
-  int n = 0;
-  auto add = [&](const char* label, uint8_t* flag) { out[n++] = {label, flag}; };
-  auto syllogistic = [&] {
-    for (int i = 1; i <= kSyllogisticRules; ++i) add(d.syllogistic[i].label, &on.syllogistic[i]);
-  };
-  auto compound = [&](int kind) {
-    for (int i = 1; i <= kCompoundRules; ++i) add(d.compound[kind][i].label, &on.compound[kind][i]);
-  };
-  auto cut = [&] {
-    for (int i = 1; i <= kCutRules; ++i) add(d.cut[i].label, &on.cut[i]);
-  };
-  auto emptiness = [&] {
-    for (int i = 1; i <= 2; ++i) add(d.emptinessConsequence[i].label, &on.emptinessConsequence[i]);
-    for (int i = 1; i <= 2; ++i) add(d.emptinessDetection[i].label, &on.emptinessDetection[i]);
-    for (int i = 1; i <= 2; ++i) add(d.compoundEmptiness[i].label, &on.compoundEmptiness[i]);
-  };
-  auto individual = [&] {
-    for (int i = 1; i <= 4; ++i) add(d.individualExtension[i].label, &on.individualExtension[i]);
-    for (int i = 1; i <= 2; ++i) add(d.compoundStatus[i].label, &on.compoundStatus[i]);
-    for (int i = 1; i <= 2; ++i) add(d.mixedStatus[i].label, &on.mixedStatus[i]);
-    for (int i = 1; i <= 2; ++i) add(d.exclusionStatus[i].label, &on.exclusionStatus[i]);
-    for (int i = 1; i <= 2; ++i) add(d.statusImplication[i].label, &on.statusImplication[i]);
-  };
+std::span<const RuleRef> ListRules(RuleListing listing) {
+  const std::span<const RuleRef> all(kRuleList);
   switch (listing) {
     case kListAll:
-      syllogistic();
-      compound(1);
-      compound(2);
-      cut();
-      emptiness();
-      individual();
-      break;
-    case kListEmptiness:
-      emptiness();
-      break;
+      return all;
     case kListSyllogistic:
-      syllogistic();
-      break;
+      return all.subspan(0, 12);
     case kListVel:
-      compound(1);
-      break;
+      return all.subspan(12, 10);
     case kListEt:
-      compound(2);
-      break;
+      return all.subspan(22, 10);
     case kListCut:
-      cut();
-      break;
+      return all.subspan(32, 3);
+    case kListEmptiness:
+      return all.subspan(35, 6);
     case kListIndividual:
-      individual();
-      break;
+      return all.subspan(41, 12);
   }
-  return n;
+  return {};
 }
 
 uint8_t* RuleFlag(const char* label) {
-  RuleRef all[64];
-  int n = ListRules(kListAll, all);
-  for (int i = 0; i < n; ++i)
-    if (std::strcmp(all[i].label, label) == 0) return all[i].on;
+  for (const RuleRef& rule : kRuleList)
+    if (std::strcmp(rule.label, label) == 0) return rule.on;
   return nullptr;
 }
 
@@ -144,9 +181,7 @@ static void Set(const char* label, uint8_t v) {
 }
 
 static void SetListing(RuleListing listing, uint8_t v) {
-  RuleRef refs[64];
-  int n = ListRules(listing, refs);
-  for (int i = 0; i < n; ++i) *refs[i].on = v;
+  for (const RuleRef& rule : ListRules(listing)) *rule.on = v;
 }
 
 void SetEmptinessRules(uint8_t v) {

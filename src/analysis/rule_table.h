@@ -5,6 +5,7 @@
 // preset and the selection state.
 #pragma once
 #include <cstdint>
+#include <span>
 
 // Arrays are indexed from 1 in the order of the table; slot 0 is unused.
 struct EmptinessConsequenceRule {  // family 1: 4.0a, 4.0b
@@ -139,5 +140,6 @@ enum RuleListing {
   kListCut,
   kListIndividual,  // 6.31a 6.32a 6.31b 6.32b 6.6a 6.6b ZLI(4)a ZLI(4)b 6.7a 6.7b 6.8a 6.8b
 };
-// Fills out (room for 53) and returns the number of rules.
-int ListRules(RuleListing listing, RuleRef* out);
+constexpr int kListedRuleCount = 53;
+// The rules of a listing, in the lists' order.
+std::span<const RuleRef> ListRules(RuleListing listing);

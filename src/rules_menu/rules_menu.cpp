@@ -177,9 +177,9 @@ void RuleListScreen(RuleListing listing) {
   const RuleList* list = &kRuleLists[0];
   for (const RuleList& l : kRuleLists)
     if (l.listing == listing) list = &l;
-  RuleRef rules[64];
-  int count = ListRules(list->listing, rules);
-  DrawRuleList(*list, rules, count);
+  const std::span<const RuleRef> rules = ListRules(list->listing);
+  const int count = static_cast<int>(rules.size());
+  DrawRuleList(*list, rules.data(), count);
   int current = 1;
   for (;;) {
     if (current < 1) current = count;

@@ -4,7 +4,6 @@
 #include "matrix/derivations.h"
 
 #include <cstring>
-#include <random>
 #include <string>
 
 #include "analysis_fixture.h"
@@ -86,18 +85,8 @@ TEST_F(DerivationsTest, EveryFactOfRandomSituationsHasASoundTreeDownToTheBuild) 
       gSettings.helpOn = false;
       gProtocol.target = kTargetFile;
       std::remove(kProtocolFileName);
-      std::mt19937 random(seed);
-      auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
-      const int n = 3 + below(7);
-      for (int t = 1; t <= n; ++t) Term("T" + std::to_string(t));
-      for (int t = 1; t <= n; ++t) {
-        if (below(4) == 0) Compound(t, kVel, 1 + below(n), 1 + below(n));
-        if (below(5) == 0) Compound(t, kEt, 1 + below(n), 1 + below(n));
-        for (int s = 1; s <= 4; ++s)
-          if (below(6) == 0) Status(t, s);
-      }
-      for (int p = below(2 * n + 1); p > 0; --p)
-        Premise(1 + below(n), static_cast<uint8_t>(1u << below(8)), 1 + below(n));
+      RandomTerms({seed, 3, 7});
+      const int32_t n = gModel.terms.count;
       BuildAndAnalyse(preset);
       DerivationTree t{};
       for (int32_t i = 1; i <= n; ++i) {

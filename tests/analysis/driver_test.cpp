@@ -210,8 +210,8 @@ TEST_F(DriverTest, RuleDefinitionsStayAndTheSwitchesReset) {
   gRules.presetLetter = 'J';
   gRules.manualChoice = 1;
   ResetRuleSwitches();
-  RuleRef rules[64];
-  const int count = ListRules(kListAll, rules);
+  const std::span<const RuleRef> rules = ListRules(kListAll);
+  const int count = static_cast<int>(rules.size());
   ASSERT_EQ(count, static_cast<int>(std::size(kListedRules)));
   const auto* first = reinterpret_cast<const uint8_t*>(&gRules);
   for (int i = 0; i < count; ++i) {
@@ -227,6 +227,28 @@ TEST_F(DriverTest, RuleDefinitionsStayAndTheSwitchesReset) {
   *RuleFlag("2.8b") = 1;
   EXPECT_EQ(gRules.cut[3], 1);
   EXPECT_STREQ(kRules.cut[3].label, "2.8b");
+}
+
+// Each menu's listing is its slice of the protocol's list, label and flag
+// alike (the first ET rule's label once came out null in an -O3 build).
+TEST_F(DriverTest, EveryListingIsItsSliceOfTheWholeList) {
+  const struct {
+    RuleListing listing;
+    int first, count;
+  } cases[] = {{kListSyllogistic, 0, 12}, {kListVel, 12, 10},      {kListEt, 22, 10},
+               {kListCut, 32, 3},         {kListEmptiness, 35, 6}, {kListIndividual, 41, 12}};
+  const std::span<const RuleRef> all = ListRules(kListAll);
+  for (const auto& c : cases) {
+    const std::span<const RuleRef> part = ListRules(c.listing);
+    ASSERT_EQ(static_cast<int>(part.size()), c.count);
+    for (int i = 0; i < c.count; ++i) {
+      SCOPED_TRACE(kListedRules[c.first + i]);
+      ASSERT_NE(part[i].label, nullptr);
+      EXPECT_STREQ(part[i].label, kListedRules[c.first + i]);
+      EXPECT_EQ(part[i].on, all[c.first + i].on);
+      EXPECT_EQ(RuleFlag(part[i].label), part[i].on);
+    }
+  }
 }
 
 }  // namespace

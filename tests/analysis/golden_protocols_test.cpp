@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,24 +61,6 @@ void TapScreen(std::string_view bytes, uint8_t attribute) {
 enum Target { kFile, kPrinter, kUtf8, kScreen };
 const char* const kTargetNames[] = {"file", "printer", "utf8", "screen"};
 
-// Between fewest and fewest + spread - 1 terms; compounds, statuses and
-// premises of every form, particular ones included.
-void RandomSituation(unsigned seed, int fewest, int spread) {
-  std::mt19937 random(seed);
-  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const int n = fewest + below(spread);
-  for (int t = 1; t <= n; ++t) Term("R" + std::to_string(t));
-  for (int t = 1; t <= n; ++t) {
-    if (below(4) == 0) Compound(t, kVel, 1 + below(n), 1 + below(n));
-    if (below(5) == 0) Compound(t, kEt, 1 + below(n), 1 + below(n));
-    for (int s = 1; s <= 4; ++s)
-      if (below(7) == 0) Status(t, s);
-  }
-  const int premises = 1 + below(2 * n);
-  for (int p = 0; p < premises; ++p)
-    Premise(1 + below(n), static_cast<uint8_t>(1u << below(8)), 1 + below(n));
-}
-
 void Chain(int n) {
   for (int t = 1; t <= n; ++t) Term("KETTENGLIED" + std::to_string(t % 10));
   for (int t = 1; t < n; ++t) Premise(t, 4, t + 1);
@@ -125,7 +106,7 @@ Fingerprint Protocol(const Situation& s, char preset, Target target) {
   } else if (s.chain) {
     Chain(s.fewest);
   } else {
-    RandomSituation(s.seed, s.fewest, s.spread);
+    RandomTerms({s.seed, s.fewest, s.spread, "R", 7, 1});
   }
   int sink = -1;
   if (target == kUtf8) {

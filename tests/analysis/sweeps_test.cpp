@@ -3,8 +3,6 @@
 // the largest term count on a small stack.
 #include <pthread.h>
 
-#include <random>
-
 #include "analysis_fixture.h"
 #include "app/app.h"
 #include "matrix/matrix_menu.h"
@@ -49,25 +47,8 @@ void PlainCompoundSweep(const CompoundRule& rule, int kind) {
   }
 }
 
-// Between fewest and fewest + spread - 1 terms, not built yet.
-void RandomTerms(unsigned seed, int fewest, int spread) {
-  std::mt19937 random(seed);
-  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const int n = fewest + below(spread);
-  for (int t = 1; t <= n; ++t) Term("T" + std::to_string(t));
-  for (int t = 1; t <= n; ++t) {
-    if (below(4) == 0) Compound(t, kVel, 1 + below(n), 1 + below(n));
-    if (below(5) == 0) Compound(t, kEt, 1 + below(n), 1 + below(n));
-    for (int s = 1; s <= 4; ++s)
-      if (below(6) == 0) Status(t, s);
-  }
-  const int premises = below(2 * n + 1);
-  for (int p = 0; p < premises; ++p)
-    Premise(1 + below(n), static_cast<uint8_t>(1u << below(8)), 1 + below(n));
-}
-
 void RandomSituation(unsigned seed, int fewest, int spread) {
-  RandomTerms(seed, fewest, spread);
+  RandomTerms({seed, fewest, spread});
   Build();
 }
 
@@ -121,7 +102,7 @@ TEST_F(SweepsTest, FixtureBuildIsTheMatrixMenusBuild) {
     const std::string fixture = Built();
     InitialiseProgram();
     gProtocol.target = kTargetFile;
-    RandomTerms(seed, 3, 9);
+    RandomTerms({seed, 3, 9});
     Keys(" ");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
     ASSERT_EQ(fixture, Built());

@@ -64,8 +64,14 @@ class ConclusionLogGoldenTest : public ProgramTest {
       AddTerm(shape);
     }
     const int premises = 1 + below(2 * n);
-    for (int p = 0; p < premises; ++p)
-      AddPremise(static_cast<uint8_t>(1u << below(8)), some(), some());
+    // One draw a statement, the later argument first: the situation of a
+    // seed must not depend on a compiler's order of arguments.
+    for (int p = 0; p < premises; ++p) {
+      const std::string predicate = some();
+      const std::string subject = some();
+      const auto relation = static_cast<uint8_t>(1u << below(8));
+      AddPremise(relation, subject, predicate);
+    }
   }
 
   static std::string Step() {
