@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 # directory they enter.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all build run test release bench fuzz clean deps configure
+.PHONY: all build run test release clang check-builds bench fuzz clean deps configure
 
 all: build
 
@@ -49,13 +49,30 @@ release:
 	@$(MAKE) configure BUILD=$(BUILD)-release CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Release -DKORVANTE_WERROR=ON $(CMAKE_FLAGS)"
 	cmake --build $(BUILD)-release -j $(JOBS)
 
+# The same programs and tests built with clang (-O3, warnings as errors),
+# where clang++ is installed.
+clang:
+	@$(MAKE) configure BUILD=$(BUILD)-clang CMAKE_FLAGS="-DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Release -DKORVANTE_WERROR=ON $(CMAKE_FLAGS)"
+	cmake --build $(BUILD)-clang -j $(JOBS)
+
+# What ships, tested (CI runs it after `make test`): every suite on the
+# Release build (GCC -O3) and on the clang build, then the programs of all
+# builds on the same situations, byte for byte.
+check-builds: release
+	cd $(BUILD)-release && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	@if command -v clang++ >/dev/null 2>&1; then \
+	  $(MAKE) clang && cd $(BUILD)-clang && ctest --output-on-failure --no-tests=error -j $(JOBS); \
+	else echo "clang++ not installed: no clang build"; fi
+	@$(MAKE) build
+	bash scripts/compare-builds.sh $(BUILD) $(BUILD)-release $$([ -d $(BUILD)-clang ] && echo $(BUILD)-clang)
+
 bench: build
 	@bash scripts/bench.sh $(BUILD)
 
 fuzz:
 	@bash scripts/fuzz.sh
 
-# Every build folder: the tests', the sanitizer's, the Release one and the
-# fuzz targets' (make fuzz builds in build-fuzz).
+# Every build folder: the tests', the sanitizer's, the Release and clang
+# ones and the fuzz targets' (make fuzz builds in build-fuzz).
 clean:
-	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-asan $(BUILD)-release $(BUILD)-clang $(BUILD)-fuzz

@@ -52,7 +52,8 @@ struct RandomShape {
   int fewest, spread;
   const char* prefix = "T";
   int statusOdds = 6;
-  int leastPremises = 0;  // between this and 2n premises
+  int leastPremises = 0;  // between this and premisesPerTerm * n premises
+  double premisesPerTerm = 2;
 };
 
 // Every draw is a statement of its own, never two in one argument list: the
@@ -74,7 +75,8 @@ inline void RandomTerms(const RandomShape& shape) {
     for (int s = 1; s <= 4; ++s)
       if (below(shape.statusOdds) == 0) Status(t, s);
   }
-  const int premises = shape.leastPremises + below(2 * n + 1 - shape.leastPremises);
+  const int most = static_cast<int>(shape.premisesPerTerm * n);
+  const int premises = shape.leastPremises + below(most + 1 - shape.leastPremises);
   for (int p = 0; p < premises; ++p) {
     const int predicate = 1 + below(n);
     const auto relation = static_cast<uint8_t>(1u << below(8));

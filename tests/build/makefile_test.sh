@@ -56,9 +56,9 @@ grep -E "(Entering|Leaving) directory" <<<"$out" && fail "make test printed dire
   fail "ctest ran without --no-tests=error: $(grep ctest "$scratch/log")"
 grep -q "^cmake -S . -B $b-asan -DKORVANTE_SANITIZE=ON" "$scratch/log" || fail "no sanitizer configure"
 
-mkdir -p "$b" "$b-asan" "$b-release" "$b-fuzz"
+mkdir -p "$b" "$b-asan" "$b-release" "$b-clang" "$b-fuzz"
 mk clean >/dev/null
-for d in "$b" "$b-asan" "$b-release" "$b-fuzz"; do
+for d in "$b" "$b-asan" "$b-release" "$b-clang" "$b-fuzz"; do
   [ -e "$d" ] && fail "make clean left $d"
 done
 
