@@ -14,10 +14,10 @@
 #include <filesystem>
 #include <string>
 
-#include "analysis/analysis.h"
 #include "app/app.h"
 #include "bench_situations.h"
-#include "matrix/matrix_menu.h"
+#include "engine/analysis.h"
+#include "engine/build.h"
 #include "model/settings.h"
 #include "platform/headless.h"
 #include "protocol/channel.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "../tests/analysis/situation.h"
+#include "../tests/engine/situation.h"
 #include "logic/decision.h"
 #include "model/lists.h"
 

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "app/app.h"
 #include "bench_situations.h"
+#include "engine/analysis.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"

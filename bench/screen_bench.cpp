@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/analysis/situation.h"
+#include "../tests/engine/situation.h"
 #include "app/app.h"
 #include "files/config.h"
 #include "files/term_files.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/store.h"
 #include "files/term_files.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "analysis/situation.h"
 #include "app/app.h"
+#include "engine/situation.h"
 #include "files/term_files.h"
 #include "logic/semantics.h"
 #include "model/settings.h"

@@ -3,15 +3,15 @@
 #include <cstdio>
 #include <string>
 
-#include "analysis/analysis.h"
-#include "analysis/layout.h"
 #include "app/app.h"
+#include "engine/analysis.h"
+#include "engine/layout.h"
+#include "engine/store.h"
 #include "entry/entry.h"
 #include "entry/follows_screen.h"
 #include "files/config.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "model/term_index.h"

@@ -6,13 +6,13 @@
 #include <new>
 #include <string_view>
 
-#include "analysis/analysis.h"
 #include "app/app.h"
+#include "engine/analysis.h"
+#include "engine/store.h"
 #include "files/config.h"
 #include "files/term_files.h"
 #include "help/help.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/cp437.h"

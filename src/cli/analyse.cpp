@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "app/app.h"
 #include "cli/report.h"
+#include "engine/analysis.h"
+#include "engine/build.h"
+#include "engine/store.h"
+#include "engine/tile_text.h"
 #include "files/term_files.h"
-#include "matrix/matrix_menu.h"
-#include "matrix/store.h"
-#include "matrix/tiles.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -328,7 +328,7 @@ void WriteMatrixTiles() {
   for (int32_t r = 1; r <= n; r += 10)
     for (int32_t c = 1; c <= n; c += 10) {
       ProtocolWriteLn();
-      DrawMatrixTile(n, {r, c}, kTargetPrinter);
+      PrintMatrixTile(n, {r, c});
     }
   ProtocolClose();
 }

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "cli/report.h"
+#include "engine/store.h"
 #include "entry/follows_screen.h"
-#include "matrix/store.h"
 #include "model/judgement.h"
 #include "model/settings.h"
 #include "platform/cp437.h"

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/rule_table.h"
 #include "cli/report.h"
-#include "matrix/conclusion_log.h"
-#include "matrix/derivations.h"
-#include "matrix/store.h"
+#include "engine/conclusion_log.h"
+#include "engine/derivations.h"
+#include "engine/rule_table.h"
+#include "engine/store.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"

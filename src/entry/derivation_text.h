@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/derivations.h"
 #include "entry/follows_screen.h"
-#include "matrix/derivations.h"
 
 // How deep the rows are indented at most; deeper rows stay at this
 // indentation and name their depth in front: "(12) ".

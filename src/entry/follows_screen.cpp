@@ -10,12 +10,12 @@
 
 #include <new>
 
+#include "engine/conclusion_log.h"
+#include "engine/store.h"
 #include "entry/derivation_text.h"
 #include "entry/entry.h"
 #include "help/help.h"
 #include "logic/decision.h"
-#include "matrix/conclusion_log.h"
-#include "matrix/store.h"
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "engine/store.h"
 #include "help/help.h"
-#include "matrix/store.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"

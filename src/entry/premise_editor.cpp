@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/conclusion_log.h"
 #include "entry/entry.h"
 #include "entry/follows_screen.h"
 #include "entry/list_viewer.h"
-#include "matrix/conclusion_log.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"

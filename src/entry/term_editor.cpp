@@ -3,9 +3,9 @@
 // conclusions in step with renamed and deleted terms.
 #include <string>
 
+#include "engine/store.h"
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
-#include "matrix/store.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"

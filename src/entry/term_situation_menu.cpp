@@ -2,9 +2,9 @@
 // term situation.
 #include <string>
 
+#include "engine/store.h"
 #include "entry/entry.h"
 #include "entry/list_viewer.h"
-#include "matrix/store.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
+#include "engine/store.h"
 #include "entry/entry.h"
 #include "files/file_picker.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"

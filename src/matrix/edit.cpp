@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "engine/store.h"
 #include "help/help.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/judgement.h"
 #include "model/lists.h"
@@ -59,7 +59,7 @@ void NormaliseAxis(int32_t& first, int32_t& offset, int32_t n) {
 void DrawEditScreen(int32_t n) {
   FullWindow();
   NormalColours();
-  DrawMatrixTile(n, gMatrixEdit.origin, kTargetScreen);
+  DrawMatrixTile(n, gMatrixEdit.origin);
   PutText(70, 2, "Position:");
   GotoXY(70, 8);
   WriteCaption(" F2 ", ">");

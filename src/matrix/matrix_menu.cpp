@@ -1,13 +1,15 @@
 // The matrix menu and the deletion of the matrix and the results.
 #include "matrix/matrix_menu.h"
 
+#include "engine/build.h"
+#include "engine/store.h"
 #include "matrix/edit.h"
-#include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "protocol/channel.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
@@ -75,6 +77,13 @@ bool ConfirmMatrixFunction(std::string_view action) {
   WriteLn(action);
   WriteLn();
   return WaitForAnyKey() != key::Esc;
+}
+
+void BuildInitialMatrix() {
+  gProtocol.continueRun = true;
+  if (ConfirmMatrixFunction("Erstellen der Matrix")) RunInitialMatrixBuild();
+  gShell.lastKey = ' ';
+  ShowMatrixMenu();
 }
 
 void DeleteMatrix() {

@@ -10,11 +10,6 @@ void MatrixMenu();
 void ShowMatrixMenu();
 // Key E: the confirmation, the build, the menu again.
 void BuildInitialMatrix();
-// The build itself, neither confirmed nor followed by the menu (the
-// command-line analyser, the benchmark, the tests): a protocol run on the
-// current target that enters the term situation into a new matrix. True
-// when the matrix is valid, every name resolved and the run not stopped.
-bool RunInitialMatrixBuild();
 void DeleteMatrix();
 // "< ESC > Abbruch der Funktion:  " and the action; false on ESC.
 bool ConfirmMatrixFunction(std::string_view action);

@@ -2,8 +2,8 @@
 // columns independently, wrapping at either end.
 #include <string>
 
+#include "engine/store.h"
 #include "help/help.h"
-#include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
@@ -33,7 +33,7 @@ void MatrixViewer(int32_t n) {
   for (;;) {
     WrapOrigin(origin.firstColumn, n);
     WrapOrigin(origin.firstRow, n);
-    DrawMatrixTile(n, origin, kTargetScreen);
+    DrawMatrixTile(n, origin);
     // Drawing a tile of a matrix that went away shows its own message.
     if (gMatrix.absent == 1) break;
     GotoXY(70, 8);

@@ -2,8 +2,8 @@
 // judgement form, and one field chosen by its two term numbers.
 #include <string>
 
-#include "matrix/store.h"
-#include "matrix/tiles.h"
+#include "engine/store.h"
+#include "engine/tile_text.h"
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"
@@ -90,7 +90,7 @@ void PrintMatrix() {
       for (int32_t r = 1; r == 1 || r <= n; r += 10) {
         for (int32_t c = 1; c == 1 || c <= n; c += 10) {
           ProtocolWriteLn();
-          DrawMatrixTile(n, {r, c}, kTargetPrinter);
+          PrintMatrixTile(n, {r, c});
           ++gProtocol.pageLine;
         }
       }

@@ -1,7 +1,7 @@
 // Rule selection: presets and single rules.
 #pragma once
 
-#include "analysis/rule_table.h"
+#include "engine/rule_table.h"
 
 // Main-menu key R; returns to the redrawn main menu.
 void RuleSelectionMenu();

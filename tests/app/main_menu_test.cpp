@@ -2,8 +2,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/rule_table.h"
 #include "app/app.h"
+#include "engine/rule_table.h"
+#include "engine/store.h"
 #include "entry/entry.h"
 #include "files/config.h"
 #include "files/file_picker.h"
@@ -11,7 +12,6 @@
 #include "help/help.h"
 #include "matrix/edit.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "model/settings.h"
 #include "model/term_index.h"
 #include "platform/crt.h"

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/conclusion_log.h"
+#include "engine/store.h"
 #include "files/term_files.h"
-#include "matrix/conclusion_log.h"
-#include "matrix/store.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
 #include "support/harness.h"

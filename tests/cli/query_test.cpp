@@ -17,14 +17,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/rule_table.h"
 #include "cli/report.h"
+#include "engine/analysis.h"
+#include "engine/derivations.h"
+#include "engine/rule_table.h"
+#include "engine/store.h"
 #include "files/term_files.h"
 #include "logic/logic_fixture.h"
-#include "matrix/derivations.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "model/settings.h"
 #include "protocol/channel.h"
 #include "support/derivation_checks.h"

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/store.h"
 #include "entry/entry.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/crt.h"

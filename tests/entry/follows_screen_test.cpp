@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/rule_table.h"
 #include "app/app.h"
+#include "engine/analysis.h"
+#include "engine/rule_table.h"
 #include "entry/derivation_text.h"
 #include "entry/entry_fixture.h"
 #include "files/term_files.h"

@@ -14,9 +14,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/store.h"
 #include "files/file_picker.h"
 #include "files/ordinary_user.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"

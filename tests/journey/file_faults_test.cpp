@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "engine/store.h"
 #include "files/config.h"
 #include "files/term_files.h"
 #include "help/help.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/dosfile.h"

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "app/app.h"
-#include "matrix/conclusion_log.h"
-#include "matrix/store.h"
+#include "engine/conclusion_log.h"
+#include "engine/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/crt.h"

@@ -28,9 +28,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/store.h"
 #include "files/term_files.h"
 #include "journey/journey_fixture.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/crt.h"

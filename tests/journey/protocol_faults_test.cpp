@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
 #include "app/app.h"
+#include "engine/analysis.h"
+#include "engine/store.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "model/lists.h"
 #include "model/settings.h"
 #include "platform/dosfile.h"

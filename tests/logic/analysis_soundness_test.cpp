@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "analysis/analysis.h"
-#include "analysis/rule_table.h"
+#include "engine/analysis.h"
+#include "engine/rule_table.h"
+#include "engine/store.h"
 #include "logic_fixture.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "model/settings.h"
 #include "protocol/channel.h"
 #include "support/harness.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/situation.h"
+#include "engine/situation.h"
 #include "logic/decision.h"
 #include "logic/semantics.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "matrix/store.h"
+#include "engine/store.h"
 #include "matrix/tiles.h"
 #include "matrix_fixture.h"
 #include "model/settings.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "matrix/store.h"
+#include "engine/store.h"
 #include "model/lists.h"
 #include "platform/heap.h"
 #include "support/harness.h"

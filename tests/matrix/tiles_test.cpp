@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "matrix/store.h"
+#include "engine/store.h"
 #include "matrix_fixture.h"
 #include "model/settings.h"
 #include "platform/crt.h"
@@ -33,7 +33,7 @@ TEST_F(TileTest, ThreeTermsInOneClosedTile) {
   CellStore(1, 1, 3, 6);
   CellStore(2, 3, 3, 255);
   CellStore(3, 1, 3, 16);
-  ASSERT_TRUE(Run([] { DrawMatrixTile(3, {1, 1}, kTargetScreen); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(3, {1, 1}); }));
   std::vector<std::string> expected = {
       "┌─────╥─────┬─────┬─────┐", "│     ║   1 │   2 │   3 │",
       "╞═════╬═════╪═════╪═════╡", "│   1 ║   6 │     │     │",
@@ -49,7 +49,7 @@ TEST_F(TileTest, TwelveTermsOpenAndClosedSides) {
   CellStore(10, 10, 12, 6);
   CellStore(1, 12, 12, 128);
   CellStore(12, 11, 12, 34);
-  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {1, 1}, kTargetScreen); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {1, 1}); }));
   std::string header = "│     ║";
   for (int c = 1; c <= 10; ++c) header += (c < 10 ? "   " : "  ") + std::to_string(c) + " │";
   EXPECT_EQ(RowText(1), "┌─────╥" + Repeat("─────┬", 10));
@@ -62,7 +62,7 @@ TEST_F(TileTest, TwelveTermsOpenAndClosedSides) {
   EXPECT_EQ(RowText(24), "");
 
   // The tile with column 12 and row 12 closes on the right and at the bottom.
-  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {11, 11}, kTargetScreen); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {11, 11}); }));
   std::vector<std::string> expected = {
       "┌─────╥─────┬─────┐", "│     ║  11 │  12 │", "╞═════╬═════╪═════╡", "│  11 ║     │     │",
       "├─────╫─────┼─────┤", "│  12 ║  34 │     │", "└─────╨─────┴─────┘", "",
@@ -70,7 +70,7 @@ TEST_F(TileTest, TwelveTermsOpenAndClosedSides) {
   EXPECT_EQ(Rows(1, 8), expected);
 
   // Row 1, columns 11-12: right side closed, bottom open.
-  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {1, 11}, kTargetScreen); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(12, {1, 11}); }));
   EXPECT_EQ(RowText(1), "┌─────╥─────┬─────┐");
   EXPECT_EQ(RowText(4), "│   1 ║     │ 128 │");
   EXPECT_EQ(RowText(23), "├─────╫─────┼─────┤");
@@ -81,7 +81,7 @@ TEST_F(TileTest, AbsentMatrixIsFreedAndReported) {
   AppendResultTerm("T1");
   InvalidateMatrix();
   Keys(" ");
-  ASSERT_TRUE(Run([] { DrawMatrixTile(2, {1, 1}, kTargetScreen); }));
+  ASSERT_TRUE(Run([] { DrawMatrixTile(2, {1, 1}); }));
   EXPECT_EQ(RowText(1), " Die Matrix ist nicht verfügbar !");
   EXPECT_EQ(RowText(3), "< ENTER >");
   EXPECT_EQ(gMatrix.cellCount, 1);

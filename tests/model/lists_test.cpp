@@ -1,7 +1,7 @@
 // List records and operations: the first-node convention and its edge cases.
 #include "model/lists.h"
 
-#include "matrix/store.h"
+#include "engine/store.h"
 #include "platform/heap.h"
 #include "support/harness.h"
 

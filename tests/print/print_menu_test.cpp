@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/store.h"
 #include "help/help.h"
-#include "matrix/store.h"
 #include "matrix/tiles.h"
 #include "model/lists.h"
 #include "model/settings.h"

@@ -9,8 +9,8 @@
 #include <functional>
 #include <string>
 
-#include "analysis/analysis.h"
-#include "analysis/situation.h"
+#include "engine/analysis.h"
+#include "engine/situation.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "platform/clock.h"

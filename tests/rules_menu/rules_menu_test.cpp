@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analysis/rule_table.h"
+#include "engine/rule_table.h"
 #include "help/help.h"
 #include "model/settings.h"
 #include "platform/crt.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "matrix/conclusion_log.h"
+#include "engine/conclusion_log.h"
 
 struct ConclusionEntry {
   uint8_t relation;

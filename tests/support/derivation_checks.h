@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "analysis/rule_table.h"
-#include "matrix/derivations.h"
+#include "engine/derivations.h"
+#include "engine/rule_table.h"
 #include "model/judgement.h"
 #include "model/lists.h"
 

@@ -1,7 +1,7 @@
 // The VEL and ET rules: from the relations of two of (first component,
 // second component, compound) to a term m, the relation of the third.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
 #include "model/judgement.h"
 
 // The kind of a rule of the table: the ET rules are the second family.

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "matrix/store.h"
+#include "engine/store.h"
 
 // Bit numbers count from 0 (term 1); -1 when there is none. A scan reads
 // only the span of has, the only words where it can have bits; the span is

@@ -1,11 +1,12 @@
 // Building the initial matrix: a protocol run that enters what the term
 // situation states directly (diagonal, VEL and ET definitions, statuses,
 // premises) and, on the printer, prints the tiles at the end.
+#include "engine/build.h"
+
 #include <string_view>
 
-#include "matrix/matrix_menu.h"
-#include "matrix/store.h"
-#include "matrix/tiles.h"
+#include "engine/store.h"
+#include "engine/tile_text.h"
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"
@@ -318,19 +319,12 @@ void PrintMatrixTiles(int32_t n) {
     for (int32_t c = 1; c <= n && ProtocolToPrinter(); c += 10) {
       ReserveLines(1);
       ProtocolWriteLn();
-      DrawMatrixTile(n, {r, c}, kTargetPrinter);
+      PrintMatrixTile(n, {r, c});
     }
   }
 }
 
 }  // namespace
-
-void BuildInitialMatrix() {
-  gProtocol.continueRun = true;
-  if (ConfirmMatrixFunction("Erstellen der Matrix")) RunInitialMatrixBuild();
-  gShell.lastKey = ' ';
-  ShowMatrixMenu();
-}
 
 bool RunInitialMatrixBuild() {
   gProtocol.continueRun = true;

@@ -1,8 +1,8 @@
 // The syllogistic rules: from (j, k) and (k, l) to (j, l), one rule over all
 // triples before the next.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
-#include "analysis/sweep.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
+#include "engine/sweep.h"
 
 void DeriveSyllogistic(const SyllogisticRule& rule, int32_t j, int32_t k, int32_t l) {
   EnterDerivation(j, l, rule.p3, Because(rule.label, ChainWord(k, rule.p1, rule.p2)));

@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/engine.h"
 #include "app/app.h"
+#include "engine/analysis.h"
+#include "engine/rules.h"
 #include "files/term_files.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
@@ -155,7 +155,7 @@ TEST_F(GoldenProtocolsTest, EveryProtocolIsTheKeptOne) {
   const char* out = std::getenv("KORVANTE_GOLDEN_OUT");
   std::map<std::string, std::string> kept;
   if (!out) {
-    std::ifstream in(std::string(KORVANTE_SOURCE_DIR) + "/tests/analysis/golden_protocols.txt");
+    std::ifstream in(std::string(KORVANTE_SOURCE_DIR) + "/tests/engine/golden_protocols.txt");
     ASSERT_TRUE(in.good());
     for (std::string line; std::getline(in, line);)
       if (!line.empty() && line[0] != '#') kept[line.substr(0, line.find(' '))] = line;

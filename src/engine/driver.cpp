@@ -1,11 +1,11 @@
 // The analysis driver: preset, rule list, the initial phase, the passes
 // until nothing changes, the contradiction test; and the run state that the
 // rule groups share.
-#include "analysis/analysis.h"
-#include "analysis/engine.h"
-#include "analysis/layout.h"
-#include "analysis/rule_table.h"
-#include "analysis/sweep.h"
+#include "engine/analysis.h"
+#include "engine/layout.h"
+#include "engine/rule_table.h"
+#include "engine/rules.h"
+#include "engine/sweep.h"
 #include "model/judgement.h"
 #include "model/term_index.h"
 #include "platform/cp437.h"

@@ -1,8 +1,8 @@
 // Contentless and contradictory terms: their detection on a pair of terms,
 // and the consequences for every term and for the components of a compound.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
-#include "analysis/sweep.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
+#include "engine/sweep.h"
 #include "model/judgement.h"
 
 static void WriteDetectionBlock(const EmptinessDetectionRule& rule, int32_t a, int32_t b, int e) {

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "analysis/analysis.h"
-#include "analysis/rule_table.h"
 #include "app/app.h"
+#include "engine/analysis.h"
+#include "engine/rule_table.h"
+#include "engine/store.h"
 #include "entry/entry.h"
 #include "files/term_files.h"
+#include "matrix/matrix_fixture.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
-#include "matrix_fixture.h"
 #include "model/settings.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
@@ -128,7 +128,7 @@ class ConclusionLogGoldenTest : public ProgramTest {
 
 TEST_F(ConclusionLogGoldenTest, SavedListsAreThoseOfTheCopiedNames) {
   const std::string golden =
-      std::string(KORVANTE_SOURCE_DIR) + "/tests/matrix/data/conclusion_lists.txt";
+      std::string(KORVANTE_SOURCE_DIR) + "/tests/engine/data/conclusion_lists.txt";
   std::vector<std::string> lines;
   for (unsigned seed = 1; seed <= 44; ++seed)
     for (char preset : {'N', 'S', 'M', 'J'}) lines.push_back(Case(seed, preset));

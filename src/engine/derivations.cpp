@@ -1,11 +1,11 @@
 // Derivation records: the rule labels, the events beside the conclusion
 // log, and the trees built from both on request.
-#include "matrix/derivations.h"
+#include "engine/derivations.h"
 
 #include <cstring>
 
-#include "matrix/conclusion_log.h"
-#include "matrix/store.h"
+#include "engine/conclusion_log.h"
+#include "engine/store.h"
 #include "model/lists.h"
 #include "platform/heap.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "matrix/matrix_menu.h"
-#include "matrix/store.h"
+#include "engine/build.h"
+#include "engine/store.h"
 #include "model/lists.h"
 #include "platform/headless.h"
 #include "platform/heap.h"

@@ -1,8 +1,8 @@
 // The cut rule and its inversions on a VEL and an ET term that share a
 // component; all three records are applied to one configuration before the
 // next configuration is looked at.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
 
 // v holds the roles 1 Y, 2 X, 3 the ET term, 4 the VEL term.
 static void ApplyCutRecords(const int32_t* v) {

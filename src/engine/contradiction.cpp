@@ -1,8 +1,8 @@
 // The contradiction test: every cell on and above the diagonal that holds
 // a universal judgement together with the particular one denying it.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
-#include "analysis/sweep.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
+#include "engine/sweep.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
 

@@ -1,7 +1,7 @@
 // Derivation trees: every fact the build and the analysis establish has one
 // whose leaves are what the build entered, and every step is an instance of
 // its rule as the rule table states it, on grounds established before it.
-#include "matrix/derivations.h"
+#include "engine/derivations.h"
 
 #include <cstring>
 #include <string>

@@ -1,7 +1,7 @@
 // Total identities: a pair with relations 2 and 4 is reported, and the two
 // terms share their kinds (with components) and statuses.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
 
 static void WriteIdentityBlock(int32_t a, int32_t b) {
   ReserveProtocolLines(5);

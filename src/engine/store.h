@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "matrix/conclusion_log.h"
-#include "matrix/derivations.h"
+#include "engine/conclusion_log.h"
+#include "engine/derivations.h"
 #include "model/lists.h"
 
 struct MatrixState {

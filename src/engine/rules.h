@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/rule_table.h"
-#include "matrix/store.h"
+#include "engine/rule_table.h"
+#include "engine/store.h"
 #include "model/lists.h"
 #include "protocol/channel.h"
 

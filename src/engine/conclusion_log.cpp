@@ -1,10 +1,10 @@
 // The conclusion log: its blocks, their growth through the record
 // allocator, the generations of names, and the reading of a loaded list.
-#include "matrix/conclusion_log.h"
+#include "engine/conclusion_log.h"
 
 #include <cstring>
 
-#include "matrix/store.h"
+#include "engine/store.h"
 #include "model/lists.h"
 #include "platform/heap.h"
 

@@ -1,12 +1,12 @@
 // The rule table's constant definitions, its switches, their setters and
 // the presets.
-#include "analysis/rule_table.h"
+#include "engine/rule_table.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "analysis/analysis.h"
-#include "matrix/store.h"
+#include "engine/analysis.h"
+#include "engine/store.h"
 
 RuleSwitches gRules;
 

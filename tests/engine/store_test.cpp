@@ -1,5 +1,5 @@
 // Matrix store and consequence lists.
-#include "matrix/store.h"
+#include "engine/store.h"
 
 #include "model/judgement.h"
 #include "platform/heap.h"

@@ -1,14 +1,16 @@
 // Building the initial matrix: the protocol on file and printer, the cells,
 // the term-kind flags, ESC during the run and a shortage of memory.
+#include "engine/build.h"
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "matrix/conclusion_log.h"
+#include "engine/conclusion_log.h"
+#include "engine/store.h"
+#include "matrix/matrix_fixture.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
 #include "matrix/tiles.h"
-#include "matrix_fixture.h"
 #include "model/settings.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"

@@ -1,9 +1,9 @@
 // The individual and non-individual rules: individual extension, compound
 // status, mixed status and status implication in every pass; the exclusion
 // status rules after a quiet pass; and the notice of a new status.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
-#include "analysis/sweep.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
+#include "engine/sweep.h"
 
 static uint8_t* StatusFlag(int status) {
   switch (status) {

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string_view>
 
-#include "analysis/engine.h"
+#include "engine/rules.h"
 #include "model/settings.h"
 #include "protocol/channel.h"
 

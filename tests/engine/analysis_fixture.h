@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "analysis/analysis.h"
-#include "analysis/engine.h"
-#include "analysis/rule_table.h"
+#include "engine/analysis.h"
+#include "engine/rule_table.h"
+#include "engine/rules.h"
 #include "model/settings.h"
 #include "protocol/channel.h"
 #include "situation.h"

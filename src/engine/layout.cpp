@@ -1,6 +1,6 @@
 // Protocol layouts of the analysis: the pieces of a run and the blocks
 // built from them in the channel's buffer.
-#include "analysis/layout.h"
+#include "engine/layout.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // the protocol goes on in the window, the blocks after it carry no printer
 // control strings and have their colours. Without the collected names the
 // blocks write the same text.
-#include "analysis/layout.h"
+#include "engine/layout.h"
 
 #include <filesystem>
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "analysis_fixture.h"
 #include "app/app.h"
-#include "matrix/store.h"
+#include "engine/store.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 

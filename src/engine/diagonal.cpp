@@ -1,7 +1,7 @@
 // Particular judgements about a term put it on the diagonal as not empty.
-#include "analysis/engine.h"
-#include "analysis/layout.h"
-#include "analysis/sweep.h"
+#include "engine/layout.h"
+#include "engine/rules.h"
+#include "engine/sweep.h"
 #include "model/judgement.h"
 
 static void WriteDiagonalBlock(const DiagonalRule& rule, int32_t a, int32_t b) {

@@ -3,9 +3,9 @@
 // name once, and the build does the same without memory for its name table.
 #include <string>
 
+#include "engine/store.h"
+#include "matrix/matrix_fixture.h"
 #include "matrix/matrix_menu.h"
-#include "matrix/store.h"
-#include "matrix_fixture.h"
 #include "protocol/channel.h"
 
 namespace {
