@@ -18,6 +18,7 @@
 #include "bench_situations.h"
 #include "engine/analysis.h"
 #include "engine/build.h"
+#include "matrix/analysis_screen.h"
 #include "model/settings.h"
 #include "platform/headless.h"
 #include "protocol/channel.h"

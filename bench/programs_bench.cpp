@@ -30,6 +30,7 @@
 #include "bench_situations.h"
 #include "engine/analysis.h"
 #include "files/term_files.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "platform/crt.h"

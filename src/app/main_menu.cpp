@@ -11,6 +11,7 @@
 #include "entry/follows_screen.h"
 #include "files/config.h"
 #include "files/term_files.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/lists.h"
 #include "model/settings.h"

@@ -503,11 +503,11 @@ int Analyse(const Options& o) {
   gProtocol.sinkError = 0;
   gProtocol.target = kTargetFile;
   if (o.header && protocol) WriteProtocolHeader();
-  const bool built = RunInitialMatrixBuild();
-  if (gShell.shortagesShown) return Shortage(InputName(o.file));
-  if (built && gMatrix.absent == 0 && gModel.terms.count > 0) {
-    DeductiveAnalysis();
-    if (gShell.shortagesShown) return Shortage(InputName(o.file));
+  const BuildStatus built = RunInitialMatrixBuild();
+  if (built == BuildStatus::kNoMemory || gShell.shortagesShown) return Shortage(InputName(o.file));
+  if (built == BuildStatus::kValid && gMatrix.absent == 0 && gModel.terms.count > 0) {
+    if (RunDeductiveAnalysis() != RunStatus::kDone || gShell.shortagesShown)
+      return Shortage(InputName(o.file));
     report.analysed = true;
     report.contradictory = ContradictionsFound() > 0;
     if (o.matrix && protocol) WriteMatrixTiles();

@@ -3,7 +3,13 @@
 
 // Start-up: every rule and group switch off, no preset.
 void ResetAnalysis();
+// How a run of the engine ended; the caller shows what needs showing.
+enum class RunStatus {
+  kDone,      // ran to its end (or was stopped with ESC, which its protocol says)
+  kNoMatrix,  // no matrix built for the current terms
+  kNoMemory,  // not enough memory to start
+};
 // Runs the analysis as a protocol run on the current target.
-void DeductiveAnalysis();
+RunStatus RunDeductiveAnalysis();
 // The contradictions the last analysis reported ("Widerspruch ... in Feld").
 long ContradictionsFound();

@@ -16,7 +16,6 @@
 #include "platform/heap.h"
 #include "protocol/channel.h"
 #include "ui/screen.h"
-#include "ui/shell.h"
 
 namespace {
 
@@ -326,20 +325,18 @@ void PrintMatrixTiles(int32_t n) {
 
 }  // namespace
 
-bool RunInitialMatrixBuild() {
+BuildStatus RunInitialMatrixBuild() {
   gProtocol.continueRun = true;
-  ClrScr();
   FreeMatrix();
-  AllocateMatrix();
+  const bool allocated = AllocateMatrix();
   gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = 0;
   gMatrix.hasIndividual = gMatrix.hasNonIndividual = 0;
   gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 0;
-  if (gMatrix.absent == 1) {
-    // Not enough memory for the cells (already reported): nothing can be
-    // entered, so the run is not started and the matrix stays absent.
+  if (!allocated) {
+    // Nothing can be entered, so the run is not started and the matrix
+    // stays absent.
     gMatrix.valid = 0;
-    gShell.lastKey = ' ';
-    return false;
+    return BuildStatus::kNoMemory;
   }
   gMatrix.valid = 1;
   int32_t n = gModel.terms.count;
@@ -381,6 +378,5 @@ bool RunInitialMatrixBuild() {
   ProtocolRunEnd("Ende der Matrixerstellung !");
   EndConclusionEntries();
   FreeIndex();
-  gShell.lastKey = ' ';
-  return gMatrix.valid == 1;
+  return gMatrix.valid == 1 ? BuildStatus::kValid : BuildStatus::kInvalid;
 }

@@ -253,7 +253,7 @@ void AppendConclusionSlow(int32_t i, int32_t j, uint8_t relation, uint8_t added,
                           const uint32_t* words, int count) {
   ConclusionLog& c = gConclusions;
   if (!c.records) {
-    ShowConsequenceListMessage();
+    ReportListsShort();
     return;
   }
   if (c.count == 0) {
@@ -270,7 +270,7 @@ void AppendConclusionSlow(int32_t i, int32_t j, uint8_t relation, uint8_t added,
       !WordRoom(c, c.wordCount + count)) {
     // A first record that could not be written leaves the cleared one.
     if (c.count == 0) ClearHead(c);
-    ShowConsequenceListMessage();
+    ReportListsShort();
     return;
   }
   c.records[c.count] = {si, sj, relation, source, static_cast<uint8_t>(count), added};

@@ -78,7 +78,7 @@ void RecordDerivedFact(uint8_t type, int32_t x, int32_t y, uint8_t code, const P
   DerivationState& d = gDerivations;
   if (gConclusions.discard) return;
   if (!Grow(d.events, d.eventCount, d.eventCapacity, static_cast<int64_t>(d.eventCount) + 1)) {
-    ShowConsequenceListMessage();
+    ReportListsShort();
     return;
   }
   DerivationEvent& e = d.events[d.eventCount++];

@@ -11,8 +11,6 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
-#include "ui/screen.h"
-#include "ui/shell.h"
 
 AnalysisState gAnalysis = {};
 
@@ -231,23 +229,17 @@ long ContradictionsFound() {
   return gAnalysis.contradictions;
 }
 
-void DeductiveAnalysis() {
+RunStatus RunDeductiveAnalysis() {
   gAnalysis.contradictions = 0;
-  ClrScr();
   const int32_t n = gModel.terms.count;
   // The menu guards this; a matrix of another size must never be swept.
-  if (n < 1 || gMatrix.absent || !gMatrix.rows || gMatrix.dimension != n) {
-    MessageScreen(" Erst die Matrix erstellen lassen ! ");
-    gShell.lastKey = ' ';
-    return;
-  }
+  if (n < 1 || gMatrix.absent || !gMatrix.rows || gMatrix.dimension != n)
+    return RunStatus::kNoMatrix;
   if (!gRules.manualChoice) ApplyPresetByLetter(gSettings.analysisType);
   FinishRun();  // what a run stopped from outside (a test script) left behind
   if (!PrepareRun()) {
     FinishRun();
-    ShowOutOfMemory();
-    gShell.lastKey = ' ';
-    return;
+    return RunStatus::kNoMemory;
   }
   if (!gAnalysis.syllogisticSweep) gAnalysis.syllogisticSweep = SweepSyllogisticRule;
   if (!gAnalysis.extensionSweep) gAnalysis.extensionSweep = SweepExtensionRule;
@@ -277,4 +269,5 @@ void DeductiveAnalysis() {
   FlushProtocolText();
   ProtocolRunEnd("Ende der Analyse !");
   FinishRun();
+  return RunStatus::kDone;
 }

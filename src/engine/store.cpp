@@ -9,8 +9,6 @@
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "ui/screen.h"
-#include "ui/shell.h"
 
 MatrixState gMatrix;
 
@@ -109,7 +107,7 @@ void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value) {
   SyncBits(k);
 }
 
-void AllocateMatrix() {
+bool AllocateMatrix() {
   int32_t n = gModel.terms.count;
   if (n < 1) n = 1;
   int64_t count = static_cast<int64_t>(n) * n;
@@ -123,9 +121,8 @@ void AllocateMatrix() {
                      : nullptr;
   if (!cells || !rows) {
     FreeRecord(cells);
-    ShowOutOfMemory();
     gMatrix.absent = 1;
-    return;
+    return false;
   }
   // The head cell is part of the block from now on.
   cells[0] = gMatrix.cells ? gMatrix.cells[0] : 0;
@@ -142,6 +139,7 @@ void AllocateMatrix() {
   gMatrix.words = words;
   if (cells[0]) SyncBits(1);
   gMatrix.absent = 0;
+  return true;
 }
 
 void FreeMatrix() {
@@ -200,30 +198,20 @@ void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n,
   AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }
 
-// Shown once per protocol run (the lists stay short for the rest of it,
-// and every further append would ask again); ESC at it ends the run, as at
-// every other key poll of a run. Outside a run it is shown every time.
-void ShowConsequenceListMessage() {
+EngineHooks gEngineHooks;
+
+// Told once per protocol run (the lists stay short for the rest of it, and
+// every further append would tell again); a stop there ends the run, as ESC
+// at every other key poll of a run. Outside a run it is told every time.
+void ReportListsShort() {
   if (gProtocol.inRun) {
     if (gMatrix.listsShortInRun == gProtocol.runs) return;
     gMatrix.listsShortInRun = gProtocol.runs;
   }
-  ++gShell.shortagesShown;
-  ClrScr();
-  InverseColours();
-  WriteLn("Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr"_cp437);
-  WriteLn("zur Verfügung steht!"_cp437);
-  NormalColours();
-  WriteLn();
-  Write("<");
-  WriteInverse("ENTER");
-  WriteLn(">");
-  WriteLn();
-  if (WaitForAnyKey() == key::Esc && gProtocol.inRun) {
+  if (gEngineHooks.listsShort && gEngineHooks.listsShort() && gProtocol.inRun) {
     gProtocol.continueRun = false;
     gProtocol.singleStep = false;
   }
-  ClrScr();
 }
 
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {
@@ -238,7 +226,7 @@ void AppendResultTerm(std::string_view name) {
 void AppendNewResultTerm(std::string_view name) {
   TermNode* node = AppendEntry(gModel.results);
   if (!node) {
-    ShowConsequenceListMessage();
+    ReportListsShort();
     return;
   }
   node->name.Set(name);

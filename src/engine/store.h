@@ -70,8 +70,9 @@ inline const int32_t* RowSpan(uint8_t form, int32_t i) {
   return gMatrix.spans + 2 * (static_cast<int64_t>(FormIndex(form)) * gMatrix.dimension + (i - 1));
 }
 
-// Extends the head cell to N x N cells for the current term count.
-void AllocateMatrix();
+// Extends the head cell to N x N cells for the current term count; false
+// (the matrix absent) without the memory for them.
+bool AllocateMatrix();
 void FreeMatrix();
 
 // Where an entry of the build comes from, for its conclusion record.
@@ -136,9 +137,17 @@ __attribute__((always_inline)) inline void EnterRelationInBlock(int32_t i, int32
   m |= converse;
   AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }
-// "Die Konsequenzenlisten werden unvollständig sein, ...": once per
-// protocol run, every time outside one.
-void ShowConsequenceListMessage();
+// What the engine tells the layers above while it runs; each hook is
+// installed by the layer that owns it, and without one the engine goes on.
+struct EngineHooks {
+  // The consequence lists ran out of memory and will be incomplete; true:
+  // stop the run.
+  bool (*listsShort)();
+};
+extern EngineHooks gEngineHooks;
+// The consequence lists are short of memory: once per protocol run, every
+// time outside one.
+void ReportListsShort();
 void AppendResultTerm(std::string_view name);
 // For a name the caller knows is not in the result term list yet.
 void AppendNewResultTerm(std::string_view name);

@@ -21,6 +21,7 @@ void ResetMatrix() {
   gMatrix.valid = 0;
   gMatrixEdit = MatrixEditState{};
   InstallMatrixViewHook();
+  gEngineHooks.listsShort = ShowListsShortMessage;
 }
 
 namespace {
@@ -81,7 +82,10 @@ bool ConfirmMatrixFunction(std::string_view action) {
 
 void BuildInitialMatrix() {
   gProtocol.continueRun = true;
-  if (ConfirmMatrixFunction("Erstellen der Matrix")) RunInitialMatrixBuild();
+  if (ConfirmMatrixFunction("Erstellen der Matrix")) {
+    ClrScr();
+    if (RunInitialMatrixBuild() == BuildStatus::kNoMemory) ShowOutOfMemory();
+  }
   gShell.lastKey = ' ';
   ShowMatrixMenu();
 }

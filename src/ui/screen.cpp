@@ -107,6 +107,23 @@ void MessageScreen(std::string_view text) {
   WaitForAnyKey();
 }
 
+bool ShowListsShortMessage() {
+  ++gShell.shortagesShown;
+  ClrScr();
+  InverseColours();
+  WriteLn("Die Konsequenzenlisten werden unvollständig sein, da kein Speicherplatz mehr"_cp437);
+  WriteLn("zur Verfügung steht!"_cp437);
+  NormalColours();
+  WriteLn();
+  Write("<");
+  WriteInverse("ENTER");
+  WriteLn(">");
+  WriteLn();
+  const bool stop = WaitForAnyKey() == key::Esc;
+  ClrScr();
+  return stop;
+}
+
 void ShowOutOfMemory() {
   ++gShell.shortagesShown;
   MessageScreen("Nicht genug Speicherplatz !");

@@ -20,3 +20,6 @@ void ResetUi(bool unattended = false);
 
 // "Nicht genug Speicherplatz !" as a message screen; the last key becomes a blank.
 void ShowOutOfMemory();
+// "Die Konsequenzenlisten werden unvollständig sein, ...", until a key;
+// true for ESC.
+bool ShowListsShortMessage();

@@ -24,6 +24,7 @@
 #include "engine/store.h"
 #include "files/term_files.h"
 #include "logic/logic_fixture.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "protocol/channel.h"

@@ -9,6 +9,7 @@
 #include "engine/analysis.h"
 #include "engine/rule_table.h"
 #include "engine/rules.h"
+#include "matrix/analysis_screen.h"
 #include "model/settings.h"
 #include "protocol/channel.h"
 #include "situation.h"

@@ -445,19 +445,18 @@ TEST_F(BuildTest, BuildWithoutConfirmationIsTheMenusBuild) {
   ASSERT_EQ(std::remove("KORVANTE.PRO"), 0);
   ClrScr();
   bool valid = true;
-  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(); }));
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild() == BuildStatus::kValid; }));
   EXPECT_FALSE(valid);  // a bad component
   EXPECT_EQ(gMatrix.valid, 0);
   EXPECT_EQ(kHeader + ReadBytes("KORVANTE.PRO"), confirmed);
   EXPECT_EQ(At(1, 2), cell);
   EXPECT_EQ(ConclusionCount(), conclusions);
   EXPECT_NE(RowText(1), "Matrix erstellen / löschen / ändern / sehen");
-  EXPECT_EQ(gShell.lastKey, ' ');
 
   ClearTermSituation();
   AddTerms({"A", "B", "C"});
   AddPremise(4, "B", "C");
-  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(); }));
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild() == BuildStatus::kValid; }));
   EXPECT_TRUE(valid);
   EXPECT_EQ(At(2, 3), 4);
 }

@@ -16,6 +16,7 @@
 #include "engine/store.h"
 #include "entry/entry.h"
 #include "files/term_files.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_fixture.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"

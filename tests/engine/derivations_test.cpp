@@ -9,6 +9,7 @@
 #include "analysis_fixture.h"
 #include "app/app.h"
 #include "files/term_files.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/judgement.h"
 #include "support/derivation_checks.h"

@@ -1,6 +1,7 @@
 // The analysis driver: heading, rule list, unconditional headings, ESC,
 // the contradiction test and a repeated analysis, as whole protocols.
 #include "analysis_fixture.h"
+#include "matrix/analysis_screen.h"
 #include "model/term_index.h"
 #include "platform/crt.h"
 #include "platform/heap.h"

@@ -22,6 +22,7 @@
 #include "engine/analysis.h"
 #include "engine/rules.h"
 #include "files/term_files.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "platform/crt.h"

@@ -11,6 +11,7 @@
 #include "analysis_fixture.h"
 #include "app/app.h"
 #include "engine/store.h"
+#include "matrix/analysis_screen.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 

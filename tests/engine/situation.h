@@ -93,7 +93,8 @@ inline bool Build() {
     HeadlessWaitForBlockingRead();
     HeadlessKeys(" ");
   }
-  return RunInitialMatrixBuild();
+  ClrScr();  // as the matrix menu does before its build
+  return RunInitialMatrixBuild() == BuildStatus::kValid;
 }
 
 }  // namespace situation

@@ -103,16 +103,15 @@ TEST_F(StoreTest, FailedConclusionAppendLeavesTheCount) {
 
 TEST_F(StoreTest, AllocateMatrixForOneTermAndOnShortage) {
   Terms({"A"});
-  AllocateMatrix();
+  EXPECT_TRUE(AllocateMatrix());
   EXPECT_EQ(gMatrix.absent, 0);
   EXPECT_EQ(gMatrix.cellCount, 1);
   FreeMatrix();
   EXPECT_EQ(gMatrix.absent, 1);
   Terms({"B", "C"});
   gHeap.failAt = gHeap.allocations + 1;
-  Keys(" ");
-  EXPECT_TRUE(Run([] { AllocateMatrix(); }));
-  EXPECT_EQ(RowText(1), "Nicht genug Speicherplatz !");
+  // The shortage is the caller's to show (the matrix menu's build does).
+  EXPECT_FALSE(AllocateMatrix());
   EXPECT_EQ(gMatrix.absent, 1);
   EXPECT_EQ(gMatrix.cellCount, 1);
   EXPECT_EQ(CellValue(2, 2, 3), 0);

@@ -5,6 +5,7 @@
 
 #include "analysis_fixture.h"
 #include "app/app.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "support/conclusions.h"
 

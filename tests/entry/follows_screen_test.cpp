@@ -21,6 +21,7 @@
 #include "files/term_files.h"
 #include "help/help.h"
 #include "logic/decision.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/judgement.h"
 #include "protocol/channel.h"

@@ -16,6 +16,7 @@
 #include "app/app.h"
 #include "engine/analysis.h"
 #include "engine/store.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/lists.h"
 #include "model/settings.h"

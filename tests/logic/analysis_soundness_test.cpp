@@ -8,6 +8,7 @@
 #include "engine/rule_table.h"
 #include "engine/store.h"
 #include "logic_fixture.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "protocol/channel.h"

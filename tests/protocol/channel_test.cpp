@@ -11,6 +11,7 @@
 
 #include "engine/analysis.h"
 #include "engine/situation.h"
+#include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "platform/clock.h"
