@@ -56,7 +56,7 @@ void RunCase(const char* name, int n, bool mixed) {
   else
     bench::Chain(n);
   auto start = Clock::now();
-  RunInitialMatrixBuild();
+  RunInitialMatrixBuild(ChannelSink());
   double build = Seconds(start);
   start = Clock::now();
   DeductiveAnalysis();

@@ -328,6 +328,7 @@ void WriteMatrixTiles() {
   for (int32_t r = 1; r <= n; r += 10)
     for (int32_t c = 1; c <= n; c += 10) {
       ProtocolWriteLn();
+      ClrScr();
       PrintMatrixTile(n, {r, c});
     }
   ProtocolClose();
@@ -503,10 +504,10 @@ int Analyse(const Options& o) {
   gProtocol.sinkError = 0;
   gProtocol.target = kTargetFile;
   if (o.header && protocol) WriteProtocolHeader();
-  const BuildStatus built = RunInitialMatrixBuild();
+  const BuildStatus built = RunInitialMatrixBuild(ChannelSink());
   if (built == BuildStatus::kNoMemory || gShell.shortagesShown) return Shortage(InputName(o.file));
   if (built == BuildStatus::kValid && gMatrix.absent == 0 && gModel.terms.count > 0) {
-    if (RunDeductiveAnalysis() != RunStatus::kDone || gShell.shortagesShown)
+    if (RunDeductiveAnalysis(ChannelSink()) != RunStatus::kDone || gShell.shortagesShown)
       return Shortage(InputName(o.file));
     report.analysed = true;
     report.contradictory = ContradictionsFound() > 0;

@@ -1,6 +1,8 @@
 // The deductive analysis and its rule table (entry points used elsewhere).
 #pragma once
 
+#include "engine/sink.h"
+
 // Start-up: every rule and group switch off, no preset.
 void ResetAnalysis();
 // How a run of the engine ended; the caller shows what needs showing.
@@ -9,7 +11,7 @@ enum class RunStatus {
   kNoMatrix,  // no matrix built for the current terms
   kNoMemory,  // not enough memory to start
 };
-// Runs the analysis as a protocol run on the current target.
-RunStatus RunDeductiveAnalysis();
+// Runs the analysis as a protocol run into the sink.
+RunStatus RunDeductiveAnalysis(ProtocolSink& sink);
 // The contradictions the last analysis reported ("Widerspruch ... in Feld").
 long ContradictionsFound();

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "engine/sink.h"
 #include "engine/store.h"
 #include "engine/tile_text.h"
 #include "model/judgement.h"
@@ -12,10 +13,7 @@
 #include "model/settings.h"
 #include "model/term_index.h"
 #include "platform/cp437.h"
-#include "platform/crt.h"
 #include "platform/heap.h"
-#include "protocol/channel.h"
-#include "ui/screen.h"
 
 namespace {
 
@@ -86,10 +84,8 @@ void Margin() {
   WriteMargin(gSettings.leftMargin);
 }
 
-// The beep goes to the screen whatever the target; the pause lets it be noticed.
 void ReportBadName() {
-  WriteByte(7);
-  Delay(500);
+  SoundProtocolAlarm();
   gMatrix.valid = 0;
 }
 
@@ -106,11 +102,11 @@ void SectionHeading(std::string_view text) {
 // The label of a rule in blue and underlined, then its text in cyan.
 void RuleHeading(std::string_view label, std::string_view text) {
   Margin();
-  BlueText();
+  SetColour(TextColour::kBlue);
   ProtocolWrite(Ctl(kUnderlineOn));
   ProtocolWrite(label);
   ProtocolWrite(Ctl(kUnderlineOff));
-  CyanText();
+  SetColour(TextColour::kNormal);
   ProtocolWriteLn(text);
   ProtocolWriteLn();
 }
@@ -134,12 +130,12 @@ void WriteTermList(int32_t n) {
     ProtocolWriteInt(i, 3);
     ProtocolWrite(". Begriff: ");
     if (!t->name.empty()) {
-      WhiteText();
+      SetColour(TextColour::kBright);
       ProtocolWrite(Ctl(kBoldOn));
       ProtocolWrite(t->name.view());
       ProtocolWrite(Ctl(kBoldOff));
       ProtocolWriteLn();
-      CyanText();
+      SetColour(TextColour::kNormal);
     } else {
       ProtocolWriteLn("Begriffsbezeichnung nicht korrekt eingegeben !");
       ReportBadName();
@@ -157,13 +153,13 @@ void EnterDiagonal(int32_t n) {
   LineBlock block = ReserveBlock(2 * n + 2);
   ReserveInBlock(block, 2);
   RuleHeading("Nach Regel 1.0:", " Eintragen der Diagonalprämissen:"_cp437);
-  for (int32_t i = 1; i <= n && gProtocol.continueRun; ++i) {
+  for (int32_t i = 1; i <= n && ProtocolGoesOn(); ++i) {
     ReserveInBlock(block, 2);
     Margin();
     ProtocolWrite(Ctl(kBoldOn));
-    WhiteText();
+    SetColour(TextColour::kBright);
     Enter(i, i, 4, n, From(kSourceDiagonalPremise));
-    CyanText();
+    SetColour(TextColour::kNormal);
     ProtocolWrite(Ctl(kBoldOff));
     ProtocolWriteLn();
     PollProtocolKeys(n);
@@ -177,7 +173,7 @@ void EnterComposites(int32_t n, int kind) {
   SectionHeading(vel ? "Eintragen der VEL - Begriffe:" : "Eintragen der ET - Begriffe:");
   uint8_t form = vel ? 2 : 4;
   const TermNode* t = gModel.terms.first;
-  for (int32_t i = 1; i <= n && t && gProtocol.continueRun; ++i, t = t->next) {
+  for (int32_t i = 1; i <= n && t && ProtocolGoesOn(); ++i, t = t->next) {
     if (t->kind[kind] != 1) continue;
     if (vel)
       gMatrix.hasVel = 1;
@@ -199,12 +195,12 @@ void EnterComposites(int32_t n, int kind) {
       ProtocolWrite(Ctl(kBoldOn));
       ProtocolWriteLn();
       Margin();
-      WhiteText();
+      SetColour(TextColour::kBright);
       const Provenance definition = From(vel ? kSourceVelDefinition : kSourceEtDefinition);
       Enter(i, a, form, n, definition);
       Margin();
       Enter(i, b, form, n, definition);
-      CyanText();
+      SetColour(TextColour::kNormal);
     } else {
       ProtocolWriteLn();
       Margin();
@@ -226,7 +222,7 @@ void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view labe
   ProtocolWriteLn();
   RuleHeading(label, heading);
   const TermNode* t = gModel.terms.first;
-  for (int32_t i = 1; i <= n && t && gProtocol.continueRun; ++i, t = t->next) {
+  for (int32_t i = 1; i <= n && t && ProtocolGoesOn(); ++i, t = t->next) {
     if (t->status[status] != 1) continue;
     if (status == 1)
       gMatrix.hasIndividual = 1;
@@ -240,9 +236,9 @@ void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view labe
     ProtocolWrite(Ctl(kBoldOn));
     ProtocolWriteLn();
     Margin();
-    WhiteText();
+    SetColour(TextColour::kBright);
     Enter(i, i, form, n, From(status == 1 ? kSourceIndividual : kSourceNegatIndividual));
-    CyanText();
+    SetColour(TextColour::kNormal);
     ProtocolWrite(Ctl(kBoldOff));
     ProtocolWriteLn();
     PollProtocolKeys(n);
@@ -253,7 +249,7 @@ void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view labe
 void ListStatus(int32_t n, int status, std::string_view heading, std::string_view lineText) {
   SectionHeading(heading);
   const TermNode* t = gModel.terms.first;
-  for (int32_t i = 1; i <= n && t && gProtocol.continueRun; ++i, t = t->next) {
+  for (int32_t i = 1; i <= n && t && ProtocolGoesOn(); ++i, t = t->next) {
     if (t->status[status] != 1) continue;
     if (status == 2)
       gMatrix.hasNonIndividual = 1;
@@ -272,7 +268,7 @@ void ListStatus(int32_t n, int status, std::string_view heading, std::string_vie
 void EnterPremises(int32_t n) {
   SectionHeading("Eintragen der Prämissen:"_cp437);
   const JudgementNode* p = gModel.premises.first;
-  for (int32_t k = 1; k <= gModel.premises.count && p && gProtocol.continueRun; ++k, p = p->next) {
+  for (int32_t k = 1; k <= gModel.premises.count && p && ProtocolGoesOn(); ++k, p = p->next) {
     if (p->relation == 0) continue;
     int32_t s = TermPosition(p->subject.view());
     int32_t o = TermPosition(p->predicate.view());
@@ -292,10 +288,10 @@ void EnterPremises(int32_t n) {
       ReserveLines(2);
       ProtocolWrite(Ctl(kBoldOn));
       Margin();
-      WhiteText();
+      SetColour(TextColour::kBright);
       const Provenance premise = {kSourcePremise, 2, {kPremiseWord, static_cast<uint32_t>(k)}};
       Enter(s, o, p->relation, n, premise);
-      CyanText();
+      SetColour(TextColour::kNormal);
       ProtocolWrite(Ctl(kBoldOff));
       ProtocolWriteLn();
     }
@@ -314,10 +310,11 @@ void PrintMatrixTiles(int32_t n) {
   ProtocolWriteLn();
   // A printer that fails among the tiles was reported once and the run went
   // on on the screen: the remaining tiles must not open it again.
-  for (int32_t r = 1; r <= n && ProtocolToPrinter(); r += 10) {
-    for (int32_t c = 1; c <= n && ProtocolToPrinter(); c += 10) {
+  for (int32_t r = 1; r <= n && SinkToPrinter(); r += 10) {
+    for (int32_t c = 1; c <= n && SinkToPrinter(); c += 10) {
       ReserveLines(1);
       ProtocolWriteLn();
+      ClearProtocolScreen();
       PrintMatrixTile(n, {r, c});
     }
   }
@@ -325,8 +322,8 @@ void PrintMatrixTiles(int32_t n) {
 
 }  // namespace
 
-BuildStatus RunInitialMatrixBuild() {
-  gProtocol.continueRun = true;
+BuildStatus RunInitialMatrixBuild(ProtocolSink& sink) {
+  const SinkScope scope(sink);
   FreeMatrix();
   const bool allocated = AllocateMatrix();
   gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = 0;
@@ -343,38 +340,38 @@ BuildStatus RunInitialMatrixBuild() {
   MakeIndex(n);
   BeginConclusionEntries();
   ProtocolRunBegin();
-  if (gProtocol.target == kTargetFile) {
+  if (SinkTarget() == kTargetFile) {
     Margin();
     ProtocolWriteLn("Erstellen der Anfangsmatrix:");
     ProtocolWriteLn();
   }
-  if (gProtocol.continueRun) WriteTermList(n);
-  if (gProtocol.continueRun) EnterDiagonal(n);
-  if (gProtocol.continueRun) EnterComposites(n, kVel);
-  if (gProtocol.continueRun) EnterComposites(n, kEt);
-  if (gProtocol.continueRun) {
+  if (ProtocolGoesOn()) WriteTermList(n);
+  if (ProtocolGoesOn()) EnterDiagonal(n);
+  if (ProtocolGoesOn()) EnterComposites(n, kVel);
+  if (ProtocolGoesOn()) EnterComposites(n, kEt);
+  if (ProtocolGoesOn()) {
     EnterIndividuals(
         n, 1, 16, "Nach Regel 6.1a:", " Eintragen der Individualbegriffe:", "Individualbegriff: ");
   }
-  if (gProtocol.continueRun) {
+  if (ProtocolGoesOn()) {
     ListStatus(n, 2, "Eintragen der Nicht-Individualbegriffe:", "Nicht-Individualbegriff: ");
   }
-  if (gProtocol.continueRun) {
+  if (ProtocolGoesOn()) {
     EnterIndividuals(n, 3, 128, "Nach Regel 6.1b:", " Eintragen der Negat-Individualbegriffe:",
                      "Negat-Individualbegriff: ");
   }
-  if (gProtocol.continueRun) {
+  if (ProtocolGoesOn()) {
     ListStatus(n, 4,
                "Eintragen der Nicht-Negat-Individualbegriffe:", "Nicht-Negat-Individualbegriff: ");
   }
-  if (gProtocol.continueRun) EnterPremises(n);
+  if (ProtocolGoesOn()) EnterPremises(n);
   gModel.terms.current = gModel.terms.first;
   gModel.terms.position = 1;
   gModel.premises.current = gModel.premises.first;
   gModel.premises.position = 1;
-  if (!gProtocol.continueRun) gMatrix.valid = 0;
+  if (!ProtocolGoesOn()) gMatrix.valid = 0;
   if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = 1;
-  if (gProtocol.target == kTargetPrinter) PrintMatrixTiles(n);
+  if (SinkTarget() == kTargetPrinter) PrintMatrixTiles(n);
   ProtocolRunEnd("Ende der Matrixerstellung !");
   EndConclusionEntries();
   FreeIndex();

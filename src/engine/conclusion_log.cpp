@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "engine/sink.h"
 #include "engine/store.h"
 #include "model/lists.h"
 #include "platform/heap.h"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/conclusion_log.h"
+#include "engine/sink.h"
 #include "engine/store.h"
 #include "model/lists.h"
 #include "platform/heap.h"

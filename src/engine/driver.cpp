@@ -9,7 +9,6 @@
 #include "model/judgement.h"
 #include "model/term_index.h"
 #include "platform/cp437.h"
-#include "platform/crt.h"
 #include "platform/heap.h"
 
 AnalysisState gAnalysis = {};
@@ -229,7 +228,8 @@ long ContradictionsFound() {
   return gAnalysis.contradictions;
 }
 
-RunStatus RunDeductiveAnalysis() {
+RunStatus RunDeductiveAnalysis(ProtocolSink& sink) {
+  const SinkScope scope(sink);
   gAnalysis.contradictions = 0;
   const int32_t n = gModel.terms.count;
   // The menu guards this; a matrix of another size must never be swept.

@@ -7,10 +7,9 @@
 #include <new>
 #include <string>
 
+#include "engine/sink.h"
 #include "model/judgement.h"
 #include "platform/cp437.h"
-#include "protocol/channel.h"
-#include "ui/screen.h"
 
 LayoutState gLayout;
 
@@ -115,11 +114,11 @@ void EndBlock(Block& b) {
   ProtocolCommit(b.d);
 }
 
-inline void BlockColour(Block& b, void (*colour)()) {
-  if (!gProtocolText.screen) return;
+inline void BlockColour(Block& b, TextColour colour) {
+  if (!SinkText().screen) return;
   ProtocolCommit(b.d);
-  SwitchScreenColour(colour);
-  b.d = gProtocolText.data + gProtocolText.size;
+  SwitchColour(colour);
+  b.d = SinkText().data + SinkText().size;
 }
 
 // A text of any length in the middle of a block: the block so far is
@@ -200,7 +199,7 @@ void PrepareRuleLabel(const char* label) {
 }  // namespace
 
 void PrepareControlPieces() {
-  gLayout.strings = gProtocolText.strings;
+  gLayout.strings = SinkText().strings;
   for (int i = kBoldOn; i <= kCondensedOff; ++i) {
     ClearPiece(gLayout.control[i]);
     AddToPiece(gLayout.control[i], Ctl(static_cast<ControlString>(i)));
@@ -282,17 +281,14 @@ void FlushProtocolText() {
   ProtocolHandOn();
 }
 
-void SwitchScreenColour(void (*colour)()) {
-  ProtocolColour(colour);
-}
 void PutBright() {
-  if (gProtocolText.screen) SwitchScreenColour(WhiteText);
+  if (SinkText().screen) SwitchColour(TextColour::kBright);
 }
 void PutBlue() {
-  if (gProtocolText.screen) SwitchScreenColour(BlueText);
+  if (SinkText().screen) SwitchColour(TextColour::kBlue);
 }
 void PutNormal() {
-  if (gProtocolText.screen) SwitchScreenColour(CyanText);
+  if (SinkText().screen) SwitchColour(TextColour::kNormal);
 }
 
 void PutStatusClause(int32_t x, int status) {
@@ -303,15 +299,15 @@ void PutStatusClause(int32_t x, int status) {
 }
 
 void WritePassRuleLine(const char* label, bool blue) {
-  if (label != gLayout.label || gLayout.strings != gProtocolText.strings) PrepareRuleLabel(label);
+  if (label != gLayout.label || gLayout.strings != SinkText().strings) PrepareRuleLabel(label);
   Block b;
   if (!BeginBlock(b,
                   PieceBound(gLayout.ruleHead) + PieceBound(gLayout.ruleLabel) + 2 * kLayoutStep))
     return;
   b.d = CopyPiece(b.d, gLayout.ruleHead);
-  if (blue) BlockColour(b, BlueText);
+  if (blue) BlockColour(b, TextColour::kBlue);
   b.d = CopyPiece(b.d, gLayout.ruleLabel);
-  BlockColour(b, CyanText);
+  BlockColour(b, TextColour::kNormal);
   std::memcpy(b.d, "\r\n\r\n", 4);
   b.d += 4;
   EndBlock(b);
@@ -350,25 +346,25 @@ void WritePassGrounds(const Ground* grounds, int count) {
 void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_t relation,
                     const Ground* grounds, int count) {
   ReserveProtocolLines(reserve);
-  if (label != gLayout.label || gLayout.strings != gProtocolText.strings) PrepareRuleLabel(label);
+  if (label != gLayout.label || gLayout.strings != SinkText().strings) PrepareRuleLabel(label);
   const size_t rest = GroundsBound(count);
   const size_t bound = PieceBound(gLayout.ruleHead) + PieceBound(gLayout.ruleLabel) +
                        PieceBound(gLayout.conclusionHead) + kSentenceBound +
                        PieceBound(gLayout.firstGround) + rest;
   Block b;
   if (!BeginBlock(b, bound)) return;
-  if (gProtocolText.screen) {
+  if (SinkText().screen) {
     b.d = CopyPiece(b.d, gLayout.ruleHead);
-    BlockColour(b, BlueText);
+    BlockColour(b, TextColour::kBlue);
     b.d = CopyPiece(b.d, gLayout.ruleLabel);
-    BlockColour(b, CyanText);
+    BlockColour(b, TextColour::kNormal);
     b.d = CopyPiece(b.d, gLayout.conclusionHead);
-    BlockColour(b, WhiteText);
+    BlockColour(b, TextColour::kBright);
   } else {
     b.d = CopyPiece(b.d, gLayout.ruleLine);
   }
   BlockSentence(b, x, y, relation, PieceBound(gLayout.firstGround) + rest);
-  BlockColour(b, CyanText);
+  BlockColour(b, TextColour::kNormal);
   b.d = CopyPiece(b.d, gLayout.firstGround);
   BlockGrounds(b, grounds, count);
   EndBlock(b);
@@ -377,16 +373,16 @@ void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_
 
 void WriteCheckRuleLine(const char* label) {
   if (gLayout.level != gAnalysis.level) PrepareIndentPiece();
-  if (label != gLayout.label || gLayout.strings != gProtocolText.strings) PrepareRuleLabel(label);
+  if (label != gLayout.label || gLayout.strings != SinkText().strings) PrepareRuleLabel(label);
   Block b;
   if (!BeginBlock(b, PieceBound(gLayout.indent) + PieceBound(gLayout.control[kUnderlineOn]) +
                          PieceBound(gLayout.ruleLabel) + 2 * kLayoutStep))
     return;
   b.d = CopyPiece(b.d, gLayout.indent);
-  BlockColour(b, BlueText);
+  BlockColour(b, TextColour::kBlue);
   b.d = CopyPiece(b.d, gLayout.control[kUnderlineOn]);
   b.d = CopyPiece(b.d, gLayout.ruleLabel);
-  BlockColour(b, CyanText);
+  BlockColour(b, TextColour::kNormal);
   std::memcpy(b.d, "\r\n\r\n", 4);
   b.d += 4;
   EndBlock(b);
@@ -447,9 +443,9 @@ void WriteStatusConsequenceBlock(const char* label, int32_t x, int32_t y, uint8_
   b.d = CopyPiece(b.d, gLayout.indent);
   b.d = CopyPiece(b.d, gLayout.control[kBoldOn]);
   b.d = CopyText(b.d, kBlanks6);
-  BlockColour(b, WhiteText);
+  BlockColour(b, TextColour::kBright);
   BlockSentence(b, x, y, relation, tail);
-  BlockColour(b, CyanText);
+  BlockColour(b, TextColour::kNormal);
   b.d = CopyPiece(b.d, gLayout.control[kBoldOff]);
   b.d = CopyText(b.d, kTwoLineEnds);
   b.d = CopyPiece(b.d, gLayout.indent);

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "engine/rules.h"
+#include "engine/sink.h"
 #include "model/settings.h"
-#include "protocol/channel.h"
 
 // Pieces are copied in whole steps: the channel's buffer has room behind
 // what is committed, and every piece is padded with zeros.
@@ -73,7 +73,7 @@ void EndProtocolText();
 void PrepareControlPieces();
 void PrepareIndentPiece();
 inline void CheckControlPieces() {
-  if (gLayout.strings != gProtocolText.strings) PrepareControlPieces();
+  if (gLayout.strings != SinkText().strings) PrepareControlPieces();
 }
 
 __attribute__((always_inline)) inline char* CopySteps(char* d, const char* s, size_t length) {
@@ -174,7 +174,6 @@ inline void PutIndent() {  // margin and level: the indentation of the check blo
 }
 // Colours of the protocol window (the text so far goes out in the colour
 // it was written in); nothing for the file and the printer.
-void SwitchScreenColour(void (*colour)());
 void PutBright();
 void PutBlue();
 void PutNormal();
@@ -183,7 +182,7 @@ void PutStatusClause(int32_t x, int status);
 
 void FlushProtocolText();
 inline void ReserveProtocolLines(int n) {
-  if (ProtocolToPrinter()) ReserveLines(n);
+  if (SinkToPrinter()) ReserveLines(n);
 }
 inline void PollRun() {
   PollProtocolKeys(gAnalysis.n);

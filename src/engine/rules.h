@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "engine/rule_table.h"
+#include "engine/sink.h"
 #include "engine/store.h"
 #include "model/lists.h"
-#include "protocol/channel.h"
 
 struct AnalysisState {
   int32_t n;              // term count of the run
@@ -34,7 +34,7 @@ struct AnalysisState {
 extern AnalysisState gAnalysis;
 
 inline bool Running() {
-  return gProtocol.continueRun;
+  return ProtocolGoesOn();
 }
 
 inline TermNode* ResultNode(int32_t t) {

@@ -3,12 +3,11 @@
 
 #include <cstring>
 
+#include "engine/sink.h"
 #include "model/judgement.h"
 #include "model/term_index.h"
 #include "platform/cp437.h"
-#include "platform/crt.h"
 #include "platform/heap.h"
-#include "protocol/channel.h"
 
 MatrixState gMatrix;
 
@@ -196,22 +195,6 @@ void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n,
   CellOr(i, j, n, relation);
   CellOr(j, i, n, ConverseOf(relation));
   AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
-}
-
-EngineHooks gEngineHooks;
-
-// Told once per protocol run (the lists stay short for the rest of it, and
-// every further append would tell again); a stop there ends the run, as ESC
-// at every other key poll of a run. Outside a run it is told every time.
-void ReportListsShort() {
-  if (gProtocol.inRun) {
-    if (gMatrix.listsShortInRun == gProtocol.runs) return;
-    gMatrix.listsShortInRun = gProtocol.runs;
-  }
-  if (gEngineHooks.listsShort && gEngineHooks.listsShort() && gProtocol.inRun) {
-    gProtocol.continueRun = false;
-    gProtocol.singleStep = false;
-  }
 }
 
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation) {

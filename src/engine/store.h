@@ -28,7 +28,6 @@ struct MatrixState {
   // Term-kind flags of the build.
   uint8_t hasVel, hasEt, hasVelAndEt;
   uint8_t hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
-  long listsShortInRun;  // the protocol run that showed the consequence-list message
 };
 extern MatrixState gMatrix;
 
@@ -137,17 +136,6 @@ __attribute__((always_inline)) inline void EnterRelationInBlock(int32_t i, int32
   m |= converse;
   AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }
-// What the engine tells the layers above while it runs; each hook is
-// installed by the layer that owns it, and without one the engine goes on.
-struct EngineHooks {
-  // The consequence lists ran out of memory and will be incomplete; true:
-  // stop the run.
-  bool (*listsShort)();
-};
-extern EngineHooks gEngineHooks;
-// The consequence lists are short of memory: once per protocol run, every
-// time outside one.
-void ReportListsShort();
 void AppendResultTerm(std::string_view name);
 // For a name the caller knows is not in the result term list yet.
 void AppendNewResultTerm(std::string_view name);

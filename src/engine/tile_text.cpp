@@ -5,11 +5,10 @@
 
 #include <algorithm>
 
+#include "engine/sink.h"
 #include "engine/store.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
-#include "platform/crt.h"
-#include "protocol/channel.h"
 
 namespace {
 
@@ -79,20 +78,10 @@ std::vector<std::string> MatrixTileLines(int32_t n, TileOrigin origin) {
 
 void PrintMatrixTile(int32_t n, TileOrigin origin) {
   if (gMatrix.absent == 1) return;  // the callers print only a matrix they have
-  ClrScr();
-  // A caller that has not opened the channel gets it opened on PRN for this
-  // tile only. (The command-line analyser prints its tiles into the open
-  // protocol file.)
-  bool opened = false;
-  if (!(gProtocol.channelOpen && gProtocol.channelDevice != kTargetScreen)) {
-    ProtocolOpen(kTargetPrinter);
-    opened = true;
-  }
   const int32_t rows = n - origin.firstRow + 1;
   ReserveLines(rows < 10 ? 2 * rows + 3 : 23);
   for (const std::string& line : MatrixTileLines(n, origin)) {
     WriteMargin(gSettings.leftMargin);
     ProtocolWriteLn(line);
   }
-  if (opened) ProtocolClose();
 }

@@ -12,6 +12,6 @@ struct TileOrigin {
 
 // The lines of the tile at origin of a matrix of n terms (code page 437).
 std::vector<std::string> MatrixTileLines(int32_t n, TileOrigin origin);
-// The tile through the protocol channel: into the device the caller opened
-// (not the screen), else on the printer for this tile alone.
+// The tile into the protocol sink, with the printer's margin and line
+// reservation; the caller has opened the printer (or the file).
 void PrintMatrixTile(int32_t n, TileOrigin origin);

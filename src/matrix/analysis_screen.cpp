@@ -4,12 +4,13 @@
 
 #include "engine/analysis.h"
 #include "platform/crt.h"
+#include "protocol/channel.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
 void DeductiveAnalysis() {
   ClrScr();
-  switch (RunDeductiveAnalysis()) {
+  switch (RunDeductiveAnalysis(ChannelSink())) {
     case RunStatus::kNoMatrix:
       MessageScreen(" Erst die Matrix erstellen lassen ! ");
       gShell.lastKey = ' ';

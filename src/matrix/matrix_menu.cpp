@@ -21,7 +21,7 @@ void ResetMatrix() {
   gMatrix.valid = 0;
   gMatrixEdit = MatrixEditState{};
   InstallMatrixViewHook();
-  gEngineHooks.listsShort = ShowListsShortMessage;
+  gProtocolHooks.listsShort = ShowListsShortMessage;
 }
 
 namespace {
@@ -84,7 +84,7 @@ void BuildInitialMatrix() {
   gProtocol.continueRun = true;
   if (ConfirmMatrixFunction("Erstellen der Matrix")) {
     ClrScr();
-    if (RunInitialMatrixBuild() == BuildStatus::kNoMemory) ShowOutOfMemory();
+    if (RunInitialMatrixBuild(ChannelSink()) == BuildStatus::kNoMemory) ShowOutOfMemory();
   }
   gShell.lastKey = ' ';
   ShowMatrixMenu();

@@ -72,6 +72,17 @@ void PrintField(int32_t i, int32_t j) {
   }
 }
 
+// A tile on the printer the print job opened, or on PRN for this tile alone
+// where the job's printer failed.
+static void PrintTile(int32_t n, TileOrigin origin) {
+  if (gMatrix.absent == 1) return;
+  ClrScr();
+  const bool opened = !(gProtocol.channelOpen && gProtocol.channelDevice != kTargetScreen);
+  if (opened) ProtocolOpen(kTargetPrinter);
+  PrintMatrixTile(n, origin);
+  if (opened) ProtocolClose();
+}
+
 void PrintMatrix() {
   if (BeginPrintFunction() &&
       ConfirmPrintFunction("> Abbruch der Funktion:  Ausdrucken der Matrix")) {
@@ -90,7 +101,7 @@ void PrintMatrix() {
       for (int32_t r = 1; r == 1 || r <= n; r += 10) {
         for (int32_t c = 1; c == 1 || c <= n; c += 10) {
           ProtocolWriteLn();
-          PrintMatrixTile(n, {r, c});
+          PrintTile(n, {r, c});
           ++gProtocol.pageLine;
         }
       }

@@ -23,12 +23,15 @@ ProtocolHooks gProtocolHooks;
 ProtocolText gProtocolText;
 void (*gProtocolScreenTap)(std::string_view bytes, uint8_t attribute) = nullptr;
 static AppendFile gChannelFile;
+// The protocol run that told that the consequence lists are short.
+static long gListsShortShownInRun;
+static void ChannelHandOn();
 
 // The file gets its text in pieces of about kPiece bytes, the printer (and
 // the first piece of the file) in pieces of kShortPiece. A room holds a
 // piece and a few blocks beyond it.
 constexpr size_t kPiece = 512 << 10;
-constexpr size_t kShortPiece = 64 << 10;
+constexpr size_t kShortPiece = kProtocolTextLeast;
 constexpr size_t kRoom = kPiece + (16 << 10);
 // The rooms are filled in turn. With three, the room filled next is never
 // the one the writer thread has just read: its lines have left that
@@ -103,7 +106,7 @@ void ProtocolColour(void (*colour)()) {
   ProtocolText& t = gProtocolText;
   const size_t from = t.runCount ? t.runs[t.runCount - 1].end : 0;
   if (!gCrt.directVideo || !t.screen || t.runCount == static_cast<int>(std::size(t.runs))) {
-    ProtocolHandOn();
+    ChannelHandOn();
   } else if (t.size > from) {
     t.runs[t.runCount++] = {static_cast<uint32_t>(t.size), gCrt.attribute};
   }
@@ -128,6 +131,8 @@ void ResetProtocol() {
   gProtocol.pageLine = 1;
   gProtocol.fileSinkFd = -1;
   gProtocol.fileSinkHeader = true;
+  gListsShortShownInRun = 0;
+  InstallProtocolSink(&ChannelSink());
 }
 
 static bool PrinterKeepWaiting(long long waitedMs) {
@@ -424,19 +429,13 @@ static void HandOnUnchecked() {
   }
 }
 
-void ProtocolHandOn() {
+static void ChannelHandOn() {
   if (!gProtocolText.size) return;
   HandOnUnchecked();
   if (!gProtocolText.screen) CheckChannel();
 }
 
-char* ProtocolRoomAfterHandOn(size_t bound) {
-  ProtocolHandOn();
-  ProtocolText& t = gProtocolText;
-  return bound <= t.capacity - t.size ? t.data + t.size : nullptr;
-}
-
-void ProtocolPutLarge(std::string_view bytes) {
+static void ChannelPutLarge(std::string_view bytes) {
   ProtocolText& t = gProtocolText;
   if (!t.data) {
     // The channel is closed: only the window still takes text.
@@ -444,7 +443,7 @@ void ProtocolPutLarge(std::string_view bytes) {
     return;
   }
   while (!bytes.empty()) {
-    if (t.size == t.capacity || t.screen) ProtocolHandOn();
+    if (t.size == t.capacity || t.screen) ChannelHandOn();
     if (t.screen) {
       ToScreen(bytes);
       return;
@@ -464,51 +463,11 @@ void ProtocolClose() {
     gRooms.background = false;
     CheckChannel(true);
   } else {
-    ProtocolHandOn();
+    ChannelHandOn();
   }
   ReleaseRooms();
   gProtocolText.screen = false;
   gProtocol.channelOpen = false;
-}
-
-// The window gets what others write at once: the colours between the
-// writes are theirs.
-void ProtocolWrite(std::string_view bytes) {
-  ProtocolPut(bytes);
-  ProtocolText& t = gProtocolText;
-  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
-}
-
-void ProtocolWriteLn(std::string_view bytes) {
-  ProtocolPut(bytes);
-  ProtocolPut("\r\n");
-  ProtocolText& t = gProtocolText;
-  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
-}
-
-void ProtocolWriteInt(long value, int width) {
-  std::string s;
-  AppendInt(s, value, width, ' ');
-  ProtocolWrite(s);
-}
-
-void ProtocolBlanks(int n) {
-  static const std::string blanks(256, ' ');
-  while (n > 0) {
-    int k = n > 256 ? 256 : n;
-    ProtocolWrite(std::string_view(blanks).substr(0, static_cast<size_t>(k)));
-    n -= k;
-  }
-}
-
-void WriteProtocolJudgement(std::string_view subject, std::string_view predicate,
-                            uint8_t relation) {
-  std::string_view prefix, middle;
-  if (!JudgementFormPieces(relation, prefix, middle)) return;
-  ProtocolWrite(prefix);
-  ProtocolWrite(subject);
-  ProtocolWrite(middle);
-  ProtocolWrite(predicate);
 }
 
 void FillPage() {
@@ -526,7 +485,7 @@ int PrintableLines() {
 // The finished page reaches the printer before the user is asked for the
 // next sheet.
 static void WaitForNextSheet() {
-  ProtocolHandOn();
+  ChannelHandOn();
   if (!ProtocolToPrinter()) return;
   AppendFlush(gChannelFile);
   CheckChannel();
@@ -537,7 +496,7 @@ static void WaitForNextSheet() {
   gCrt.attribute = attribute;
 }
 
-void ReserveLines(int n) {
+static void ChannelReserveLines(int n) {
   if (!ProtocolToPrinter()) return;
   // More than a page holds would only feed an empty sheet first.
   const int printable = PrintableLines();
@@ -553,17 +512,17 @@ void ReserveLines(int n) {
   }
 }
 
-LineBlock ReserveBlock(int lines) {
+static LineBlock ChannelReserveBlock(int lines) {
   LineBlock block{0};
   if (!ProtocolToPrinter()) return block;
   const int printable = PrintableLines();
   block.reserved = lines > printable && printable >= 1 ? printable : lines;
-  ReserveLines(block.reserved);
+  ChannelReserveLines(block.reserved);
   if (!ProtocolToPrinter()) block.reserved = 0;
   return block;
 }
 
-void ReserveInBlock(LineBlock& block, int lines) {
+static void ChannelReserveInBlock(LineBlock& block, int lines) {
   if (!ProtocolToPrinter()) return;
   if (lines <= block.reserved) {
     block.reserved -= lines;
@@ -573,10 +532,10 @@ void ReserveInBlock(LineBlock& block, int lines) {
   // the line the paper stands on, and the piece is reserved by itself.
   gProtocol.pageLine -= block.reserved;
   block.reserved = 0;
-  ReserveLines(lines);
+  ChannelReserveLines(lines);
 }
 
-void EndBlock(LineBlock& block) {
+static void ChannelEndBlock(LineBlock& block) {
   if (ProtocolToPrinter()) gProtocol.pageLine -= block.reserved;
   block.reserved = 0;
 }
@@ -595,7 +554,7 @@ static void ShowMatrixDuringRun(int n) {
   RestoreScreenSnapshot(saved);
 }
 
-void PollProtocolKeys(int n) {
+static void ChannelPoll(int n) {
   ProtocolStep();
   // An extended key is one key: one step, and never an ESC.
   if (!gProtocol.singleStep && !KeyPressed()) return;
@@ -612,7 +571,7 @@ void PollProtocolKeys(int n) {
   gShell.lastKey = ' ';
 }
 
-void ProtocolRunBegin() {
+static void ChannelRunBegin() {
   gProtocol.continueRun = true;
   gProtocol.inRun = true;
   gProtocol.printJob = false;
@@ -691,7 +650,7 @@ static void WaitAtRunEnd(std::string_view endLine) {
   }
 }
 
-void ProtocolRunEnd(std::string_view endLine) {
+static void ChannelRunEnd(std::string_view endLine) {
   if (gProtocol.target == kTargetPrinter) {
     FillPage();
     gProtocol.pageLine = 1;
@@ -711,6 +670,67 @@ void ProtocolRunEnd(std::string_view endLine) {
   gCrt.directVideo = true;
   CursorBlock();
   gShell.lastKey = ' ';
+}
+
+// Told once per protocol run (the lists stay short for the rest of it, and
+// every further append would tell again); a stop there ends the run, as ESC
+// at every other key poll of a run. Outside a run it is told every time.
+static void ChannelListsShort() {
+  if (gProtocol.inRun) {
+    if (gListsShortShownInRun == gProtocol.runs) return;
+    gListsShortShownInRun = gProtocol.runs;
+  }
+  if (gProtocolHooks.listsShort && gProtocolHooks.listsShort() && gProtocol.inRun) {
+    gProtocol.continueRun = false;
+    gProtocol.singleStep = false;
+  }
+}
+
+// The beep goes to the screen whatever the target; the pause lets it be
+// noticed.
+static void ChannelAlarm() {
+  WriteByte(7);
+  Delay(500);
+}
+
+static void ChannelColour(TextColour colour) {
+  ProtocolColour(colour == TextColour::kBright ? WhiteText
+                 : colour == TextColour::kBlue ? BlueText
+                                               : CyanText);
+}
+
+static void ChannelSetColour(TextColour colour) {
+  if (colour == TextColour::kBright)
+    WhiteText();
+  else if (colour == TextColour::kBlue)
+    BlueText();
+  else
+    CyanText();
+}
+
+ProtocolSink& ChannelSink() {
+  static ProtocolSink sink = {
+      .text = &gProtocolText,
+      .control = gProtocol.active,
+      .goesOn = &gProtocol.continueRun,
+      .target = [] { return gProtocol.target; },
+      .toPrinter = ProtocolToPrinter,
+      .handOn = ChannelHandOn,
+      .putLarge = ChannelPutLarge,
+      .switchColour = ChannelColour,
+      .setColour = ChannelSetColour,
+      .reserveLines = ChannelReserveLines,
+      .reserveBlock = ChannelReserveBlock,
+      .reserveInBlock = ChannelReserveInBlock,
+      .endBlock = ChannelEndBlock,
+      .poll = ChannelPoll,
+      .runBegin = ChannelRunBegin,
+      .runEnd = ChannelRunEnd,
+      .clearScreen = ClrScr,
+      .alarm = ChannelAlarm,
+      .listsShort = ChannelListsShort,
+  };
+  return sink;
 }
 
 void SwitchProtocolTarget() {

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/sink.h"
 #include "model/settings.h"
 #include "platform/crt.h"
-
-constexpr uint8_t kTargetScreen = 0, kTargetFile = 1, kTargetPrinter = 2;
 
 struct ProtocolState {
   uint8_t target;                       // the protocol target
@@ -62,77 +61,28 @@ bool WriteProtocolHeader();  // false: it could not be written (nothing shown)
 // an earlier protocol (staleBytes, staleError).
 void RemoveProtocolFile();
 
-// The text of the open channel that has not gone on yet: one buffer that
-// every protocol writer fills. It goes to the protocol window at every poll
-// and before every change of colour, to the printer in pieces, and to the
-// file in pieces that a writer thread writes while the run goes on (the
-// first piece of an opening is written at once, so that a file that takes
-// nothing is found while the run can still go on on the screen). Behind
-// capacity lies a tail, so that short texts may be copied in whole 16-byte
-// steps.
-struct ProtocolText {
-  char* data;  // nullptr while the channel is closed
-  size_t size;
-  size_t capacity;
-  size_t piece;      // at a poll, the file and the printer get the text once it is this long
-  bool screen;       // the channel writes to the protocol window
-  unsigned strings;  // counts the changes of the active control strings
-  // The window's text so far in the colours it was put in (see
-  // ProtocolColour); the rest after the last run is in the current colour.
-  ColourRun runs[32];
-  int runCount;
-};
+// The channel's buffer: it goes to the protocol window at every poll and
+// before every change of colour, to the printer in pieces, and to the file
+// in pieces that a writer thread writes while the run goes on (the first
+// piece of an opening is written at once, so that a file that takes nothing
+// is found while the run can still go on on the screen).
 extern ProtocolText gProtocolText;
-constexpr size_t kProtocolTextTail = 64;
+// The channel as the protocol sink, installed by ResetProtocol. The frame
+// of a protocol run (matrix build, analysis) is its runBegin and runEnd: a
+// run on the screen that was not stopped with ESC ends with its end line on
+// row 25 and waits for a key, while the cursor and paging keys page back
+// through its rows; without an end line (and on the file or printer) the
+// window closes after a short pause.
+ProtocolSink& ChannelSink();
 
-// Everything buffered goes on now (window, printer or file writer).
-void ProtocolHandOn();
 // A change of colour in the window: with fast screen output the text so
 // far keeps its colour and goes on with the next; otherwise it goes on now.
 void ProtocolColour(void (*colour)());
-// Room for bound more bytes (the tail behind them), or nullptr when the
-// whole buffer is smaller.
-char* ProtocolRoomAfterHandOn(size_t bound);
-inline char* ProtocolRoom(size_t bound) {
-  ProtocolText& t = gProtocolText;
-  if (bound <= t.capacity - t.size) return t.data + t.size;
-  return ProtocolRoomAfterHandOn(bound);
-}
-inline void ProtocolCommit(const char* end) {
-  gProtocolText.size = static_cast<size_t>(end - gProtocolText.data);
-}
-// Bytes for the channel, gathered; what does not fit goes on at once.
-void ProtocolPutLarge(std::string_view bytes);
-inline void ProtocolPut(std::string_view bytes) {
-  ProtocolText& t = gProtocolText;
-  if (bytes.size() > t.capacity - t.size) return ProtocolPutLarge(bytes);
-  if (!bytes.empty()) std::memcpy(t.data + t.size, bytes.data(), bytes.size());
-  t.size += bytes.size();
-}
-// Between two steps of a run: the window gets what was gathered, the file
-// and the printer a whole piece.
-inline void ProtocolStep() {
-  const ProtocolText& t = gProtocolText;
-  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
-}
 
 // Opens the channel for appending on a device (0 screen window, 1 file,
 // 2 printer); false when that device failed (shown, see ProtocolState).
 bool ProtocolOpen(uint8_t device);
 void ProtocolClose();
-void ProtocolWrite(std::string_view bytes);
-void ProtocolWriteLn(std::string_view bytes = {});  // bytes, then the line end
-void ProtocolWriteInt(long value, int width = 0);
-void ProtocolBlanks(int n);
-// The sentence of one judgement form, piece by piece, to the channel.
-void WriteProtocolJudgement(std::string_view subject, std::string_view predicate, uint8_t relation);
-inline void WriteMargin(int n) {
-  ProtocolBlanks(n);
-}
-// The active control string of a slot (empty unless printing).
-inline const std::string& Ctl(ControlString s) {
-  return gProtocol.active[s];
-}
 inline bool ProtocolToScreen() {
   return gProtocol.channelOpen && gProtocol.channelDevice == kTargetScreen;
 }
@@ -140,39 +90,19 @@ inline bool ProtocolToPrinter() {
   return gProtocol.channelOpen && gProtocol.channelDevice == kTargetPrinter && !gProtocol.fault;
 }
 
-// Printer pages. ReserveLines does nothing unless the channel writes to the
-// printer; no reservation asks for more than the printable lines of a page.
-void ReserveLines(int n);
 int PrintableLines();
 void FillPage();
-// A block that reserves its lines at once and may be longer than a page:
-// the first reservation covers what fits, the rest is reserved piece by
-// piece as it is written, so the count always follows the paper.
-struct LineBlock {
-  int reserved;  // lines reserved and not written yet
-};
-LineBlock ReserveBlock(int lines);
-void ReserveInBlock(LineBlock& block, int lines);
-// A block cut short (ESC) gives back the lines it did not write.
-void EndBlock(LineBlock& block);
-
-void PollProtocolKeys(int n);
 
 // What a protocol run calls in layers above the channel. Ctrl-O shows the
 // matrix built so far through showMatrix, which the matrix layer installs
-// (InstallMatrixViewHook); without it Ctrl-O does nothing.
+// (InstallMatrixViewHook); without it Ctrl-O does nothing. listsShort tells
+// that the consequence lists will be incomplete and says whether the user
+// stopped the run (once per run, every time outside one).
 struct ProtocolHooks {
   void (*showMatrix)(int32_t n);
+  bool (*listsShort)();
 };
 extern ProtocolHooks gProtocolHooks;
-
-// The frame of a protocol run (matrix build, analysis). A run on the screen
-// that was not stopped with ESC ends with its end line on row 25 and waits
-// for a key, while the cursor and paging keys page back through its rows;
-// without an end line (and on the file or printer) the window closes after
-// a short pause.
-void ProtocolRunBegin();
-void ProtocolRunEnd(std::string_view endLine = {});
 
 // Main-menu key P: screen, file, printer, screen.
 void SwitchProtocolTarget();

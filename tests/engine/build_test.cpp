@@ -445,7 +445,7 @@ TEST_F(BuildTest, BuildWithoutConfirmationIsTheMenusBuild) {
   ASSERT_EQ(std::remove("KORVANTE.PRO"), 0);
   ClrScr();
   bool valid = true;
-  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild() == BuildStatus::kValid; }));
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(ChannelSink()) == BuildStatus::kValid; }));
   EXPECT_FALSE(valid);  // a bad component
   EXPECT_EQ(gMatrix.valid, 0);
   EXPECT_EQ(kHeader + ReadBytes("KORVANTE.PRO"), confirmed);
@@ -456,7 +456,7 @@ TEST_F(BuildTest, BuildWithoutConfirmationIsTheMenusBuild) {
   ClearTermSituation();
   AddTerms({"A", "B", "C"});
   AddPremise(4, "B", "C");
-  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild() == BuildStatus::kValid; }));
+  ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(ChannelSink()) == BuildStatus::kValid; }));
   EXPECT_TRUE(valid);
   EXPECT_EQ(At(2, 3), 4);
 }

@@ -94,7 +94,7 @@ inline bool Build() {
     HeadlessKeys(" ");
   }
   ClrScr();  // as the matrix menu does before its build
-  return RunInitialMatrixBuild() == BuildStatus::kValid;
+  return RunInitialMatrixBuild(ChannelSink()) == BuildStatus::kValid;
 }
 
 }  // namespace situation
