@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The README's first session, key by key, in the real program in a real
-# terminal (tmux), in a working folder prepared as `make run` prepares run/
-# (help file, configuration, examples). Each numbered step below is the
-# README's step of the same number; every key the README names is sent
+# The first session of docs/tutorial.md, key by key, in the real program in
+# a real terminal (tmux), in a working folder prepared as `make run` prepares
+# run/ (help file, configuration, examples). Each numbered step below is the
+# tutorial's step of the same number; every key the tutorial names is sent
 # here, and nothing else.
 # Usage: bash first_session.sh <path-to-korvante> <builddir>
 set -u
@@ -16,7 +16,7 @@ cp "$here"/../../examples/*.KOR "$work/" || fail "no examples to copy"
 
 # One key, then the screen text that shows it took effect.
 # The main menu, within $1 tenths of a second; a message that waits for a
-# key would need a key the README does not name.
+# key would need a key the tutorial does not name.
 main_menu() {
   local i
   for ((i = 0; i < ${1:-100}; i++)); do

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed form: `cmake --install` into a fresh prefix puts the two
-# programs, the data, the man pages and the completion in their places;
+# programs, the data, the man pages, the completion and the documentation
+# in their places;
 # the installed program started in an empty folder (no data in the XDG
 # folders either) shows the main menu at once, without a message, offers F1
 # with the installed help, and ENTER in the configuration menu saves into
@@ -20,6 +21,14 @@ for f in bin/korvante bin/korvante-analyse share/korvante/KORVANTE.HLP share/kor
   share/korvante/examples/BARBARA.KOR share/man/man1/korvante.1 share/man/man1/korvante-analyse.1 \
   share/bash-completion/completions/korvante-analyse; do
   [ -f "$prefix/$f" ] || fail "not installed: $f"
+done
+# Every file of docs/, and the files it links to beside it.
+docs=$(cd "$(dirname "$0")/../../docs" && pwd)
+for f in "$docs"/*.md; do
+  cmp -s "$f" "$prefix/share/doc/korvante/${f##*/}" || fail "not installed: share/doc/korvante/${f##*/}"
+  for link in $(grep -o '](\([a-z-]*\.md\))' "$f" | sed 's/^](//; s/)$//'); do
+    [ -f "$prefix/share/doc/korvante/$link" ] || fail "${f##*/} links to $link, which is not installed"
+  done
 done
 grep -q '^\.TH KORVANTE 1 ' "$prefix/share/man/man1/korvante.1" || fail "korvante.1 is no man page"
 grep -q '^\.TH KORVANTE-ANALYSE 1 ' "$prefix/share/man/man1/korvante-analyse.1" || fail "korvante-analyse.1 is no man page"
