@@ -16,7 +16,7 @@
 
 #include "app/app.h"
 #include "bench_situations.h"
-#include "files/term_files.h"
+#include "engine/situation_file.h"
 #include "model/settings.h"
 
 namespace {

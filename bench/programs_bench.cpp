@@ -29,7 +29,7 @@
 #include "app/app.h"
 #include "bench_situations.h"
 #include "engine/analysis.h"
-#include "files/term_files.h"
+#include "engine/situation_file.h"
 #include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"

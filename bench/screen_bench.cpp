@@ -27,8 +27,8 @@
 
 #include "../tests/engine/situation.h"
 #include "app/app.h"
+#include "engine/situation_file.h"
 #include "files/config.h"
-#include "files/term_files.h"
 #include "model/settings.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/situation_file.h"
 #include "engine/store.h"
-#include "files/term_files.h"
 #include "model/lists.h"
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "app/app.h"
 #include "engine/situation.h"
-#include "files/term_files.h"
+#include "engine/situation_file.h"
 #include "logic/semantics.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
