@@ -8,12 +8,12 @@
 
 #include "cli/report.h"
 #include "engine/store.h"
-#include "entry/follows_screen.h"
 #include "model/judgement.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "protocol/channel.h"
+#include "text/answer_text.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 
 #include "engine/conclusion_log.h"
 #include "engine/store.h"
-#include "entry/derivation_text.h"
 #include "entry/entry.h"
 #include "help/help.h"
 #include "logic/decision.h"
@@ -22,6 +21,7 @@
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
+#include "text/derivation_text.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -29,20 +29,6 @@ namespace {
 
 constexpr int kFieldColumn = 7, kFieldRow = 3, kFieldWidth = 63;
 constexpr int kFirstAnswerRow = 5, kAnswerRows = 16;
-constexpr int kNameColumns = 17;  // "  1 " and a name of 12 and a blank
-constexpr std::string_view kMark = "X", kNoMark = "·"_cp437;
-// A fact in the matrix or the result terms that no record explains: a bit
-// set by direct editing (or a record lost to a shortage of memory).
-constexpr std::string_view kNoRecordOfCell =
-    " Er steht in der Matrix, aber ohne Herleitung: von Hand eingetragen ! "_cp437;
-constexpr std::string_view kNoRecord = " Keine Herleitung aufgezeichnet ! "_cp437;
-constexpr std::string_view kNoRecordOfLoaded =
-    " Aus einer Datei geladen: keine Herleitung aufgezeichnet ! "_cp437;
-constexpr std::string_view kNoRecordOfEntry =
-    " Von Hand eingetragen: keine Herleitung aufgezeichnet ! "_cp437;
-constexpr std::string_view kTermsChanged =
-    " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung ! "_cp437;
-
 constexpr std::string_view kTitle = "Folgerung prüfen ( Herleitung / Gegenmodell )"_cp437;
 constexpr std::string_view kConclusionTitle = "Herleitung einer Konklusion";
 
@@ -91,145 +77,6 @@ bool AskSentence(std::string& text, LogicQuery& query) {
     if (ParseQuery(text, gModel.terms, query)) return true;
     ShowJudgementNotFound();
   }
-}
-
-std::string Number(long value, int width) {
-  std::string s = std::to_string(value);
-  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<size_t>(width) - s.size(), ' ');
-  return s;
-}
-
-std::string_view Name(int32_t term) {
-  return TermNameAt(gModel.terms.first, term);
-}
-
-// A part of the situation as the user knows it: a premise as in the premise
-// editor, a definition as "X = A VEL B", a status as its sentence.
-std::string PartText(const LogicPart& part) {
-  const TermNode* first = gModel.terms.first;
-  std::string s;
-  switch (part.kind) {
-    case kPartPremise:
-      s = Number(part.number, 3);
-      s.append(". Prämisse: "_cp437);
-      s += QuerySentence(RelationQuery(part.subject, part.code, part.predicate), first);
-      break;
-    case kPartDefinition:
-      s = "     Definition: ";
-      s += Name(part.number);
-      s += " = ";
-      s += Name(part.subject);
-      s += part.code == kEt ? " ET " : " VEL ";
-      s += Name(part.predicate);
-      break;
-    default:
-      s = "     Status: ";
-      s += QuerySentence(StatusQuery(part.number, part.code), first);
-      break;
-  }
-  return s;
-}
-
-void Add(std::vector<AnswerLine>& lines, std::string text, uint8_t style = kLinePlain) {
-  lines.push_back(AnswerLine{std::move(text), style});
-}
-
-// Terms as rows, elements as columns, a mark where the element belongs to
-// the term; elements beyond the screen's width continue in a further block.
-void AppendModelTable(const LogicModel& model, std::vector<AnswerLine>& lines) {
-  const int digits = static_cast<int>(std::to_string(model.universe).size());
-  const int cell = digits + 2;
-  const int perBlock = (kScreenColumns - kNameColumns) / cell;
-  for (int32_t from = 1; from <= model.universe; from += perBlock) {
-    const int32_t to = from + perBlock - 1 < model.universe ? from + perBlock - 1 : model.universe;
-    if (from > 1) Add(lines, "");
-    std::string header = "    Begriff";
-    header.resize(kNameColumns, ' ');
-    for (int32_t e = from; e <= to; ++e) header += Number(e, cell);
-    Add(lines, header, kLineHeading);
-    for (int32_t t = 1; t <= model.termCount; ++t) {
-      std::string row = Number(t, 3) + " ";
-      row += Name(t);
-      row.resize(kNameColumns, ' ');
-      for (int32_t e = from; e <= to; ++e) {
-        row.append(static_cast<size_t>(cell - 1), ' ');
-        row.append(ElementIn(model, t, e) ? kMark : kNoMark);
-      }
-      Add(lines, row);
-    }
-  }
-}
-
-// Each part and the sentence with its truth in the model, as the evaluator
-// of the set semantics finds it.
-void AppendTruthLines(const LogicModel& model, const LogicSituation& situation,
-                      const LogicQuery& query, std::vector<AnswerLine>& lines) {
-  for (const LogicPart& part : situation.parts)
-    Add(lines, std::string(PartHolds(model, part) ? "wahr    " : "falsch  ") + PartText(part));
-  std::string sentence = QueryHolds(model, query) ? "wahr    " : "falsch  ";
-  sentence += "     Satz: ";
-  sentence += QuerySentence(query, gModel.terms.first);
-  Add(lines, sentence);
-}
-
-// False on a shortage of memory.
-bool AppendFollows(const LogicQuery& query, const LogicAnswer& answer,
-                   std::vector<AnswerLine>& lines) {
-  Add(lines, " Der Satz folgt aus der Begriffslage ! ", kLineMessage);
-  Add(lines, "");
-  if (DerivedByAnalysis(query)) {
-    std::vector<AnswerLine> tree;
-    bool recorded = false;
-    if (!AppendDerivationLines(query, tree, kScreenColumns, recorded)) return false;
-    if (recorded) {
-      Add(lines, "Die Analyse hat ihn hergeleitet.");
-      Add(lines, "");
-      Add(lines, "Herleitung:", kLineHeading);
-      for (AnswerLine& line : tree) lines.push_back(std::move(line));
-    } else {
-      Add(lines, std::string(query.status ? kNoRecord : kNoRecordOfCell), kLineMessage);
-    }
-  } else if (gMatrix.analysed) {
-    Add(lines, " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden ! "_cp437,
-        kLineMessage);
-  } else {
-    Add(lines, " Folgt, ist aber noch nicht hergeleitet worden: es lief keine Analyse ! ",
-        kLineMessage);
-  }
-  Add(lines, "");
-  if (answer.grounds.empty()) {
-    Add(lines, "Er folgt aus jeder Begriffslage.");
-    return true;
-  }
-  Add(lines, "Er folgt schon aus:", kLineHeading);
-  for (const LogicPart& part : answer.grounds) Add(lines, PartText(part));
-  return true;
-}
-
-void AppendCountermodel(const LogicQuery& query, const LogicAnswer& answer,
-                        const LogicSituation& situation, std::vector<AnswerLine>& lines) {
-  Add(lines, " Der Satz folgt nicht aus der Begriffslage ! ", kLineMessage);
-  Add(lines, "");
-  std::string heading =
-      "Ein Gegenmodell: die Elemente 1 bis " + std::to_string(answer.model.universe) + ", ";
-  heading.append(kMark);
-  heading.append(" wo das Element zum Begriff gehört:"_cp437);
-  Add(lines, heading);
-  Add(lines, "");
-  AppendModelTable(answer.model, lines);
-  Add(lines, "");
-  Add(lines, "Im Gegenmodell sind alle Teile der Begriffslage wahr, der Satz falsch:"_cp437,
-      kLineHeading);
-  AppendTruthLines(answer.model, situation, query, lines);
-}
-
-void AppendConflict(const LogicAnswer& answer, std::vector<AnswerLine>& lines) {
-  Add(lines, " Die Begriffslage ist widersprüchlich: aus ihr folgt jeder Satz ! "_cp437,
-      kLineMessage);
-  Add(lines, "");
-  Add(lines, "Diese Teile widersprechen einander; ohne einen von ihnen nicht mehr:"_cp437,
-      kLineHeading);
-  for (const LogicPart& part : answer.conflict) Add(lines, PartText(part));
 }
 
 // What frames the rows of an answer: the title, the row above them (a
@@ -339,67 +186,6 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines) 
 
 }  // namespace
 
-bool DerivedByAnalysis(const LogicQuery& query) {
-  const int32_t n = gModel.terms.count;
-  if (!gMatrix.analysed || gMatrix.absent || !gMatrix.cells || gMatrix.dimension != n ||
-      query.subject < 1 || query.subject > n)
-    return false;
-  if (query.status) {
-    if (query.status > 4) return false;
-    const TermNode* term = TermAt(gModel.terms, query.subject);
-    if (!term) return false;
-    if (term->status[query.status]) return true;
-    const int32_t r = FindTermPosition(term->name.view(), gModel.results.first);
-    const TermNode* result = r <= gModel.results.count ? TermAt(gModel.results, r) : nullptr;
-    return result && result->status[query.status];
-  }
-  if (query.predicate < 1 || query.predicate > n) return false;
-  return (CellValue(query.subject, query.predicate, n) & query.relation) == query.relation;
-}
-
-bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines, int width,
-                           bool& recorded) {
-  const Fact fact = query.status ? Fact{kFactStatus, query.status, query.subject, 0}
-                                 : Fact{kFactCell, query.relation, query.subject, query.predicate};
-  DerivationTree tree{};
-  const long failures = gHeap.failures;
-  recorded = BuildDerivation(fact, tree);
-  if (recorded) AppendTreeRows(tree, false, width, lines);
-  FreeDerivation(tree);
-  return recorded || gHeap.failures == failures;
-}
-
-bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
-  lines.clear();
-  try {
-    LogicSituation situation;
-    if (!ReadLogicSituation(situation)) return false;
-    const LogicAnswer answer = DecideQuery(situation, query, true);
-    if (answer.shortage) return false;
-    if (answer.badQuery) {
-      // Only if the lists disagree with their counts; never a verdict then.
-      Add(lines, "Begriff(e) oder Beziehung nicht bekannt!", kLineMessage);
-      return true;
-    }
-    switch (answer.verdict) {
-      case kFollows:
-        if (!AppendFollows(query, answer, lines)) return false;
-        break;
-      case kDoesNotFollow:
-        AppendCountermodel(query, answer, situation, lines);
-        break;
-      case kPremisesConflict:
-        AppendConflict(answer, lines);
-        break;
-      default:
-        return false;
-    }
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
 void ShowConclusionDerivation(int32_t k) {
   if (k < 1 || k > ConclusionCount()) return;
   const ConclusionView c = ConclusionAt(k);
@@ -424,11 +210,12 @@ void ShowConclusionDerivation(int32_t k) {
       return;
     }
     if (!stepped || step.by == kNotRecorded) {
-      Add(lines, std::string(source == kSourceFile ? kNoRecordOfLoaded : kNoRecordOfEntry),
-          kLineMessage);
+      AddAnswerLine(lines,
+                    std::string(source == kSourceFile ? kNoRecordOfLoaded : kNoRecordOfEntry),
+                    kLineMessage);
     } else if (gMatrix.absent) {
       // The record names terms by number; they have changed since.
-      Add(lines, std::string(kTermsChanged), kLineMessage);
+      AddAnswerLine(lines, std::string(kTermsChanged), kLineMessage);
     } else {
       DerivationTree tree{};
       const bool built = BuildConclusionDerivation(k, tree);
@@ -439,7 +226,7 @@ void ShowConclusionDerivation(int32_t k) {
           ShowOutOfMemory();
           return;
         }
-        Add(lines, std::string(kNoRecordOfEntry), kLineMessage);
+        AddAnswerLine(lines, std::string(kNoRecordOfEntry), kLineMessage);
       }
     }
     ShowAnswer(frame, lines);

@@ -16,7 +16,7 @@
 #include "app/app.h"
 #include "engine/analysis.h"
 #include "engine/rule_table.h"
-#include "entry/derivation_text.h"
+#include "text/derivation_text.h"
 #include "entry/entry_fixture.h"
 #include "files/term_files.h"
 #include "help/help.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/derivations.h"
-#include "entry/follows_screen.h"
+#include "text/answer_text.h"
 
 // How deep the rows are indented at most; deeper rows stay at this
 // indentation and name their depth in front: "(12) ".

@@ -1,7 +1,7 @@
 // The rows of a derivation tree: each node's fact with its justification
 // as the protocol names it ("Regel 1.3", "Prämisse 2", "Definition X = A
 // VEL B", "Diagonale, Regel 1.0"), its grounds indented below it.
-#include "entry/derivation_text.h"
+#include "text/derivation_text.h"
 
 #include <string_view>
 
