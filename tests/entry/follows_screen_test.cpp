@@ -16,7 +16,6 @@
 #include "app/app.h"
 #include "engine/analysis.h"
 #include "engine/rule_table.h"
-#include "text/derivation_text.h"
 #include "entry/entry_fixture.h"
 #include "files/term_files.h"
 #include "help/help.h"
@@ -26,6 +25,7 @@
 #include "model/judgement.h"
 #include "protocol/channel.h"
 #include "support/failing_new.h"
+#include "text/derivation_text.h"
 
 // Every operator new of this test program can be made to throw: the call
 // numbered gNewThrowAt since gNewCalls was reset (0: none) and, with
