@@ -30,7 +30,7 @@
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
-#include "ui/dos_errors.h"
+#include "text/dos_error_text.h"
 #include "ui/shell.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 #include <string_view>
 
-std::string_view DosErrorText(int code);
+#include "text/dos_error_text.h"
+
 // Writes "Fehlermeldung N: " and the text in inverse colours at the cursor.
 void ShowDosErrorMessage();
