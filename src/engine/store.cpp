@@ -106,6 +106,13 @@ void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value) {
   SyncBits(k);
 }
 
+void ResetMatrixStore() {
+  ReleaseMatrix();
+  gMatrix = MatrixState{};
+  gMatrix.absent = 1;
+  gMatrix.valid = 0;
+}
+
 bool AllocateMatrix() {
   int32_t n = gModel.terms.count;
   if (n < 1) n = 1;

@@ -31,6 +31,8 @@ struct MatrixState {
 };
 extern MatrixState gMatrix;
 
+// Start-up: no matrix, not even its head cell.
+void ResetMatrixStore();
 // Start-up: the head cell and the conclusion log's first record.
 bool AllocateMatrixHead();
 void ReleaseMatrix();  // tests: everything, head cell and consequence lists included

@@ -15,10 +15,7 @@
 #include "ui/shell.h"
 
 void ResetMatrix() {
-  ReleaseMatrix();
-  gMatrix = MatrixState{};
-  gMatrix.absent = 1;
-  gMatrix.valid = 0;
+  ResetMatrixStore();
   gMatrixEdit = MatrixEditState{};
   InstallMatrixViewHook();
   gProtocolHooks.listsShort = ShowListsShortMessage;
