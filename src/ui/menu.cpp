@@ -24,13 +24,6 @@ bool IsLetterKey(uint8_t k, uint8_t capital) {
   }
 }
 
-KeyEvent ReadWholeKey() {
-  for (;;) {
-    KeyEvent e = ReadKeyEvent();
-    if (!e.pasted) return e;
-  }
-}
-
 // The main menu is drawn right after a shortage too: nothing here allocates.
 void WriteMenuText(std::string_view text) {
   NormalColours();

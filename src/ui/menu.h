@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/crt.h"
+#include "platform/text_screen.h"
 #include "ui/help_topics.h"
 
 // The capital umlauts of code page 437 as menu keys ("Ä ndern der Matrix").
@@ -16,10 +17,6 @@ constexpr uint8_t kCapitalAe = 142, kCapitalOe = 153, kCapitalUe = 154;
 // Whether key k is the letter capital in either case (A to Z, Ä, Ö, Ü); a
 // capital that is no letter, such as Enter, matches only itself.
 bool IsLetterKey(uint8_t k, uint8_t capital);
-
-// One whole key typed as such (an extended key with its second code);
-// pasted text is never a key here.
-KeyEvent ReadWholeKey();
 
 struct MenuItem {
   uint8_t key;     // a capital letter (its small form acts too), or a key such as Enter
