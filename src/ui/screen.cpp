@@ -1,5 +1,4 @@
-// Message screens, the legends of most menus, and the line editor's and
-// term list's neighbours.
+// Message screens and the legend of most menus.
 #include "ui/screen.h"
 
 #include "model/settings.h"
