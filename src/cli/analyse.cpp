@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app.h"
 #include "cli/report.h"
 #include "engine/analysis.h"
 #include "engine/build.h"
@@ -27,11 +26,11 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/dos_errors.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
+#include "platform/text_screen.h"
 #include "protocol/channel.h"
-#include "text/dos_error_text.h"
-#include "ui/shell.h"
 
 namespace {
 
@@ -469,12 +468,32 @@ int RunStatus(const RunReport& r) {
   return r.analysed ? 0 : 1;
 }
 
+// Every layer the analyser uses puts its own state right, from the bottom
+// up; nobody answers at the keyboard, and the protocol file of an
+// interactive program in the folder stays. False without memory for the
+// list heads.
+bool StartAnalyser() {
+  ResetModel();
+  ResetSettings();
+  ResetTextScreen(/*unattended=*/true);
+  ResetProtocol();
+  ResetMatrixStore();
+  ResetAnalysis();
+  // The shortage of the consequence lists is answered as ESC would be: the
+  // run stops, and the analyser reports the shortage.
+  gProtocolHooks.listsShort = [] {
+    ++gShell.shortagesShown;
+    return true;
+  };
+  gShell.startupOk = AllocateListHeads() && AllocateMatrixHead();
+  return gShell.startupOk;
+}
+
 int Analyse(const Options& o) {
   if (int status = CheckTargets(o); status >= 0) return status;
   ResetCrt();
   // Nobody answers: a message that memory ran out is counted, not waited on.
-  InitialiseProgramState({.keepProtocolFile = true, .unattended = true});
-  if (!gShell.startupOk) return Shortage(InputName(o.file));
+  if (!StartAnalyser()) return Shortage(InputName(o.file));
   ApplyDefaults();
   gSettings.helpOn = false;
   gSettings.leftMargin = o.margin;

@@ -7,8 +7,8 @@
 #include "files/file_picker.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/dos_errors.h"
 #include "platform/dosfile.h"
-#include "ui/dos_errors.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 

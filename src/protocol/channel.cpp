@@ -12,11 +12,9 @@
 #include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "platform/dos_errors.h"
 #include "platform/dosfile.h"
-#include "ui/dos_errors.h"
-#include "ui/menu.h"
-#include "ui/screen.h"
-#include "ui/shell.h"
+#include "platform/text_screen.h"
 
 ProtocolState gProtocol;
 ProtocolHooks gProtocolHooks;
@@ -491,7 +489,12 @@ static void WaitForNextSheet() {
   CheckChannel();
   if (!ProtocolToPrinter()) return;
   const uint8_t attribute = gCrt.attribute;
-  MessageScreen(" Neues Blatt einlegen ! ");
+  ClrScr();
+  InverseColours();
+  WriteLn(" Neues Blatt einlegen ! ");
+  NormalColours();
+  WriteEnterCaption();
+  WaitForAnyKey();
   ClrScr();
   gCrt.attribute = attribute;
 }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "platform/crt.h"
+#include "platform/dos_errors.h"
 #include "platform/dosfile.h"
 #include "support/harness.h"
-#include "ui/dos_errors.h"
 #include "ui/shell.h"
 
 namespace {

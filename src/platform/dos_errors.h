@@ -2,7 +2,6 @@
 #pragma once
 #include <string_view>
 
-#include "text/dos_error_text.h"
-
+std::string_view DosErrorText(int code);
 // Writes "Fehlermeldung N: " and the text in inverse colours at the cursor.
 void ShowDosErrorMessage();

@@ -1,8 +1,10 @@
-// Texts of the DOS error numbers.
-#include "text/dos_error_text.h"
+// The DOS error numbers in words, and their message on the screen.
+#include "platform/dos_errors.h"
 
 #include "platform/cp437.h"
+#include "platform/crt.h"
 #include "platform/dosfile.h"
+#include "platform/text_screen.h"
 
 std::string_view DosErrorText(int code) {
   switch (code) {
@@ -69,4 +71,13 @@ std::string_view DosErrorText(int code) {
     default:
       return "Keine Fehler-Bezeichnung vorhanden"_cp437;
   }
+}
+
+void ShowDosErrorMessage() {
+  Write("Fehlermeldung ");
+  WriteInt(gDos.lastError);
+  Write(": ");
+  InverseColours();
+  WriteLn(DosErrorText(gDos.lastError));
+  NormalColours();
 }
