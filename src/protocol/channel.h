@@ -64,9 +64,8 @@ void RemoveProtocolFile();
 
 // The text of the open channel that has not gone on yet: one buffer that
 // every protocol writer fills. It goes to the protocol window at every poll
-// and before every change of colour, to the printer in pieces, and to the
-// file in pieces that a writer thread writes while the run goes on (the
-// first piece of an opening is written at once, so that a file that takes
+// and before every change of colour, to the printer and to the file in
+// chunks (the first chunk of the file is short, so that a file that takes
 // nothing is found while the run can still go on on the screen). Behind
 // capacity lies a tail, so that short texts may be copied in whole 16-byte
 // steps.
@@ -74,7 +73,7 @@ struct ProtocolText {
   char* data;  // nullptr while the channel is closed
   size_t size;
   size_t capacity;
-  size_t piece;      // at a poll, the file and the printer get the text once it is this long
+  size_t chunk;      // at a poll, the file and the printer get the text once it is this long
   bool screen;       // the channel writes to the protocol window
   unsigned strings;  // counts the changes of the active control strings
   // The window's text so far in the colours it was put in (see
@@ -85,7 +84,7 @@ struct ProtocolText {
 extern ProtocolText gProtocolText;
 constexpr size_t kProtocolTextTail = 64;
 
-// Everything buffered goes on now (window, printer or file writer).
+// Everything buffered goes on now (window, printer or file).
 void ProtocolHandOn();
 // A change of colour in the window: with fast screen output the text so
 // far keeps its colour and goes on with the next; otherwise it goes on now.
@@ -110,10 +109,10 @@ inline void ProtocolPut(std::string_view bytes) {
   t.size += bytes.size();
 }
 // Between two steps of a run: the window gets what was gathered, the file
-// and the printer a whole piece.
+// and the printer a whole chunk.
 inline void ProtocolStep() {
   const ProtocolText& t = gProtocolText;
-  if (t.size && (t.screen || t.size >= t.piece)) ProtocolHandOn();
+  if (t.size && (t.screen || t.size >= t.chunk)) ProtocolHandOn();
 }
 
 // Opens the channel for appending on a device (0 screen window, 1 file,
