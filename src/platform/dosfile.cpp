@@ -622,11 +622,11 @@ static void PrepareUtf8Forms() {
   gUtf8FormsReady = true;
 }
 
-// Writes a chunk as UTF-8, converted part by part into a buffer on the
-// stack: no allocation.
+// Writes a chunk as UTF-8, converted part by part into a fixed buffer: no
+// allocation.
 static int WriteUtf8(int fd, const char* p, size_t n, bool lineFeeds) {
-  constexpr size_t kPart = 4096;
-  char buffer[4 * kPart];
+  constexpr size_t kPart = 64 << 10;
+  static char buffer[4 * kPart];
   while (n) {
     const size_t k = n < kPart ? n : kPart;
     char* d = buffer;
