@@ -62,9 +62,7 @@ inline Provenance Recorded(const Provenance& p) {
   return gAnalysis.n <= kWordTermLimit ? p : kUnknownEntry;
 }
 // Made field by field in the caller's object: a copy of a whole record just
-// written in small pieces would wait for every store before it to land,
-// and the protocol's stores may be waiting for a cache line the file's
-// writer thread has just read.
+// written in small pieces would wait for every store before it to land.
 template <class... Words>
 inline Provenance Because(const char* label, Words... words) {
   static_assert(sizeof...(Words) >= 1 && sizeof...(Words) <= 4);

@@ -24,7 +24,7 @@ struct ProtocolText {
   char* data;  // nullptr while nothing is open
   size_t size;
   size_t capacity;
-  size_t piece;      // at a poll, the file and the printer get the text once it is this long
+  size_t chunk;      // at a poll, the file and the printer get the text once it is this long
   bool screen;       // the text goes to the protocol window
   unsigned strings;  // counts the changes of the active control strings
   // The window's text so far in the colours it was put in; the rest after
@@ -130,10 +130,10 @@ inline void ProtocolPut(std::string_view bytes) {
   t.size += bytes.size();
 }
 // Between two steps of a run: the window gets what was gathered, the file
-// and the printer a whole piece.
+// and the printer a whole chunk.
 inline void ProtocolStep() {
   const ProtocolText& t = SinkText();
-  if (t.size && (t.screen || t.size >= t.piece)) gSink->handOn();
+  if (t.size && (t.screen || t.size >= t.chunk)) gSink->handOn();
 }
 
 // The window gets what these write at once: the colours between the writes

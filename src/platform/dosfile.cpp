@@ -3,8 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -12,14 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
-#include "platform/processors.h"
 
 DosState gDos;
 
@@ -607,90 +602,7 @@ void AppendPut(AppendFile& f, std::string_view bytes) {
   if (f.buffer.size() >= kAppendBuffer) AppendFlush(f);
 }
 
-// The writer thread and what it shares with the file's owner. busy says
-// whose the piece is; each side waits for its turn by watching it a little
-// while before it sleeps under the lock: a turn that comes within that time
-// costs no wake-up through the system (on a virtual machine, a sleeping
-// processor is slow to wake).
-struct AppendWriter {
-  pthread_t thread;
-  pthread_mutex_t lock;
-  pthread_cond_t wake;  // a piece or the stop is there
-  pthread_cond_t idle;  // the piece is written
-  int fd;
-  bool utf8;
-  bool lineFeeds;  // with utf8: no CR
-  const char* piece;
-  size_t size;
-  std::atomic<bool> busy;  // piece not written yet
-  std::atomic<bool> stop;
-  bool writerSleeps, ownerSleeps;                  // under lock
-  bool writerWatches = true, ownerWatches = true;  // each side's own
-  // The owner's own: how the pieces went lately (see ChooseOwnWrites).
-  long long handed;       // pieces so far
-  long long windowStart;  // when the timed pieces began, in nanoseconds
-  long long waitedNs;     // how long the owner waited for the thread since then
-  bool keptUp;            // it waited little: the thread serves the whole cycle
-  size_t windowBytes;
-  double handedRate;  // nanoseconds per byte while the thread wrote
-  bool ownWrites;     // the owner writes the pieces itself for now
-  int error;          // the first failure, as a DOS code
-  // Where the thread goes (PlaceWriter); the owner, while it is kept on
-  // ownerProcessor, may go back to ownerAllowed.
-  bool placed;
-  bool near;  // beside the owner's cache for sure (see ChooseOwnWrites)
-  cpu_set_t writerSet;
-  int ownerProcessor;
-  bool ownerPinned;
-  cpu_set_t ownerAllowed;
-  char converted[4 * 16384];  // UTF-8 of a part of the piece: no allocation in the thread
-};
-
-static long long MonotonicNs() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-// How long a side watches before it sleeps: about the time of a piece,
-// since a virtual machine takes some 50 microseconds to wake a sleeper and
-// a turn mostly comes within a piece; and no longer, since a processor the
-// host shares out in turns loses to a watcher what the other side could use.
-constexpr long long kWatchNs = 200000;
-
-// Waits until ready(): first by watching, where the last turn came within
-// the watch, then by sleeping on `wake` under the lock with `sleeps` set.
-// A side whose turns come late (a writer on a fast device, an owner whose
-// writer is slow) sleeps at once and costs its processor nothing.
-// Returns how long it waited, 0 where the turn was there at once.
-template <class Ready>
-static long long AwaitTurn(AppendWriter& w, bool& watches, bool& sleeps, pthread_cond_t& wake,
-                           Ready ready) {
-  if (ready()) {
-    watches = true;
-    return 0;
-  }
-  const long long start = MonotonicNs();
-  if (watches) {
-    for (unsigned round = 1;; ++round) {
-      if (ready()) return MonotonicNs() - start;
-#if defined(__x86_64__) || defined(__i386__)
-      __builtin_ia32_pause();
-#endif
-      if (round % 64 == 0 && MonotonicNs() - start >= kWatchNs) break;
-    }
-  }
-  pthread_mutex_lock(&w.lock);
-  sleeps = true;
-  while (!ready()) pthread_cond_wait(&wake, &w.lock);
-  sleeps = false;
-  pthread_mutex_unlock(&w.lock);
-  const long long waited = MonotonicNs() - start;
-  watches = waited < kWatchNs;
-  return waited;
-}
-
-// The UTF-8 form of every byte, as ConvertToUtf8 writes it, for the thread.
+// The UTF-8 form of every byte, as ConvertToUtf8 writes it.
 struct Utf8Form {
   char bytes[4];
   uint8_t length;
@@ -710,261 +622,46 @@ static void PrepareUtf8Forms() {
   gUtf8FormsReady = true;
 }
 
-// Writes a piece as UTF-8, converted part by part into room of 4 * part
-// bytes: no allocation.
-static int WriteUtf8(int fd, char* room, size_t part, const char* p, size_t n, bool lineFeeds) {
+// Writes a chunk as UTF-8, converted part by part into a fixed buffer: no
+// allocation.
+static int WriteUtf8(int fd, const char* p, size_t n, bool lineFeeds) {
+  constexpr size_t kPart = 64 << 10;
+  static char buffer[4 * kPart];
   while (n) {
-    const size_t k = n < part ? n : part;
-    char* d = room;
+    const size_t k = n < kPart ? n : kPart;
+    char* d = buffer;
     for (size_t i = 0; i < k; ++i) {
       if (lineFeeds && p[i] == '\r') continue;
       const Utf8Form& form = gUtf8Forms[static_cast<uint8_t>(p[i])];
       std::memcpy(d, form.bytes, 4);
       d += form.length;
     }
-    if (int error = WriteEverything(fd, room, static_cast<size_t>(d - room), nullptr)) return error;
+    if (int error = WriteEverything(fd, buffer, static_cast<size_t>(d - buffer), nullptr))
+      return error;
     p += k;
     n -= k;
   }
   return 0;
 }
 
-#ifdef KORVANTE_NO_WRITER_THREAD
-bool gAppendWritersOff = true;
-#else
-bool gAppendWritersOff = false;
-#endif
-
-static void* RunAppendWriter(void* argument) {
-  AppendWriter& w = *static_cast<AppendWriter*>(argument);
-  // It moves itself: that costs its own time, not the owner's.
-  if (w.placed) pthread_setaffinity_np(pthread_self(), sizeof w.writerSet, &w.writerSet);
-  for (;;) {
-    auto given = [&w] {
-      return w.busy.load(std::memory_order_acquire) || w.stop.load(std::memory_order_acquire);
-    };
-    AwaitTurn(w, w.writerWatches, w.writerSleeps, w.wake, given);
-    if (!w.busy.load(std::memory_order_acquire)) break;
-    int error = 0;
-    if (!w.error)
-      error = w.utf8 ? WriteUtf8(w.fd, w.converted, sizeof w.converted / 4, w.piece, w.size,
-                                 w.lineFeeds)
-                     : WriteEverything(w.fd, w.piece, w.size, nullptr);
-    if (error) w.error = error;
-    w.busy.store(false, std::memory_order_release);
-    pthread_mutex_lock(&w.lock);
-    if (w.ownerSleeps) pthread_cond_signal(&w.idle);
-    pthread_mutex_unlock(&w.lock);
-  }
-  return nullptr;
-}
-
-// Waits until the writer has written what it was given; its failure lands in f.
-static void AppendWait(AppendFile& f) {
-  AppendWriter& w = *f.writer;
-  auto written = [&w] { return !w.busy.load(std::memory_order_acquire); };
-  w.waitedNs += AwaitTurn(w, w.ownerWatches, w.ownerSleeps, w.idle, written);
-  if (w.error && !f.error) f.error = w.error;
-}
-
-// The owner may go where it could before the writer came.
-static void ReleaseOwner(AppendWriter& w) {
-  if (w.ownerPinned) sched_setaffinity(0, sizeof w.ownerAllowed, &w.ownerAllowed);
-  w.ownerPinned = false;
-}
-
-static void AppendStopWriter(AppendFile& f) {
-  if (!f.writer) return;
-  AppendWriter* w = f.writer;
-  AppendWait(f);
-  w->stop.store(true, std::memory_order_release);
-  pthread_mutex_lock(&w->lock);
-  if (w->writerSleeps) pthread_cond_signal(&w->wake);
-  pthread_mutex_unlock(&w->lock);
-  pthread_join(w->thread, nullptr);
-  ReleaseOwner(*w);
-  pthread_cond_destroy(&w->wake);
-  pthread_cond_destroy(&w->idle);
-  pthread_mutex_destroy(&w->lock);
-  delete w;
-  f.writer = nullptr;
-}
-
-// Where the writer runs: beside the analysis, not in turns with it, and
-// near the cache the analysis fills the pieces in (see processors.h). The
-// analysis stays on its processor while the writer lives, so that the two
-// stay near; where no probe can tell, the writer may have any processor but
-// the analysis's.
-static void PlaceWriter(AppendWriter& w) {
-  w.placed = false;
-  w.ownerProcessor = -1;
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
-  const int here = sched_getcpu();
-  if (here < 0 || !CPU_ISSET(here, &allowed)) return;
-  CPU_ZERO(&w.writerSet);
-  const Placement place = FindPlacement(here, allowed);
-  if (place.helper < 0) {
-    w.writerSet = allowed;
-    CPU_CLR(here, &w.writerSet);
-    w.placed = CPU_COUNT(&w.writerSet) > 0;
-    return;
-  }
-  CPU_SET(place.helper, &w.writerSet);
-  w.placed = true;
-  w.near = place.near;
-  w.ownerProcessor = place.owner;
-  w.ownerAllowed = allowed;
-}
-
-// Keeps the owner on its processor; after the thread is there, since it
-// would otherwise start in the owner's place and wait for its turn.
-static void PinOwner(AppendWriter& w) {
-  if (w.ownerProcessor < 0) return;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(w.ownerProcessor, &one);
-  w.ownerPinned = sched_setaffinity(0, sizeof one, &one) == 0;
-}
-
-// A second processor the writer can have.
-static bool SecondProcessor() {
-  cpu_set_t allowed;
-  CPU_ZERO(&allowed);
-  return sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) > 1;
-}
-
-// Bytes for the null device cost nothing to write: no thread for them.
-static bool IsNullDevice(int fd) {
-  struct stat st, null;
-  return ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && ::stat("/dev/null", &null) == 0 &&
-         S_ISCHR(null.st_mode) && st.st_rdev == null.st_rdev;
-}
-
-bool AppendStartWriter(AppendFile& f) {
-  if (f.writer) return true;
-  // A device that may stall is waited for with the keyboard asked: not in
-  // the background.
-  if (gAppendWritersOff || f.fd < 0 || f.keepWaiting) return false;
-  // On one processor the thread could only take turns with the analysis.
-  if (!SecondProcessor() || IsNullDevice(f.fd)) return false;
+void AppendWriteChunk(AppendFile& f, const char* chunk, size_t size) {
   AppendFlush(f);
-  if (f.utf8) PrepareUtf8Forms();
-  auto* w = new (std::nothrow) AppendWriter{};
-  if (!w) return false;
-  w->fd = f.fd;
-  w->utf8 = f.utf8;
-  w->lineFeeds = f.lineFeeds;
-  pthread_mutex_init(&w->lock, nullptr);
-  pthread_cond_init(&w->wake, nullptr);
-  pthread_cond_init(&w->idle, nullptr);
-  pthread_attr_t attributes;
-  bool started = pthread_attr_init(&attributes) == 0;
-  if (started) {
-    // It only converts and writes: a small stack leaves the address space
-    // to the analysis.
-    pthread_attr_setstacksize(&attributes, 256 << 10);
-    PlaceWriter(*w);
-    started = pthread_create(&w->thread, &attributes, RunAppendWriter, w) == 0;
-    pthread_attr_destroy(&attributes);
+  if (f.fd < 0 || f.error || !size) return;
+  if (f.utf8) {
+    PrepareUtf8Forms();
+    f.error = WriteUtf8(f.fd, chunk, size, f.lineFeeds);
+  } else {
+    AppendWrite(f, chunk, size);
   }
-  if (!started) {
-    pthread_cond_destroy(&w->wake);
-    pthread_cond_destroy(&w->idle);
-    pthread_mutex_destroy(&w->lock);
-    delete w;
-    return false;
-  }
-  PinOwner(*w);
-  f.writer = w;
-  return true;
-}
-
-// Where the thread cannot keep up (the host runs it in turns with the
-// owner, or far from the owner's cache), it makes a run slower than
-// writing in place. So each cycle of pieces begins with some handed to the
-// thread, timed, and with how long the owner waited for it. Where the
-// thread is near the owner's cache and the owner hardly waited, the thread
-// serves the rest of the cycle. Otherwise some pieces the owner writes
-// itself are timed too, and the faster way serves the rest: a thread beyond
-// the cache keeps up but slows the owner, which must fetch back every line
-// of its buffer. The first pieces written in place are not timed: the
-// thread may still be at its last one.
-constexpr long long kHandedPieces = 8, kSettlePieces = 2, kOwnPieces = 6, kProbeCycle = 256;
-constexpr long long kOwnFrom = kHandedPieces + kSettlePieces, kOwnTo = kOwnFrom + kOwnPieces;
-// Writing in place costs the owner about half its time or more; waiting
-// less than this for the thread is cheaper.
-constexpr long long kKeptUpPercent = 25;
-
-bool (*gAppendOwnWriteChoice)(long long piece) = nullptr;
-
-// Whether the owner writes this piece itself; it comes after AppendWait.
-static bool ChooseOwnWrites(AppendWriter& w, size_t size) {
-  if (gAppendOwnWriteChoice) return gAppendOwnWriteChoice(w.handed++);
-  const long long k = w.handed++ % kProbeCycle;
-  if (k > kOwnTo || (k > kHandedPieces && w.keptUp)) return w.ownWrites;
-  if ((k > 0 && k <= kHandedPieces) || k > kOwnFrom) w.windowBytes += size;
-  if (k == 0 || k == kHandedPieces || k == kOwnFrom || k == kOwnTo) {
-    const long long now = MonotonicNs();
-    const long long elapsed = now - w.windowStart;
-    const double rate = w.windowBytes ? static_cast<double>(elapsed) / w.windowBytes : 0.0;
-    w.keptUp = k == kHandedPieces && w.near && w.waitedNs * 100 < elapsed * kKeptUpPercent;
-    if (k == kHandedPieces) w.handedRate = rate;
-    // Written in place only where that is clearly faster.
-    w.ownWrites = !w.keptUp && (k == kHandedPieces || k == kOwnFrom ||
-                                (k == kOwnTo && rate < 0.9 * w.handedRate));
-    w.windowStart = now;
-    w.windowBytes = 0;
-    w.waitedNs = 0;
-  }
-  return w.ownWrites;
-}
-
-void AppendHandOver(AppendFile& f, const char* piece, size_t size) {
-  if (!f.writer) {
-    // Written from where it is: no buffer to grow when memory is short.
-    AppendFlush(f);
-    if (f.fd < 0 || !size) return;
-    if (f.utf8) {
-      PrepareUtf8Forms();
-      char room[4 * 4096];
-      const int error = WriteUtf8(f.fd, room, sizeof room / 4, piece, size, f.lineFeeds);
-      if (error && !f.error) f.error = error;
-    } else {
-      AppendWrite(f, piece, size);
-    }
-    return;
-  }
-  AppendWait(f);
-  AppendWriter& w = *f.writer;
-  if (ChooseOwnWrites(w, size)) {
-    // The thread is idle: its room for UTF-8 is free, and its error says
-    // whether anything more may be written.
-    if (w.error || f.error || !size) return;
-    w.error = w.utf8
-                  ? WriteUtf8(f.fd, w.converted, sizeof w.converted / 4, piece, size, w.lineFeeds)
-                  : WriteEverything(f.fd, piece, size, nullptr);
-    if (w.error) f.error = w.error;
-    return;
-  }
-  w.piece = piece;
-  w.size = size;
-  w.busy.store(true, std::memory_order_release);
-  pthread_mutex_lock(&w.lock);
-  if (w.writerSleeps) pthread_cond_signal(&w.wake);
-  pthread_mutex_unlock(&w.lock);
 }
 
 void AppendFlush(AppendFile& f) {
-  if (f.writer) AppendWait(f);
   if (f.fd < 0 || f.buffer.empty()) return;
   AppendWrite(f, f.buffer.data(), f.buffer.size());
   f.buffer.clear();
 }
 
 void AppendClose(AppendFile& f) {
-  AppendStopWriter(f);
   AppendFlush(f);
   if (f.fd >= 0 && f.ownsFd && ::close(f.fd) != 0 && !f.error)
     f.error = DosErrorFromErrno(errno, "");
@@ -972,7 +669,6 @@ void AppendClose(AppendFile& f) {
 }
 
 void AppendAbandon(AppendFile& f) {
-  AppendStopWriter(f);
   f.buffer.clear();
   if (f.fd >= 0 && f.ownsFd) ::close(f.fd);
   f.fd = -1;

@@ -120,8 +120,6 @@ void SafeWriterAbandon(SafeWriter& w);
 // saves in progress. Async-signal-safe.
 void SafeWriterRemoveOnSignal();
 
-struct AppendWriter;
-
 // A file opened for appending with buffered writes (protocol file, PRN).
 // The first failure of an open, write or close stays in error as its DOS
 // code; later writes still try.
@@ -137,7 +135,6 @@ struct AppendFile {
   // milliseconds of waiting whether to wait on (it sleeps a little and says
   // true) or to give the write up (false).
   bool (*keepWaiting)(long long waitedMs) = nullptr;
-  AppendWriter* writer = nullptr;  // the thread that writes handed-over pieces, or none
 };
 bool AppendOpen(AppendFile& f, const std::string& path);
 // The printer device: opened for appending without ever blocking; writes
@@ -150,18 +147,6 @@ void AppendClose(AppendFile& f);
 // Closes without writing what is buffered (after a failure).
 void AppendAbandon(AppendFile& f);
 
-// Writing in the background: after AppendStartWriter, pieces given to
-// AppendHandOver are written by a thread of the file's own while the caller
-// fills the next one (or by the caller, where timing shows that the thread
-// only takes turns with it). A hand-over first waits for the piece handed
-// before it, whose failure then lands in error; a piece must stay untouched
-// until the next hand-over, AppendFlush, AppendClose or AppendAbandon
-// returns. After a failure nothing more is written. False when no thread can be
-// had (or the build or gAppendWritersOff says so): the file stays as it was.
-bool AppendStartWriter(AppendFile& f);
-void AppendHandOver(AppendFile& f, const char* piece, size_t size);
-// The program behaves as where no thread can be had (tests).
-extern bool gAppendWritersOff;
-// Tests: whether the owner writes piece k (0-based, of one thread's life)
-// in place of the thread; nullptr: the owner times both ways and chooses.
-extern bool (*gAppendOwnWriteChoice)(long long piece);
+// Writes a chunk from where it is, behind what is buffered: no buffer to
+// grow when memory is short. After a failure nothing more is written.
+void AppendWriteChunk(AppendFile& f, const char* chunk, size_t size);

@@ -25,57 +25,42 @@ static AppendFile gChannelFile;
 static long gListsShortShownInRun;
 static void ChannelHandOn();
 
-// The file gets its text in pieces of about kPiece bytes, the printer (and
-// the first piece of the file) in pieces of kShortPiece. A room holds a
-// piece and a few blocks beyond it.
-constexpr size_t kPiece = 512 << 10;
-constexpr size_t kShortPiece = kProtocolTextLeast;
-constexpr size_t kRoom = kPiece + (16 << 10);
-// The rooms are filled in turn. With three, the room filled next is never
-// the one the writer thread has just read: its lines have left that
-// processor's cache, and filling it costs no more than without the thread.
-constexpr int kRooms = 3;
+// The file gets its text in chunks of about kChunk bytes, the printer (and
+// the first chunk of the file) in chunks of kShortChunk. The buffer holds a
+// chunk and a few blocks beyond it.
+constexpr size_t kChunk = 512 << 10;
+constexpr size_t kShortChunk = kProtocolTextLeast;
+constexpr size_t kBuffer = kChunk + (16 << 10);
 
-// The channel's buffers: the one being filled, the one the file's writer
-// thread may be writing, and one that rests. Without the memory the text
-// goes through a smaller fixed room, written at once. Plain pointers: no
-// destructor at the end of the program may free a room a writer still reads.
-struct ChannelRooms {
-  char* rooms[kRooms];
-  int filling;
-  bool firstWritten;  // the first piece of this opening went out
-  bool starting;      // the thread is to come with the next long piece
-  bool background;    // the writer thread writes from the rooms in turn
-};
-static ChannelRooms gRooms;
-static char gFallbackRoom[kShortPiece + kProtocolTextTail];
+// The channel's buffer; without the memory the text goes through a smaller
+// fixed one.
+static char* gBuffer;
+static char gFallbackBuffer[kShortChunk + kProtocolTextTail];
+static bool gFirstChunkWritten;  // of this opening
 
-static char* NewRoom() {
-  return new (std::nothrow) char[kRoom + kProtocolTextTail];
-}
-
-static void ReleaseRooms() {
-  for (char* room : gRooms.rooms) delete[] room;
-  gRooms = ChannelRooms{};
+static void ReleaseBuffer() {
+  delete[] gBuffer;
+  gBuffer = nullptr;
+  gFirstChunkWritten = false;
   gProtocolText.data = nullptr;
   gProtocolText.size = gProtocolText.capacity = 0;
   gProtocolText.runCount = 0;
 }
 
-static void AllocateRoom(uint8_t device) {
-  ReleaseRooms();
+static void AllocateBuffer(uint8_t device) {
+  ReleaseBuffer();
   ProtocolText& t = gProtocolText;
   // Left unwritten: a short run touches only the pages it fills.
-  gRooms.rooms[0] = NewRoom();
-  if (gRooms.rooms[0]) {
-    t.data = gRooms.rooms[0];
-    t.capacity = kRoom;
+  gBuffer = new (std::nothrow) char[kBuffer + kProtocolTextTail];
+  if (gBuffer) {
+    t.data = gBuffer;
+    t.capacity = kBuffer;
   } else {
-    t.data = gFallbackRoom;
-    t.capacity = kShortPiece;
+    t.data = gFallbackBuffer;
+    t.capacity = kShortChunk;
   }
   t.size = 0;
-  t.piece = device == kTargetScreen ? t.capacity : kShortPiece;
+  t.chunk = device == kTargetScreen ? t.capacity : kShortChunk;
   t.screen = device == kTargetScreen;
 }
 
@@ -122,7 +107,7 @@ const std::string_view kPrinterNotReady =
 void ResetProtocol() {
   AppendAbandon(gChannelFile);
   gChannelFile = AppendFile{};
-  ReleaseRooms();
+  ReleaseBuffer();
   gProtocolText = ProtocolText{};
   gProtocol = ProtocolState{};
   gProtocolHooks = ProtocolHooks{};
@@ -313,7 +298,6 @@ static void ChannelFault(int code, bool closing) {
   }
   const uint8_t device = gProtocol.channelDevice;
   AppendAbandon(gChannelFile);
-  gRooms.background = gRooms.starting = false;
   // What was gathered for the device that failed is lost with it.
   gProtocolText.size = 0;
   gProtocolText.runCount = 0;
@@ -338,7 +322,7 @@ static void ChannelFault(int code, bool closing) {
   }
   gProtocol.channelDevice = kTargetScreen;
   gProtocolText.screen = true;
-  gProtocolText.piece = gProtocolText.capacity;
+  gProtocolText.chunk = gProtocolText.capacity;
   gProtocol.fault = 0;
   if (gProtocol.inRun) WriteScreenRunCaptions();
 }
@@ -351,7 +335,7 @@ bool ProtocolOpen(uint8_t device) {
   // What an earlier opening left (a script stopped in a test) goes unseen.
   AppendClose(gChannelFile);
   gChannelFile = AppendFile{};
-  AllocateRoom(device);
+  AllocateBuffer(device);
   gProtocol.channelDevice = device;
   gProtocol.channelOpen = true;
   gProtocol.fault = 0;
@@ -367,45 +351,16 @@ bool ProtocolOpen(uint8_t device) {
   return false;
 }
 
-// The writer thread and the rooms it needs; each piece is written at once
-// where they cannot be had.
-static void StartBackground() {
-  bool rooms = true;
-  for (int i = 1; i < kRooms; ++i) rooms = rooms && (gRooms.rooms[i] = NewRoom()) != nullptr;
-  if (rooms && AppendStartWriter(gChannelFile)) {
-    gRooms.background = true;
-    return;
-  }
-  for (int i = 1; i < kRooms; ++i) {
-    delete[] gRooms.rooms[i];
-    gRooms.rooms[i] = nullptr;
-  }
-}
-
-// The file's pieces after the first go to the writer thread, and the next
-// room is filled. The thread comes with the second piece: a protocol that
-// ends before is written at once and costs no thread.
+// The first chunk of an opening is short, so that a file that takes
+// nothing is found while the run can still go on on the screen; the
+// chunks after it are long.
 static void HandOnToFile() {
   ProtocolText& t = gProtocolText;
-  if (!gRooms.firstWritten) {
-    gRooms.firstWritten = true;
-    AppendHandOver(gChannelFile, t.data, t.size);
-    t.size = 0;
-    if (gProtocol.channelDevice != kTargetFile || !gRooms.rooms[0] || gChannelFile.error) return;
-    t.piece = kPiece;
-    gRooms.starting = true;
-    return;
-  }
-  if (gRooms.starting) {
-    gRooms.starting = false;
-    StartBackground();
-  }
-  AppendHandOver(gChannelFile, t.data, t.size);
+  AppendWriteChunk(gChannelFile, t.data, t.size);
   t.size = 0;
-  if (gRooms.background) {
-    gRooms.filling = (gRooms.filling + 1) % kRooms;
-    t.data = gRooms.rooms[gRooms.filling];
-  }
+  if (gFirstChunkWritten) return;
+  gFirstChunkWritten = true;
+  if (gBuffer && !gChannelFile.error) t.chunk = kChunk;
 }
 
 // A failure found here is the caller's to report.
@@ -422,7 +377,7 @@ static void HandOnUnchecked() {
   } else if (gProtocol.channelDevice == kTargetFile) {
     HandOnToFile();
   } else {
-    AppendHandOver(gChannelFile, t.data, t.size);
+    AppendWriteChunk(gChannelFile, t.data, t.size);
     t.size = 0;
   }
 }
@@ -455,15 +410,13 @@ static void ChannelPutLarge(std::string_view bytes) {
 
 void ProtocolClose() {
   if (gProtocol.channelDevice != kTargetScreen) {
-    gRooms.starting = false;  // the last piece needs no thread
     HandOnUnchecked();
     AppendClose(gChannelFile);
-    gRooms.background = false;
     CheckChannel(true);
   } else {
     ChannelHandOn();
   }
-  ReleaseRooms();
+  ReleaseBuffer();
   gProtocolText.screen = false;
   gProtocol.channelOpen = false;
 }

@@ -62,9 +62,8 @@ bool WriteProtocolHeader();  // false: it could not be written (nothing shown)
 void RemoveProtocolFile();
 
 // The channel's buffer: it goes to the protocol window at every poll and
-// before every change of colour, to the printer in pieces, and to the file
-// in pieces that a writer thread writes while the run goes on (the first
-// piece of an opening is written at once, so that a file that takes nothing
+// before every change of colour, to the printer and to the file in chunks
+// (the first chunk of the file is short, so that a file that takes nothing
 // is found while the run can still go on on the screen).
 extern ProtocolText gProtocolText;
 // The channel as the protocol sink, installed by ResetProtocol. The frame

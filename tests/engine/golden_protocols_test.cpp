@@ -4,7 +4,7 @@
 // particular premises), under every preset, to KORVANTE.PRO, to the printer
 // with control strings, to the command line's UTF-8 output and to the
 // protocol window (bytes and colours as the channel hands them to the
-// screen); those of several pieces also without the file's writer thread.
+// screen).
 // KORVANTE_GOLDEN_OUT=path writes the table instead of comparing.
 #include <fcntl.h>
 #include <unistd.h>
@@ -26,7 +26,6 @@
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "platform/crt.h"
-#include "platform/dosfile.h"
 #include "protocol/channel.h"
 #include "situation.h"
 #include "support/harness.h"
@@ -184,18 +183,6 @@ TEST_F(GoldenProtocolsTest, EveryProtocolIsTheKeptOne) {
     return;
   }
   EXPECT_EQ(compared, static_cast<int>(kept.size()));
-  // The protocols of several pieces once more, written without the thread.
-  gAppendWritersOff = true;
-  for (const Situation& s : Situations()) {
-    if (s.fewest < 40) continue;
-    for (char preset : {'N', 'J'}) {
-      for (Target target : {kFile, kUtf8}) {
-        const std::string key = s.name + "/" + preset + "/" + kTargetNames[target];
-        EXPECT_EQ(Line(key, Protocol(s, preset, target)), kept[key]) << "without the thread";
-      }
-    }
-  }
-  gAppendWritersOff = false;
 }
 
 }  // namespace

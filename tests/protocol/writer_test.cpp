@@ -1,10 +1,9 @@
-// The channel's one buffer and the file's writer thread: every byte in
-// order with the thread, without it and with both taking pieces (also as
-// UTF-8 for the command line), also when no memory is left, and a failure of the thread's write
-// shown once, at the next hand-over (the run goes on on the screen) or at
-// the close.
+// The channel's buffer on its way to the file: every byte in order, in code
+// page 437 and as the command line's UTF-8 (with CR LF or LF alone), also
+// through the small buffer the channel falls back on and when no memory is
+// left; a failed write shown once, at the next chunk (the run goes on on the
+// screen) or at the close, and nothing written after it.
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "protocol/channel.h"
@@ -22,34 +22,42 @@
 
 namespace {
 
-// The owner writes every other piece itself, as where the thread is slower.
-bool EveryOtherPiece(long long piece) {
-  return piece % 2 == 1;
+// Every allocation of the program refused while this is set.
+bool gRefuseNew = false;
+
+// How the file is written: KORVANTE.PRO in code page 437, or the command
+// line's sink in UTF-8, with CR LF or (a terminal's) LF alone.
+enum class Encoding { kCp437, kUtf8, kUtf8LineFeeds };
+
+const char* EncodingName(Encoding e) {
+  switch (e) {
+    case Encoding::kCp437:
+      return "code page 437";
+    case Encoding::kUtf8:
+      return "UTF-8";
+    case Encoding::kUtf8LineFeeds:
+      return "UTF-8 with LF";
+  }
+  return "";
 }
 
-// How a test writes: through the thread, in place, or both taking pieces.
-enum Way { kThread, kInPlace, kBoth };
-
-std::string WayName(Way way, bool utf8) {
-  return std::string(way == kInPlace ? "without" : "with") + " the thread" +
-         (way == kBoth ? " for every other piece" : "") + (utf8 ? ", UTF-8" : "");
-}
-
-// The writer set up that way and the channel open on KORVANTE.PRO, or with
-// utf8 on the command line's UTF-8 sink (its descriptor in sink, else -1);
-// false when the channel did not open.
-bool OpenTheFile(Way way, bool utf8, int& sink) {
-  gAppendWritersOff = way == kInPlace;
-  gAppendOwnWriteChoice = way == kBoth ? EveryOtherPiece : nullptr;
+// The channel open on the file that way (the sink's descriptor in sink,
+// else -1); with noBuffer the channel's buffer cannot be had. False when
+// the channel did not open.
+bool OpenTheFile(Encoding encoding, bool noBuffer, int& sink) {
   sink = -1;
-  if (utf8) {
+  if (encoding == Encoding::kCp437) {
+    ::unlink(kProtocolFileName);
+  } else {
     sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     gProtocol.fileSinkFd = sink;
     gProtocol.fileSinkUtf8 = true;
-  } else {
-    ::unlink(kProtocolFileName);
+    gProtocol.fileSinkLineFeeds = encoding == Encoding::kUtf8LineFeeds;
   }
-  return ProtocolOpen(kTargetFile);
+  gRefuseNew = noBuffer;
+  const bool opened = ProtocolOpen(kTargetFile);
+  gRefuseNew = false;
+  return opened;
 }
 
 // What the closed channel left in its file (the sink closed too).
@@ -60,11 +68,46 @@ std::string WrittenBytes(int sink) {
   return ReadBytes("SINK.PRO");
 }
 
+// The bytes as the file holds them: line ends stay (CR dropped with LF
+// alone), other bytes as the screen shows them.
+std::string AsWritten(const std::string& bytes, Encoding encoding) {
+  if (encoding == Encoding::kCp437) return bytes;
+  std::string out;
+  for (char c : bytes) {
+    const auto b = static_cast<uint8_t>(c);
+    if (c == '\r' && encoding == Encoding::kUtf8LineFeeds) continue;
+    out += (b >= 0x20 && b < 0x7F) || c == '\r' || c == '\n' ? std::string(1, c)
+                                                             : cp437::ToUtf8(std::string(1, c));
+  }
+  return out;
+}
+
+// A file that takes only this many bytes, for as long as it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    set_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+  }
+  ~FileSizeLimit() {
+    Lift();
+    signal(SIGXFSZ, SIG_DFL);
+  }
+  bool set() const { return set_; }
+  void Lift() { setrlimit(RLIMIT_FSIZE, &old_); }
+
+ private:
+  rlimit old_{};
+  bool set_ = false;
+};
+
 class WriterTest : public ProgramTest {
  protected:
   void TearDown() override {
-    gAppendWritersOff = false;
-    gAppendOwnWriteChoice = nullptr;
+    gRefuseNew = false;
     HeadlessSetScreenWatch(nullptr);
     ProgramTest::TearDown();
   }
@@ -76,7 +119,7 @@ std::vector<std::string> Texts() {
   for (int i = 0; i < 60000; ++i) {
     std::string s =
         "Zeile " + std::to_string(i) + std::string(static_cast<size_t>(i % 97), 'a' + i % 26);
-    if (i % 7 == 0) s += "\x84\x94\x81\xE1";  // äöüß in code page 437
+    if (i % 7 == 0) s += "\x84\x94\x81\xE1\x01\x7F";  // äöüß and control bytes in code page 437
     texts.push_back(s);
   }
   texts.push_back(std::string(3 << 20, 'L'));
@@ -84,37 +127,16 @@ std::vector<std::string> Texts() {
   return texts;
 }
 
-// The command line's UTF-8: line ends stay, other bytes as the screen shows them.
-std::string Utf8Output(const std::string& bytes) {
-  std::string out;
-  for (char c : bytes) {
-    const auto b = static_cast<uint8_t>(c);
-    out += (b >= 0x20 && b < 0x7F) || c == '\r' || c == '\n' ? std::string(1, c)
-                                                             : cp437::ToUtf8(std::string(1, c));
-  }
-  return out;
-}
-
-// Whether the calling thread may run where it could before (the writer
-// keeps it on one processor only while it lives).
-bool SameProcessors(const cpu_set_t& before) {
-  cpu_set_t now;
-  CPU_ZERO(&now);
-  return sched_getaffinity(0, sizeof now, &now) == 0 && CPU_EQUAL(&now, &before);
-}
-
 TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
-  cpu_set_t before;
-  CPU_ZERO(&before);
-  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
   const std::vector<std::string> texts = Texts();
   std::string expected;
   for (size_t i = 0; i < texts.size(); ++i) expected += texts[i] + (i % 3 ? "" : "\r\n");
-  for (Way way : {kThread, kInPlace, kBoth}) {
-    for (bool utf8 : {false, true}) {
-      SCOPED_TRACE(WayName(way, utf8));
+  for (Encoding encoding : {Encoding::kCp437, Encoding::kUtf8, Encoding::kUtf8LineFeeds}) {
+    for (bool noBuffer : {false, true}) {
+      SCOPED_TRACE(std::string(EncodingName(encoding)) +
+                   (noBuffer ? ", the small buffer" : ", the channel's buffer"));
       int sink;
-      ASSERT_TRUE(OpenTheFile(way, utf8, sink));
+      ASSERT_TRUE(OpenTheFile(encoding, noBuffer, sink));
       for (size_t i = 0; i < texts.size(); ++i) {
         if (i % 3)
           ProtocolWrite(texts[i]);
@@ -124,8 +146,7 @@ TEST_F(WriterTest, EveryByteReachesTheFileInOrder) {
       }
       ProtocolClose();
       EXPECT_EQ(gProtocol.fault, 0);
-      EXPECT_TRUE(WrittenBytes(sink) == (utf8 ? Utf8Output(expected) : expected));
-      EXPECT_TRUE(SameProcessors(before));
+      EXPECT_TRUE(WrittenBytes(sink) == AsWritten(expected, encoding));
     }
   }
 }
@@ -143,37 +164,35 @@ void WatchFault() {
   gVisible = visible;
 }
 
-TEST_F(WriterTest, TheThreadsFailureIsShownOnceAtTheNextHandOverOrAtTheClose) {
-  // The file takes 200 KB: the first piece (written at once), not the next.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 200 << 10;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+std::string Line(int i) {
+  std::string line = "Zeile " + std::to_string(i);
+  return line + std::string(70 - line.size(), '.');
+}
+
+TEST_F(WriterTest, AFailedWriteIsShownOnceAtTheNextChunkOrAtTheClose) {
   struct Case {
-    bool off;
-    bool (*inPlace)(long long piece);
-    int lines;     // of 72 bytes
-    bool goesOn;   // found during the run
-    int lastLine;  // what the window shows last
+    const char* what;
+    bool diskFull;  // KORVANTE.PRO is the full device; else the file takes 200 KB
+    int lines;      // of 72 bytes
+    bool goesOn;    // found during the run
+    int lastLine;   // what the window shows last
   };
   const Case cases[] = {
-      {false, nullptr, 40000, true, 39999},  // several pieces: the next hand-over finds it
-      {false, nullptr, 5000, false, -1},     // one piece after the first: the close finds it
-      // Without it the same pieces are written at once.
-      {true, nullptr, 40000, true, 39999},
-      {true, nullptr, 5000, false, -1},
-      // The owner's own piece fails at once, the thread's at the next hand-over.
-      {false, EveryOtherPiece, 40000, true, 39999},
+      // The short first chunk fits, the next one does not.
+      {"several chunks", false, 40000, true, 39999},
+      {"one chunk after the first", false, 5000, false, -1},
+      // Nothing fits: the short first chunk finds it while the run goes on.
+      {"a full disk", true, 2000, true, 1999},
+      {"a full disk, less than the first chunk", true, 500, false, -1},
   };
+  FileSizeLimit limit(200 << 10);
+  ASSERT_TRUE(limit.set());
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.off ? "without" : "with") + " the thread" +
-                 (c.inPlace ? " for every other piece, " : ", ") + std::to_string(c.lines) +
-                 " lines");
+    SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.lines) + " lines");
     ::unlink(kProtocolFileName);
-    gAppendWritersOff = c.off;
-    gAppendOwnWriteChoice = c.inPlace;
+    if (c.diskFull) {
+      ASSERT_EQ(::symlink("/dev/full", kProtocolFileName), 0);
+    }
     gProtocol.target = kTargetFile;
     gShown = 0;
     gVisible = gGoesOn = false;
@@ -182,10 +201,7 @@ TEST_F(WriterTest, TheThreadsFailureIsShownOnceAtTheNextHandOverOrAtTheClose) {
     std::string lastRow;
     EXPECT_TRUE(Run([&] {
       ProtocolRunBegin();
-      for (int i = 0; i < c.lines; ++i) {
-        std::string line = "Zeile " + std::to_string(i);
-        ProtocolWriteLn(line + std::string(70 - line.size(), '.'));
-      }
+      for (int i = 0; i < c.lines; ++i) ProtocolWriteLn(Line(i));
       lastRow = RowText(22);
       ProtocolRunEnd();
     }));
@@ -196,77 +212,78 @@ TEST_F(WriterTest, TheThreadsFailureIsShownOnceAtTheNextHandOverOrAtTheClose) {
     EXPECT_EQ(gDos.lastError, 101);
     EXPECT_EQ(gProtocol.target, kTargetScreen);
     if (c.lastLine >= 0) {
-      EXPECT_NE(lastRow.find("Zeile " + std::to_string(c.lastLine) + "..."), std::string::npos)
-          << lastRow;
+      EXPECT_NE(lastRow.find(Line(c.lastLine)), std::string::npos) << lastRow;
+    }
+    if (c.diskFull) {
+      ::unlink(kProtocolFileName);
+      continue;
     }
     // What the file holds is what was written before the failure, in order.
-    const std::string file = ReadBytes(kProtocolFileName);
-    EXPECT_EQ(file.substr(0, 14), "Zeile 0.......");
-    EXPECT_LE(file.size(), 200u << 10);
+    std::string written;
+    for (int i = 0; i < c.lines; ++i) written += Line(i) + "\r\n";
+    written.resize(200 << 10);
+    EXPECT_TRUE(ReadBytes(kProtocolFileName) == written);
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, SIG_DFL);
 }
 
 TEST_F(WriterTest, TheCommandLinesOutputGetsItsFirstFailureOnly) {
-  // Output to a file that takes 200 KB: the failure is the caller's to
-  // report (sinkError), nothing is shown and the run stays on the file.
-  signal(SIGXFSZ, SIG_IGN);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 200 << 10;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  for (bool off : {false, true}) {
-    SCOPED_TRACE(off ? "without the thread" : "with the thread");
-    gAppendWritersOff = off;
+  // The failure is the caller's to report (sinkError), nothing is shown and
+  // the run stays on the file. The file holds what came before the failure
+  // and nothing after it, though it takes bytes again once the failure is
+  // found.
+  const rlim_t takes[] = {1000, 200 << 10};  // the first chunk fails, a later one
+  const std::string line(98, 'x');
+  for (rlim_t bytes : takes) {
+    SCOPED_TRACE("the file takes " + std::to_string(bytes) + " bytes");
+    FileSizeLimit limit(bytes);
+    ASSERT_TRUE(limit.set());
     int sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     gProtocol.fileSinkFd = sink;
     gProtocol.sinkError = 0;
     gProtocol.target = kTargetFile;
+    std::string expected;
     EXPECT_TRUE(Run([&] {
       ProtocolRunBegin();
-      for (int i = 0; i < 40000; ++i) ProtocolWriteLn(std::string(98, 'x'));
+      for (int i = 0; i < 40000; ++i) {
+        ProtocolWriteLn(line);
+        expected += line + "\r\n";
+        if (gProtocol.sinkError) limit.Lift();
+      }
       ProtocolRunEnd();
     }));
     ::close(sink);
     gProtocol.fileSinkFd = -1;
     EXPECT_EQ(gProtocol.sinkError, 101);
     EXPECT_EQ(gProtocol.target, kTargetFile);
+    expected.resize(bytes);
+    EXPECT_TRUE(ReadBytes("SINK.PRO") == expected);
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  signal(SIGXFSZ, SIG_DFL);
 }
 
-// Every allocation of the program refused while this is set.
-bool gRefuseNew = false;
-
-TEST_F(WriterTest, APieceIsWrittenWhenNoMemoryIsLeft) {
-  // Written from where it is: neither the last piece nor its UTF-8 form
-  // asks for memory, with the thread or without it.
-  static const char kLine[] = "Alle Menschen sind sterblich";
-  for (Way way : {kThread, kInPlace, kBoth}) {
-    for (bool utf8 : {false, true}) {
-      SCOPED_TRACE(WayName(way, utf8));
-      int sink;
-      ASSERT_TRUE(OpenTheFile(way, utf8, sink));
-      const int lines = 20000;  // the last piece shorter than the first
-      for (int i = 0; i < lines; ++i) {
-        if (i == lines / 2) gRefuseNew = true;
-        ProtocolWriteLn(kLine);
-      }
-      bool thrown = false;
-      try {
-        ProtocolClose();
-      } catch (const std::bad_alloc&) {
-        thrown = true;
-      }
-      gRefuseNew = false;
-      EXPECT_FALSE(thrown);
-      std::string expected;
-      for (int i = 0; i < lines; ++i) expected += std::string(kLine) + "\r\n";
-      EXPECT_TRUE(WrittenBytes(sink) == expected);
+TEST_F(WriterTest, AChunkIsWrittenWhenNoMemoryIsLeft) {
+  // Written from where it is: neither the last chunk nor its UTF-8 form
+  // asks for memory.
+  static const char kLine[] = "Alle Menschen sind sterblich \x84";
+  for (Encoding encoding : {Encoding::kCp437, Encoding::kUtf8, Encoding::kUtf8LineFeeds}) {
+    SCOPED_TRACE(EncodingName(encoding));
+    int sink;
+    ASSERT_TRUE(OpenTheFile(encoding, false, sink));
+    const int lines = 20000;  // the last chunk shorter than the first
+    for (int i = 0; i < lines; ++i) {
+      if (i == lines / 2) gRefuseNew = true;
+      ProtocolWriteLn(kLine);
     }
+    bool thrown = false;
+    try {
+      ProtocolClose();
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    gRefuseNew = false;
+    EXPECT_FALSE(thrown);
+    std::string expected;
+    for (int i = 0; i < lines; ++i) expected += std::string(kLine) + "\r\n";
+    EXPECT_TRUE(WrittenBytes(sink) == AsWritten(expected, encoding));
   }
 }
 
