@@ -156,7 +156,7 @@ void RecoverFromShortage(uint8_t k) {
   CursorBlock();
   // A build or a change of the terms that stopped half-way may leave a
   // matrix that does not say what the terms say: it must be built again.
-  if (IsLetterKey(k, 'B') || IsLetterKey(k, 'M')) gMatrix.valid = 0;
+  if (IsLetterKey(k, 'B') || IsLetterKey(k, 'M')) gMatrix.valid = false;
   // A load dialogue always ends so.
   if (IsLetterKey(k, 'L')) ForgetMatrixAfterLoad();
   // A print job ends with the control strings of the protocol target
@@ -170,7 +170,7 @@ void RecoverFromShortage(uint8_t k) {
 void RunAnalysis() {
   if (gModel.terms.count <= 0) {
     MessageScreen(" Erst Begriffe eingeben ! ");
-  } else if (gMatrix.valid != 1 || gMatrix.absent != 0) {
+  } else if (!gMatrix.valid || gMatrix.absent) {
     MessageScreen(" Erst die Matrix erstellen lassen ! ");
   } else {
     DeductiveAnalysis();

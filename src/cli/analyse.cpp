@@ -525,7 +525,7 @@ int Analyse(const Options& o) {
   if (o.header && protocol) WriteProtocolHeader();
   const BuildStatus built = RunInitialMatrixBuild(ChannelSink());
   if (built == BuildStatus::kNoMemory || gShell.shortagesShown) return Shortage(InputName(o.file));
-  if (built == BuildStatus::kValid && gMatrix.absent == 0 && gModel.terms.count > 0) {
+  if (built == BuildStatus::kValid && !gMatrix.absent && gModel.terms.count > 0) {
     if (RunDeductiveAnalysis(ChannelSink()) != RunStatus::kDone || gShell.shortagesShown)
       return Shortage(InputName(o.file));
     report.analysed = true;

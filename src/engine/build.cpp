@@ -86,7 +86,7 @@ void Margin() {
 
 void ReportBadName() {
   SoundProtocolAlarm();
-  gMatrix.valid = 0;
+  gMatrix.valid = false;
 }
 
 // Two line ends and a plain heading with its empty line.
@@ -176,9 +176,9 @@ void EnterComposites(int32_t n, int kind) {
   for (int32_t i = 1; i <= n && t && ProtocolGoesOn(); ++i, t = t->next) {
     if (t->kind[kind] != 1) continue;
     if (vel)
-      gMatrix.hasVel = 1;
+      gMatrix.hasVel = true;
     else
-      gMatrix.hasEt = 1;
+      gMatrix.hasEt = true;
     NoteTermFact(kFactKind, i, static_cast<uint8_t>(kind));
     int32_t a = TermPosition(t->component[kind][1].view());
     int32_t b = TermPosition(t->component[kind][2].view());
@@ -225,9 +225,9 @@ void EnterIndividuals(int32_t n, int status, uint8_t form, std::string_view labe
   for (int32_t i = 1; i <= n && t && ProtocolGoesOn(); ++i, t = t->next) {
     if (t->status[status] != 1) continue;
     if (status == 1)
-      gMatrix.hasIndividual = 1;
+      gMatrix.hasIndividual = true;
     else
-      gMatrix.hasNegatIndividual = 1;
+      gMatrix.hasNegatIndividual = true;
     NoteTermFact(kFactStatus, i, static_cast<uint8_t>(status));
     ReserveLines(4);
     Margin();
@@ -252,9 +252,9 @@ void ListStatus(int32_t n, int status, std::string_view heading, std::string_vie
   for (int32_t i = 1; i <= n && t && ProtocolGoesOn(); ++i, t = t->next) {
     if (t->status[status] != 1) continue;
     if (status == 2)
-      gMatrix.hasNonIndividual = 1;
+      gMatrix.hasNonIndividual = true;
     else
-      gMatrix.hasNonNegatIndividual = 1;
+      gMatrix.hasNonNegatIndividual = true;
     NoteTermFact(kFactStatus, i, static_cast<uint8_t>(status));
     ReserveLines(2);
     Margin();
@@ -326,16 +326,16 @@ BuildStatus RunInitialMatrixBuild(ProtocolSink& sink) {
   const SinkScope scope(sink);
   FreeMatrix();
   const bool allocated = AllocateMatrix();
-  gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = 0;
-  gMatrix.hasIndividual = gMatrix.hasNonIndividual = 0;
-  gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 0;
+  gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = false;
+  gMatrix.hasIndividual = gMatrix.hasNonIndividual = false;
+  gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = false;
   if (!allocated) {
     // Nothing can be entered, so the run is not started and the matrix
     // stays absent.
-    gMatrix.valid = 0;
+    gMatrix.valid = false;
     return BuildStatus::kNoMemory;
   }
-  gMatrix.valid = 1;
+  gMatrix.valid = true;
   int32_t n = gModel.terms.count;
   MakeIndex(n);
   BeginConclusionEntries();
@@ -369,11 +369,11 @@ BuildStatus RunInitialMatrixBuild(ProtocolSink& sink) {
   gModel.terms.position = 1;
   gModel.premises.current = gModel.premises.first;
   gModel.premises.position = 1;
-  if (!ProtocolGoesOn()) gMatrix.valid = 0;
-  if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = 1;
+  if (!ProtocolGoesOn()) gMatrix.valid = false;
+  if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = true;
   if (SinkTarget() == kTargetPrinter) PrintMatrixTiles(n);
   ProtocolRunEnd("Ende der Matrixerstellung !");
   EndConclusionEntries();
   FreeIndex();
-  return gMatrix.valid == 1 ? BuildStatus::kValid : BuildStatus::kInvalid;
+  return gMatrix.valid ? BuildStatus::kValid : BuildStatus::kInvalid;
 }

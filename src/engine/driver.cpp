@@ -246,7 +246,7 @@ RunStatus RunDeductiveAnalysis(ProtocolSink& sink) {
   if (!gAnalysis.compoundSweep) gAnalysis.compoundSweep = SweepCompoundRule;
   gAnalysis.depth = gAnalysis.maxDepth = 0;
   gAnalysis.changed = 0;
-  gMatrix.analysed = 1;
+  gMatrix.analysed = true;
 
   ProtocolRunBegin();
   BeginProtocolText();

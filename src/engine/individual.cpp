@@ -5,7 +5,7 @@
 #include "engine/rules.h"
 #include "engine/sweep.h"
 
-static uint8_t* StatusFlag(int status) {
+static bool* StatusFlag(int status) {
   switch (status) {
     case 1:
       return &gMatrix.hasIndividual;
@@ -21,7 +21,7 @@ static uint8_t* StatusFlag(int status) {
 }
 
 void NoteNewStatus(int status) {
-  uint8_t* flag = StatusFlag(status);
+  bool* flag = StatusFlag(status);
   if (!flag || *flag) return;
   *flag = 1;
   if (gRules.presetLetter == 'N') {

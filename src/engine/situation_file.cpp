@@ -323,7 +323,7 @@ bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
 void ForgetMatrixAfterLoad() {
   InvalidateMatrix();
   // The next build sets all seven kind flags anew; VEL-and-ET is left alone.
-  gMatrix.hasVel = gMatrix.hasEt = 0;
-  gMatrix.hasIndividual = gMatrix.hasNonIndividual = 0;
-  gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 0;
+  gMatrix.hasVel = gMatrix.hasEt = false;
+  gMatrix.hasIndividual = gMatrix.hasNonIndividual = false;
+  gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = false;
 }

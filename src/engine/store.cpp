@@ -109,8 +109,8 @@ void CellStore(int32_t i, int32_t j, int32_t n, uint8_t value) {
 void ResetMatrixStore() {
   ReleaseMatrix();
   gMatrix = MatrixState{};
-  gMatrix.absent = 1;
-  gMatrix.valid = 0;
+  gMatrix.absent = true;
+  gMatrix.valid = false;
 }
 
 bool AllocateMatrix() {
@@ -127,7 +127,7 @@ bool AllocateMatrix() {
                      : nullptr;
   if (!cells || !rows) {
     FreeRecord(cells);
-    gMatrix.absent = 1;
+    gMatrix.absent = true;
     return false;
   }
   // The head cell is part of the block from now on.
@@ -144,7 +144,7 @@ bool AllocateMatrix() {
   gMatrix.dimension = n;
   gMatrix.words = words;
   if (cells[0]) SyncBits(1);
-  gMatrix.absent = 0;
+  gMatrix.absent = false;
   return true;
 }
 
@@ -158,14 +158,14 @@ void FreeMatrix() {
   }
   if (gMatrix.cells) gMatrix.cells[0] = 0;
   ClearConsequenceLists();
-  gMatrix.absent = 1;
-  gMatrix.analysed = 0;
+  gMatrix.absent = true;
+  gMatrix.analysed = false;
 }
 
 void InvalidateMatrix() {
-  gMatrix.absent = 1;
-  gMatrix.valid = 0;
-  gMatrix.analysed = 0;
+  gMatrix.absent = true;
+  gMatrix.valid = false;
+  gMatrix.analysed = false;
 }
 
 void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,

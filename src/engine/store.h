@@ -21,13 +21,13 @@ struct MatrixState {
   // one past the highest (lowest = words, end = 0 while the row is empty).
   // Bits only widen the span, so it always covers every set bit.
   int32_t* spans;
-  uint8_t forms;     // every form a bit row got since the block was made
-  uint8_t absent;    // 1: no usable matrix
-  uint8_t valid;     // 1: the last build resolved every name
-  uint8_t analysed;  // 1: an analysis ran on this matrix (its derivations are in it)
+  uint8_t forms;  // every form a bit row got since the block was made
+  bool absent;    // no usable matrix
+  bool valid;     // the last build resolved every name
+  bool analysed;  // an analysis ran on this matrix (its derivations are in it)
   // Term-kind flags of the build.
-  uint8_t hasVel, hasEt, hasVelAndEt;
-  uint8_t hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
+  bool hasVel, hasEt, hasVelAndEt;
+  bool hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
 };
 extern MatrixState gMatrix;
 

@@ -77,7 +77,7 @@ std::vector<std::string> MatrixTileLines(int32_t n, TileOrigin origin) {
 }
 
 void PrintMatrixTile(int32_t n, TileOrigin origin) {
-  if (gMatrix.absent == 1) return;  // the callers print only a matrix they have
+  if (gMatrix.absent) return;  // the callers print only a matrix they have
   const int32_t rows = n - origin.firstRow + 1;
   ReserveLines(rows < 10 ? 2 * rows + 3 : 23);
   for (const std::string& line : MatrixTileLines(n, origin)) {

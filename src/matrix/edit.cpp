@@ -259,7 +259,7 @@ void CellFunctions() {
 }
 
 void EditMatrix() {
-  if (gMatrix.absent == 1) {
+  if (gMatrix.absent) {
     MessageScreen(" Erst die Matrix erstellen ! ");
   } else {
     int32_t n = gModel.terms.count;
@@ -270,7 +270,7 @@ void EditMatrix() {
       NormaliseAxis(gMatrixEdit.origin.firstColumn, gMatrixEdit.columnOffset, n);
       NormaliseAxis(gMatrixEdit.origin.firstRow, gMatrixEdit.rowOffset, n);
       DrawEditScreen(n);
-      if (gMatrix.absent == 1) break;
+      if (gMatrix.absent) break;
       bool redraw = false;
       while (!redraw) {
         ShowPosition();

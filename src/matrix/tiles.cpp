@@ -8,7 +8,7 @@
 #include "ui/shell.h"
 
 void DrawMatrixTile(int32_t n, TileOrigin origin) {
-  if (gMatrix.absent == 1) {
+  if (gMatrix.absent) {
     FreeMatrix();
     MessageScreen(" Die Matrix ist nicht verfügbar ! "_cp437);
     gShell.lastKey = ' ';

@@ -24,7 +24,7 @@ static void WrapOrigin(int32_t& start, int32_t n) {
 }
 
 void MatrixViewer(int32_t n) {
-  if (gMatrix.absent == 1) {
+  if (gMatrix.absent) {
     MessageScreen(" Erst die Matrix erstellen ! ");
     gShell.lastKey = ' ';
     return;
@@ -35,7 +35,7 @@ void MatrixViewer(int32_t n) {
     WrapOrigin(origin.firstRow, n);
     DrawMatrixTile(n, origin);
     // Drawing a tile of a matrix that went away shows its own message.
-    if (gMatrix.absent == 1) break;
+    if (gMatrix.absent) break;
     GotoXY(70, 8);
     WriteCaption(" F2 ", ">");
     GotoXY(70, 9);

@@ -20,7 +20,7 @@ namespace {
 // so no cell number can fall outside it.
 bool MatrixAvailable() {
   int32_t n = TermCount();
-  return gMatrix.absent == 0 && gMatrix.cells && n >= 1 && gMatrix.dimension == n;
+  return !gMatrix.absent && gMatrix.cells && n >= 1 && gMatrix.dimension == n;
 }
 
 void ShowMatrixUnavailable() {
@@ -75,7 +75,7 @@ void PrintField(int32_t i, int32_t j) {
 // A tile on the printer the print job opened, or on PRN for this tile alone
 // where the job's printer failed.
 static void PrintTile(int32_t n, TileOrigin origin) {
-  if (gMatrix.absent == 1) return;
+  if (gMatrix.absent) return;
   ClrScr();
   const bool opened = !(gProtocol.channelOpen && gProtocol.channelDevice != kTargetScreen);
   if (opened) ProtocolOpen(kTargetPrinter);

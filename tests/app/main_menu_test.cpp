@@ -226,7 +226,7 @@ TEST_F(MainMenuTest, StartingAgainResetsEveryLayer) {
   gTermFiles.saveName = "ALT.KOR";
   gTermFiles.loadName = "*.ALT";
   gMatrixEdit = {{11, 21}, 3, 4};
-  gMatrix.valid = 1;
+  gMatrix.valid = true;
   gHelp = {true, 12, 3};
   SetAllRules(1);
   gProtocol.singleStep = true;
@@ -248,8 +248,8 @@ TEST_F(MainMenuTest, StartingAgainResetsEveryLayer) {
   EXPECT_EQ(gTermFiles.loadName, "*.KOR");
   EXPECT_EQ(gMatrixEdit.origin.firstRow, 0);
   EXPECT_EQ(gMatrixEdit.rowOffset, 0);
-  EXPECT_EQ(gMatrix.absent, 1);
-  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_TRUE(gMatrix.absent);
+  EXPECT_FALSE(gMatrix.valid);
   EXPECT_EQ(gMatrix.cellCount, 1);
   EXPECT_EQ(gHelp.page, 0);
   EXPECT_FALSE(gHelp.found);

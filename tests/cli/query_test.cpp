@@ -591,7 +591,7 @@ TEST_F(CompletenessTest, AgreesWithOneQuestionPerFact) {
     const LogicSituation s = logictest::RandomSituation(random, {2 + round % 3, round % 2, 1, 5});
     logictest::PutIntoLists(s);
     ASSERT_TRUE(Run(BuildAndAnalyse));
-    const bool analysed = gMatrix.valid == 1 && gMatrix.absent == 0;
+    const bool analysed = gMatrix.valid && !gMatrix.absent;
     SCOPED_TRACE(logictest::Describe(s));
     CompletenessReport report{};
     ASSERT_TRUE(CheckCompleteness(report, analysed, false));
@@ -705,7 +705,7 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
     const LogicSituation s = logictest::RandomSituation(random, {3 + round % 3, round % 3, 2, 7});
     logictest::PutIntoLists(s);
     ASSERT_TRUE(Run(BuildAndAnalyse));
-    if (gMatrix.analysed != 1) continue;
+    if (!gMatrix.analysed) continue;
     SCOPED_TRACE(logictest::Describe(s));
     const int32_t n = gModel.terms.count;
     std::vector<QueryRun> queries;

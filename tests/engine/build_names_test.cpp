@@ -54,7 +54,7 @@ TEST_F(BuildNamesTest, TwinsResolveToTheFirstTerm) {
             "2,18,0,6,0,"
             "0,0,0,0,6,");
   EXPECT_EQ(o.conclusions, "4AA,4BB,4AA,4CC,4BB,2CA,2CB,16BC,");
-  EXPECT_EQ(gMatrix.valid, 0);  // the premise naming Zz
+  EXPECT_FALSE(gMatrix.valid);  // the premise naming Zz
 }
 
 TEST_F(BuildNamesTest, WithoutTheNameTableTheBuildIsTheSame) {

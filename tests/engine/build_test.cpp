@@ -112,8 +112,8 @@ TEST_F(BuildTest, FileProtocolOfEverySource) {
   // A pause after each of them, and the one at the end of the run.
   EXPECT_EQ(HeadlessClockMs() - clock, 4 * 500);
 
-  EXPECT_EQ(gMatrix.absent, 0);
-  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_FALSE(gMatrix.absent);
+  EXPECT_FALSE(gMatrix.valid);
   struct Cell {
     int i, j;
     uint8_t value;
@@ -165,8 +165,8 @@ TEST_F(BuildTest, TermKindFlags) {
     ClearTermSituation();
     for (const TermShape& t : c.terms) AddTerm(t);
     // Flags of an earlier build must not survive.
-    gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = gMatrix.hasIndividual = 1;
-    gMatrix.hasNonIndividual = gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 1;
+    gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = gMatrix.hasIndividual = true;
+    gMatrix.hasNonIndividual = gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = true;
     Build();
     SCOPED_TRACE(c.terms.size());
     EXPECT_EQ(gMatrix.hasVel, c.vel);
@@ -186,8 +186,8 @@ TEST_F(BuildTest, ScreenRunOfTwoTermsIsValid) {
   HeadlessWaitForBlockingRead();
   Keys(" ");
   EXPECT_FALSE(Run([] { MatrixMenu(); }));
-  EXPECT_EQ(gMatrix.valid, 1);
-  EXPECT_EQ(gMatrix.absent, 0);
+  EXPECT_TRUE(gMatrix.valid);
+  EXPECT_FALSE(gMatrix.absent);
   EXPECT_EQ(At(1, 1), 6);
   EXPECT_EQ(At(2, 2), 6);
   EXPECT_EQ(At(1, 2), 0);
@@ -255,8 +255,8 @@ TEST_F(BuildTest, EscDuringTheTermListFinishesTheList) {
                                            "Liste der Begriffe:\r\n\r\n" + m +
                                            "  1. Begriff: A\r\n" + m + "  2. Begriff: B\r\n" + m +
                                            "  3. Begriff: C\r\n");
-  EXPECT_EQ(gMatrix.valid, 0);
-  EXPECT_EQ(gMatrix.absent, 0);
+  EXPECT_FALSE(gMatrix.valid);
+  EXPECT_FALSE(gMatrix.absent);
   EXPECT_EQ(At(1, 1), 0);
   EXPECT_EQ(At(1, 2), 0);
   EXPECT_EQ(gModel.results.count, 3);
@@ -269,7 +269,7 @@ TEST_F(BuildTest, EscAtTheConfirmationBuildsNothing) {
   Keys("\x1b");
   ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
   EXPECT_EQ(ReadBytes("KORVANTE.PRO"), kHeader);
-  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_TRUE(gMatrix.absent);
   EXPECT_EQ(RowText(1), "Matrix erstellen / löschen / ändern / sehen");
 }
 
@@ -314,7 +314,7 @@ TEST_F(BuildTest, PrinterPagesOnASmallPage) {
       blank(3);                    // the page is filled to its end
   EXPECT_EQ(ReadBytes("PRN"), Cp(expected));
   EXPECT_EQ(gProtocol.pageLine, 1);
-  EXPECT_EQ(gMatrix.valid, 1);
+  EXPECT_TRUE(gMatrix.valid);
 }
 
 TEST_F(BuildTest, PrinterReservesForEveryKindOfEntry) {
@@ -421,13 +421,13 @@ TEST_F(BuildTest, ShortageOfCellsStopsTheBuild) {
   ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
   gHeap.failAt = 0;
   gHeap.failOnward = false;
-  EXPECT_EQ(gMatrix.absent, 1);
-  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_TRUE(gMatrix.absent);
+  EXPECT_FALSE(gMatrix.valid);
   EXPECT_EQ(ReadBytes("KORVANTE.PRO"), kHeader);
   EXPECT_EQ(RowText(1), "Matrix erstellen / löschen / ändern / sehen");
   // The next build with memory enough works.
   Build();
-  EXPECT_EQ(gMatrix.absent, 0);
+  EXPECT_FALSE(gMatrix.absent);
   EXPECT_EQ(At(2, 2), 6);
 }
 
@@ -447,7 +447,7 @@ TEST_F(BuildTest, BuildWithoutConfirmationIsTheMenusBuild) {
   bool valid = true;
   ASSERT_TRUE(Run([&] { valid = RunInitialMatrixBuild(ChannelSink()) == BuildStatus::kValid; }));
   EXPECT_FALSE(valid);  // a bad component
-  EXPECT_EQ(gMatrix.valid, 0);
+  EXPECT_FALSE(gMatrix.valid);
   EXPECT_EQ(kHeader + ReadBytes("KORVANTE.PRO"), confirmed);
   EXPECT_EQ(At(1, 2), cell);
   EXPECT_EQ(ConclusionCount(), conclusions);
@@ -467,20 +467,20 @@ TEST_F(BuildTest, MenuRefusesWithoutTermsAndDeletes) {
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
   AddTerms({"A"});
   Build();
-  ASSERT_EQ(gMatrix.absent, 0);
+  ASSERT_FALSE(gMatrix.absent);
   // ESC at the confirmation keeps everything; any other key deletes.
   Keys("l");
   EXPECT_FALSE(Run([] { MatrixMenu(); }));
   EXPECT_EQ(RowText(1), "< ESC > Abbruch der Funktion:  Löschen der Matrix / der Ergebnisse");
   Keys("l\x1b");
   EXPECT_FALSE(Run([] { MatrixMenu(); }));
-  EXPECT_EQ(gMatrix.absent, 0);
+  EXPECT_FALSE(gMatrix.absent);
   Keys("lx");
   EXPECT_FALSE(Run([] { MatrixMenu(); }));
-  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_TRUE(gMatrix.absent);
   EXPECT_EQ(gModel.results.count, 0);
   EXPECT_EQ(ConclusionCount(), 0);
-  EXPECT_EQ(gMatrix.valid, 1);
+  EXPECT_TRUE(gMatrix.valid);
   Keys("\x1b");
   EXPECT_TRUE(RunFromMainMenu([] { MatrixMenu(); }));
   EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");

@@ -26,7 +26,7 @@ class DerivationsTest : public AnalysisTest {
     gRules.manualChoice = 0;
     Keys("x");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
-    ASSERT_EQ(gMatrix.valid, 1);
+    ASSERT_TRUE(gMatrix.valid);
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   }
   // The rules and sources the trees went through.

@@ -131,7 +131,7 @@ Fingerprint Protocol(const Situation& s, char preset, Target target) {
   closingKey();
   BuildInitialMatrix();
   closingKey();
-  if (gMatrix.valid == 1) DeductiveAnalysis();
+  if (gMatrix.valid) DeductiveAnalysis();
   gProtocolScreenTap = nullptr;
   if (sink >= 0) ::close(sink);
   gProtocol.fileSinkFd = -1;

@@ -212,7 +212,7 @@ TEST_F(RulesTest, CompoundStatusDerivedOnce) {
                                 "        und: Y ein Individualbegriff ist\n\n" +
                                 PassHeading(2) + groups + kEnd));
   EXPECT_EQ(TermAt(gModel.results, u)->status[2], 1);
-  EXPECT_EQ(gMatrix.hasNonIndividual, 1);
+  EXPECT_TRUE(gMatrix.hasNonIndividual);
 }
 
 TEST_F(RulesTest, NewStatusReappliesPresetNWithTheRuleListInThePass) {
@@ -266,7 +266,7 @@ TEST_F(RulesTest, ExclusionRuleOnlyAfterAQuietPassAndOneMorePass) {
                                 "        und: Alles an A ist nicht an B\n"
                                 "        und: Alle A sind nicht B\n\n" +
                                 PassHeading(3) + kIndividualGroups + kEnd));
-  EXPECT_EQ(gMatrix.hasNegatIndividual, 1);
+  EXPECT_TRUE(gMatrix.hasNegatIndividual);
 }
 
 }  // namespace

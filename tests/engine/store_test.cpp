@@ -25,7 +25,7 @@ class StoreTest : public ProgramTest {
 TEST_F(StoreTest, EnterRelationOnTheDiagonalOnce) {
   Terms({"A", "B"});
   AllocateMatrix();
-  ASSERT_EQ(gMatrix.absent, 0);
+  ASSERT_FALSE(gMatrix.absent);
   std::string p = ProtocolOf([] {
     EnterRelation(1, 1, 4, 15, 2, gModel.terms.first);
     EnterRelation(1, 1, 4, 15, 2, gModel.terms.first);
@@ -104,15 +104,15 @@ TEST_F(StoreTest, FailedConclusionAppendLeavesTheCount) {
 TEST_F(StoreTest, AllocateMatrixForOneTermAndOnShortage) {
   Terms({"A"});
   EXPECT_TRUE(AllocateMatrix());
-  EXPECT_EQ(gMatrix.absent, 0);
+  EXPECT_FALSE(gMatrix.absent);
   EXPECT_EQ(gMatrix.cellCount, 1);
   FreeMatrix();
-  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_TRUE(gMatrix.absent);
   Terms({"B", "C"});
   gHeap.failAt = gHeap.allocations + 1;
   // The shortage is the caller's to show (the matrix menu's build does).
   EXPECT_FALSE(AllocateMatrix());
-  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_TRUE(gMatrix.absent);
   EXPECT_EQ(gMatrix.cellCount, 1);
   EXPECT_EQ(CellValue(2, 2, 3), 0);
 }

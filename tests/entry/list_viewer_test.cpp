@@ -109,14 +109,14 @@ TEST_F(ListViewerTest, EmptyListsShowOneLineAndCountZeroAgain) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.count == &gModel.terms.count) EmptyTermList(gModel.terms);
-    gMatrix.absent = 0;
-    gMatrix.valid = 1;
+    gMatrix.absent = false;
+    gMatrix.valid = true;
     EXPECT_FALSE(Run(c.open));
     EXPECT_EQ(*c.count, 1);
     EXPECT_EQ(RowText(1), c.row1);
     EXPECT_EQ(RowText(2), "");
     EXPECT_EQ(Selected(), 1);
-    EXPECT_EQ(gMatrix.absent == 1 && gMatrix.valid == 0, c.dropsMatrix);
+    EXPECT_EQ(gMatrix.absent && !gMatrix.valid, c.dropsMatrix);
     Keys("\x1b");
     EXPECT_TRUE(Run(c.open));
     EXPECT_EQ(*c.count, 0);

@@ -16,16 +16,16 @@ class PremiseEditorTest : public EntryTest {
 };
 
 TEST_F(PremiseEditorTest, TypedSentenceIsStoredWithTheStoredNames) {
-  gMatrix.absent = 0;
-  gMatrix.valid = 1;
+  gMatrix.absent = false;
+  gMatrix.valid = true;
   Keys("\r  alle  griechen sind menschen \r");
   EXPECT_FALSE(EditPremises());
   EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,");
   EXPECT_EQ(RowText(1), "   1. Prämisse: Alle Griechen sind Menschen");
   EXPECT_EQ(Selected(), 1);
   // Premise changes leave the matrix alone.
-  EXPECT_EQ(gMatrix.absent, 0);
-  EXPECT_EQ(gMatrix.valid, 1);
+  EXPECT_FALSE(gMatrix.absent);
+  EXPECT_TRUE(gMatrix.valid);
   Keys("\x1b");
   EXPECT_TRUE(EditPremises());
   EXPECT_EQ(gModel.premises.count, 1);

@@ -220,8 +220,8 @@ TEST_F(TermEditorTest, RenameAndDeleteTouchExactlyTheExactMatches) {
     AddJudgement(gModel.premises, 16, "menschen", "Menschen");
     AddConclusion(2, "Griechen", "Menschen");
     AddTerm("Menschen", gModel.results);
-    gMatrix.absent = 0;
-    gMatrix.valid = 1;
+    gMatrix.absent = false;
+    gMatrix.valid = true;
     Keys(c.keys);
     EXPECT_FALSE(EditTerms());
     std::string r = c.replacement;
@@ -230,7 +230,7 @@ TEST_F(TermEditorTest, RenameAndDeleteTouchExactlyTheExactMatches) {
     EXPECT_EQ(Judgements(gModel.premises), "4:" + r + "/Griechen,16:menschen/" + r + ",");
     EXPECT_EQ(ConclusionText(), "2:Griechen/" + r + ",");
     EXPECT_EQ(Names(gModel.results), "Menschen,");
-    EXPECT_EQ(gMatrix.absent == 1 && gMatrix.valid == 0, c.dropsMatrix);
+    EXPECT_EQ(gMatrix.absent && !gMatrix.valid, c.dropsMatrix);
   }
 }
 
@@ -273,8 +273,8 @@ TEST_F(TermEditorTest, NoMemoryOrTooManyTermsLeavesTheList) {
     EmptyTermList(gModel.terms);
     AddTerms(c.terms);
     std::string before = Names();
-    gMatrix.absent = 0;
-    gMatrix.valid = 1;
+    gMatrix.absent = false;
+    gMatrix.valid = true;
     if (c.failAllocation) gHeap.failAt = gHeap.allocations + 1;
     Keys(Ext(80) + c.keys);
     EXPECT_FALSE(EditTerms());
@@ -283,7 +283,7 @@ TEST_F(TermEditorTest, NoMemoryOrTooManyTermsLeavesTheList) {
     gHeap.failAt = 0;
     EXPECT_EQ(Names(), before);
     EXPECT_EQ(gModel.terms.count, c.terms);
-    EXPECT_EQ(gMatrix.absent, 0);
+    EXPECT_FALSE(gMatrix.absent);
   }
   // After the message the list comes back with the selection as it was.
   EmptyTermList(gModel.terms);

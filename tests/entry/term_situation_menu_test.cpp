@@ -133,12 +133,12 @@ TEST_F(TermSituationMenuTest, AnyKeyButEscDeletesTheTermSituation) {
 TEST_F(TermSituationMenuTest, DeletionMessage) {
   FillSituation();
   AllocateMatrix();
-  gMatrix.absent = 0;
+  gMatrix.absent = false;
   Keys("j");
   EXPECT_TRUE(Run([] { DeleteTermSituation(); }));
   EXPECT_EQ(RowText(1), "Begriffslage wird gelöscht!");
   EXPECT_EQ(Background(1, 1), 7);
-  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_TRUE(gMatrix.absent);
   EXPECT_EQ(gShell.lastKey, ' ');
   EXPECT_GE(HeadlessClockMs(), 500);
   for (const auto* list : {&gModel.terms, &gModel.results}) EXPECT_EQ(ChainLength(*list), 1);

@@ -374,26 +374,26 @@ TEST_F(TermFilesTest, OnlyALoadThatReplacesTheSituationDropsTheMatrix) {
     AllocateMatrix();
     CellStore(1, 2, 2, 4 | 16);  // a hand edit
     gTermFiles.loadName = "*.KOR";
-    gMatrix.absent = 0;
-    gMatrix.valid = 1;
-    gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = 1;
-    gMatrix.hasIndividual = gMatrix.hasNonIndividual = 1;
-    gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = 1;
+    gMatrix.absent = false;
+    gMatrix.valid = true;
+    gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = true;
+    gMatrix.hasIndividual = gMatrix.hasNonIndividual = true;
+    gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = true;
     Keys(c.script);
     EXPECT_TRUE(RunFromMainMenu([] { LoadTermSituation(); }));
     int kinds = gMatrix.hasVel + gMatrix.hasEt + gMatrix.hasIndividual + gMatrix.hasNonIndividual +
                 gMatrix.hasNegatIndividual + gMatrix.hasNonNegatIndividual;
     if (c.replaced) {
-      EXPECT_EQ(gMatrix.absent, 1);
-      EXPECT_EQ(gMatrix.valid, 0);
+      EXPECT_TRUE(gMatrix.absent);
+      EXPECT_FALSE(gMatrix.valid);
       EXPECT_EQ(kinds, 0);
     } else {
-      EXPECT_EQ(gMatrix.absent, 0);
-      EXPECT_EQ(gMatrix.valid, 1);
+      EXPECT_FALSE(gMatrix.absent);
+      EXPECT_TRUE(gMatrix.valid);
       EXPECT_EQ(kinds, 6);
       EXPECT_EQ(CellValue(1, 2, 2), 4 | 16);
     }
-    EXPECT_EQ(gMatrix.hasVelAndEt, 1);
+    EXPECT_TRUE(gMatrix.hasVelAndEt);
     EXPECT_EQ(RowText(14), " L aden einer Begriffslage");
   }
 }

@@ -269,8 +269,8 @@ TEST_F(FileFaultsTest, FailedLoadsReportAndKeepMemory) {
   std::string before = TermSituationBytes();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    gMatrix.absent = 0;
-    gMatrix.valid = 1;
+    gMatrix.absent = false;
+    gMatrix.valid = true;
     HeadlessKeys(std::string(c.typed) + "\r ");
     signal(SIGALRM, [](int) {
       (void)!write(2, "the load did not return\n", 24);
@@ -283,8 +283,8 @@ TEST_F(FileFaultsTest, FailedLoadsReportAndKeepMemory) {
     EXPECT_EQ(MessageAt(8, 10), "Fehlermeldung " + std::to_string(c.error) + ": " + c.text);
     EXPECT_EQ(TermSituationBytes(), before);
     // Nothing was loaded, so the matrix stays.
-    EXPECT_EQ(gMatrix.absent, 0);
-    EXPECT_EQ(gMatrix.valid, 1);
+    EXPECT_FALSE(gMatrix.absent);
+    EXPECT_TRUE(gMatrix.valid);
     EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");
   }
 }

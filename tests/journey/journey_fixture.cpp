@@ -75,7 +75,7 @@ void JourneyTest::ExpectConsistent(const std::string& context) {
     SCOPED_TRACE("conclusions " + context);
     EXPECT_TRUE(ConclusionLogConsistent());
   }
-  if (gMatrix.absent == 0) {
+  if (!gMatrix.absent) {
     SCOPED_TRACE("matrix " + context);
     ASSERT_NE(gMatrix.cells, nullptr);
     EXPECT_GE(gMatrix.dimension, 1);

@@ -178,7 +178,7 @@ TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
   EXPECT_EQ(gSeen.shown, 1);
   // The protocol window at the end of the run shows its last section.
   EXPECT_TRUE(AnyScreenHas("Eintragen der Prämissen:"));
-  EXPECT_EQ(gMatrix.valid, 1);
+  EXPECT_TRUE(gMatrix.valid);
   EXPECT_EQ(gProtocol.target, kTargetScreen);
   // Back to the file: the analysis says it again, once, and runs to its end.
   Watch(kFileFault);
@@ -217,7 +217,7 @@ TEST_F(ProtocolFaultsTest, APrinterFailingAmongTheBuildsTilesIsShownOnce) {
   EXPECT_EQ(gSeen.shown, 1);
   EXPECT_TRUE(AnyScreenHas(kGoesOn));
   EXPECT_EQ(gProtocol.target, kTargetScreen);
-  EXPECT_EQ(gMatrix.valid, 1);
+  EXPECT_TRUE(gMatrix.valid);
 }
 
 TEST_F(ProtocolFaultsTest, AnOldProtocolThatStaysIsNeverShownAsThisRuns) {

@@ -46,5 +46,5 @@ inline void AddPremise(uint8_t relation, std::string_view subject, std::string_v
 inline void MakeMatrix(int n) {
   for (int i = 1; i <= n; ++i) AddTerm({"T" + std::to_string(i)});
   AllocateMatrix();
-  gMatrix.valid = 1;
+  gMatrix.valid = true;
 }

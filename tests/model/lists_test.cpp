@@ -112,7 +112,7 @@ TEST_F(ListsTest, ClearTermSituationLeavesOneClearedNodePerList) {
   EXPECT_EQ(first.subject, "");
   EXPECT_EQ(first.predicate, "");
   EXPECT_TRUE(ConclusionLogConsistent());
-  EXPECT_EQ(gMatrix.absent, 1);
+  EXPECT_TRUE(gMatrix.absent);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ class PrintTest : public ProgramTest {
   static void BuildMatrix(const std::vector<std::string>& names) {
     AddTerms(names);
     AllocateMatrix();
-    ASSERT_EQ(gMatrix.absent, 0);
+    ASSERT_FALSE(gMatrix.absent);
   }
   static std::string Prn() { return ReadBytes("PRN"); }
   bool Menu() {

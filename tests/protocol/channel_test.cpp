@@ -495,7 +495,7 @@ TEST_F(ChannelTest, BuildAndAnalysisEndWithTheirEndLines) {
   EXPECT_NE(ScreenText().find("Alle Mensch sind Tier"), std::string::npos);
   Keys(" ");
   EXPECT_FALSE(Run([] { BuildInitialMatrix(); }));  // closed; the matrix menu waits
-  EXPECT_EQ(gMatrix.valid, 1);
+  EXPECT_TRUE(gMatrix.valid);
   EXPECT_FALSE(Run([] { DeductiveAnalysis(); }));
   EXPECT_EQ(RowText(25), kRunEndRow);
   EXPECT_NE(ScreenText().find("Ende der Analyse !"), std::string::npos);
