@@ -50,10 +50,7 @@ std::string_view NameAt(int32_t i) {
 
 // Every entry says which of the build's sources it comes from.
 void Enter(int32_t i, int32_t j, uint8_t relation, int32_t n, const Provenance& from) {
-  if (gTermIndex.n)
-    EnterRelationNamed(i, j, relation, kIndent, n, NameAt(i), NameAt(j), from);
-  else
-    EnterRelation(i, j, relation, kIndent, n, gModel.terms.first, from);
+  EnterRelation(i, j, relation, kIndent, n, NameAt(i), NameAt(j), from);
 }
 
 Provenance From(uint8_t source) {

@@ -168,9 +168,8 @@ void InvalidateMatrix() {
   gMatrix.analysed = false;
 }
 
-void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                        std::string_view subject, std::string_view predicate,
-                        const Provenance& from) {
+void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
+                   std::string_view subject, std::string_view predicate, const Provenance& from) {
   uint8_t old = CellValue(i, j, n);
   if ((old | relation) == old) return;
   const uint8_t added = AddedBits(i, j, relation, old);
@@ -178,19 +177,6 @@ void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int3
   CellOr(j, i, n, Converse(relation));
   ProtocolBlanks(indent - 1);
   WriteProtocolJudgement(subject, predicate, relation);
-  ProtocolWriteLn();
-  AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
-}
-
-void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                   const TermNode* names, const Provenance& from) {
-  uint8_t old = CellValue(i, j, n);
-  if ((old | relation) == old) return;
-  const uint8_t added = AddedBits(i, j, relation, old);
-  CellOr(i, j, n, relation);
-  CellOr(j, i, n, Converse(relation));
-  ProtocolBlanks(indent - 1);
-  WriteProtocolJudgement(TermNameAt(names, i), TermNameAt(names, j), relation);
   ProtocolWriteLn();
   AppendConclusionRecord(i, j, relation, added, from.source, from.word, from.count);
 }

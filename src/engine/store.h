@@ -79,12 +79,12 @@ void FreeMatrix();
 // Where an entry of the build comes from, for its conclusion record.
 inline constexpr Provenance kUnknownEntry = {kSourceUnknown, 0, {}};
 
+// The entry of relation into cell (i, j) of a matrix of n terms and its
+// converse into (j, i), with its sentence (the names of terms i and j) in
+// the protocol at the indentation; nothing where the cell holds it already.
 void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                   const TermNode* names, const Provenance& from = kUnknownEntry);
-// The same with the names of terms i and j given (the build looks them up once).
-void EnterRelationNamed(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
-                        std::string_view subject, std::string_view predicate,
-                        const Provenance& from = kUnknownEntry);
+                   std::string_view subject, std::string_view predicate,
+                   const Provenance& from = kUnknownEntry);
 void EnterRelationQuietly(int32_t i, int32_t j, uint8_t relation, int32_t n,
                           const Provenance& from = kUnknownEntry);
 void AppendConclusion(int32_t i, int32_t j, uint8_t relation);

@@ -8,6 +8,10 @@
 
 namespace {
 
+std::string_view Name(int32_t t) {
+  return TermNameAt(gModel.terms.first, t);
+}
+
 class StoreTest : public ProgramTest {
  protected:
   void Terms(std::initializer_list<const char*> names) {
@@ -27,8 +31,8 @@ TEST_F(StoreTest, EnterRelationOnTheDiagonalOnce) {
   AllocateMatrix();
   ASSERT_FALSE(gMatrix.absent);
   std::string p = ProtocolOf([] {
-    EnterRelation(1, 1, 4, 15, 2, gModel.terms.first);
-    EnterRelation(1, 1, 4, 15, 2, gModel.terms.first);
+    EnterRelation(1, 1, 4, 15, 2, Name(1), Name(1));
+    EnterRelation(1, 1, 4, 15, 2, Name(1), Name(1));
   });
   EXPECT_EQ(p, std::string(14, ' ') + "Alle A sind A\r\n");
   EXPECT_EQ(CellValue(1, 1, 2), 6);
@@ -41,8 +45,8 @@ TEST_F(StoreTest, ConverseFromTheOtherSideAddsNothing) {
   Terms({"A", "B"});
   AllocateMatrix();
   std::string p = ProtocolOf([] {
-    EnterRelation(1, 2, 2, 15, 2, gModel.terms.first);
-    EnterRelation(2, 1, 4, 15, 2, gModel.terms.first);
+    EnterRelation(1, 2, 2, 15, 2, Name(1), Name(2));
+    EnterRelation(2, 1, 4, 15, 2, Name(2), Name(1));
   });
   EXPECT_EQ(CellValue(1, 2, 2), 2);
   EXPECT_EQ(CellValue(2, 1, 2), 4);
