@@ -50,7 +50,7 @@ void RunCase(const char* name, int n, bool mixed) {
   InitialiseProgram();
   ApplyDefaults();
   gSettings.helpOn = false;
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   if (mixed)
     bench::Mixed(n);
   else

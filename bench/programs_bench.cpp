@@ -112,7 +112,7 @@ int ScreenChild(int n, bool screen, bool fast) {
   Situation(n, false);
   gSettings.helpOn = false;
   gSettings.fastScreen = fast;
-  gProtocol.target = screen ? kTargetScreen : kTargetFile;
+  gProtocol.target = screen ? ProtocolTarget::kScreen : ProtocolTarget::kFile;
   gShown = TerminalFrame{};
   HeadlessSetScreenWatch(CountFrame);
   HeadlessKeys("x");  // the build's confirmation

@@ -13,7 +13,7 @@
 #include "platform/headless.h"
 #include "protocol/channel.h"
 
-static double WriteProtocol(uint8_t target) {
+static double WriteProtocol(ProtocolTarget target) {
   gProtocol.target = target;
   auto start = std::chrono::steady_clock::now();
   ProtocolRunBegin();
@@ -35,8 +35,8 @@ int main() {
   ResetCrt();
   InitialiseProgram();
   ApplyDefaults();
-  double screen = WriteProtocol(kTargetScreen);
-  double file = WriteProtocol(kTargetFile);
+  double screen = WriteProtocol(ProtocolTarget::kScreen);
+  double file = WriteProtocol(ProtocolTarget::kFile);
   // ProtocolRunEnd pauses 500 ms (virtual here, so not in the figures).
   std::printf("protocol of 10000 lines: screen %.2f ms, file %.2f ms, ratio %.2f\n", screen, file,
               file > 0 ? screen / file : 0.0);

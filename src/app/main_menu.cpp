@@ -108,10 +108,10 @@ void ShowMainMenu() {
   DrawMenuItems(kMainMenuItems);
   GotoXY(18, 16);
   switch (gProtocol.target) {
-    case kTargetScreen:
+    case ProtocolTarget::kScreen:
       WriteInverse(" BILDSCHRIM ");
       break;
-    case kTargetFile:
+    case ProtocolTarget::kFile:
       WriteInverse(" DATEI KORVANTE.PRO ");
       break;
     default:
@@ -161,7 +161,7 @@ void RecoverFromShortage(uint8_t k) {
   if (IsLetterKey(k, 'L')) ForgetMatrixAfterLoad();
   // A print job ends with the control strings of the protocol target
   // again; the printer's own are those it printed with.
-  if (IsLetterKey(k, 'D') && gProtocol.target != kTargetPrinter)
+  if (IsLetterKey(k, 'D') && gProtocol.target != ProtocolTarget::kPrinter)
     for (std::string& control : gProtocol.active) control.clear();
   ShowOutOfMemory();
   ShowMainMenu();

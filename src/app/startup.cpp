@@ -121,8 +121,8 @@ void RunProgram() {
   try {
     ReadConfiguration();
     int target = gSettings.startupTarget;
-    gProtocol.target = static_cast<uint8_t>(target >= 0 && target <= 2 ? target : 0);
-    if (gProtocol.target == kTargetPrinter)
+    gProtocol.target = static_cast<ProtocolTarget>(target >= 0 && target <= 2 ? target : 0);
+    if (gProtocol.target == ProtocolTarget::kPrinter)
       CheckPrinter(gProtocol.target);
     else
       SelectProtocolTarget(gProtocol.target);
@@ -130,7 +130,7 @@ void RunProgram() {
     // Without its configuration the program goes on as without the file.
     ApplyDefaults();
     gSettings.helpOn = false;
-    gProtocol.target = kTargetScreen;
+    gProtocol.target = ProtocolTarget::kScreen;
     for (std::string& control : gProtocol.active) control.clear();
     ShowOutOfMemory();
   }

@@ -323,7 +323,7 @@ int ParseOptions(int argc, char** argv, Options& o) {
 
 void WriteMatrixTiles() {
   int32_t n = gModel.terms.count;
-  ProtocolOpen(kTargetFile);
+  ProtocolOpen(ProtocolTarget::kFile);
   for (int32_t r = 1; r <= n; r += 10)
     for (int32_t c = 1; c <= n; c += 10) {
       ProtocolWriteLn();
@@ -521,7 +521,7 @@ int Analyse(const Options& o) {
   gProtocol.fileSinkUtf8 = o.encoding == kEncodingUtf8 || terminal;
   gProtocol.fileSinkLineFeeds = terminal;
   gProtocol.sinkError = 0;
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   if (o.header && protocol) WriteProtocolHeader();
   const BuildStatus built = RunInitialMatrixBuild(ChannelSink());
   if (built == BuildStatus::kNoMemory || gShell.shortagesShown) return Shortage(InputName(o.file));

@@ -272,7 +272,7 @@ namespace {
 
 // Two empty lines part a section from text before it, as in the protocol.
 void BeginSection(bool afterText) {
-  ProtocolOpen(kTargetFile);
+  ProtocolOpen(ProtocolTarget::kFile);
   if (!afterText) return;
   ProtocolWriteLn();
   ProtocolWriteLn();

@@ -337,7 +337,7 @@ BuildStatus RunInitialMatrixBuild(ProtocolSink& sink) {
   MakeIndex(n);
   BeginConclusionEntries();
   ProtocolRunBegin();
-  if (SinkTarget() == kTargetFile) {
+  if (SinkTarget() == ProtocolTarget::kFile) {
     Margin();
     ProtocolWriteLn("Erstellen der Anfangsmatrix:");
     ProtocolWriteLn();
@@ -368,7 +368,7 @@ BuildStatus RunInitialMatrixBuild(ProtocolSink& sink) {
   gModel.premises.position = 1;
   if (!ProtocolGoesOn()) gMatrix.valid = false;
   if (gMatrix.hasVel && gMatrix.hasEt) gMatrix.hasVelAndEt = true;
-  if (SinkTarget() == kTargetPrinter) PrintMatrixTiles(n);
+  if (SinkTarget() == ProtocolTarget::kPrinter) PrintMatrixTiles(n);
   ProtocolRunEnd("Ende der Matrixerstellung !");
   EndConclusionEntries();
   FreeIndex();

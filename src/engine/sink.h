@@ -14,7 +14,7 @@
 #include "platform/crt.h"
 
 // Where a protocol goes.
-constexpr uint8_t kTargetScreen = 0, kTargetFile = 1, kTargetPrinter = 2;
+enum class ProtocolTarget : uint8_t { kScreen, kFile, kPrinter };
 
 // The text that has not gone on yet: one buffer that every protocol writer
 // fills. Behind capacity lies a tail, so that short texts may be copied in
@@ -48,7 +48,7 @@ struct ProtocolSink {
   ProtocolText* text;
   const std::string* control;  // the active control strings, [kBoldOn..kCondensedOff]
   const bool* goesOn;          // false once the run is stopped
-  uint8_t (*target)();         // the target of the runs
+  ProtocolTarget (*target)();  // the target of the runs
   bool (*toPrinter)();         // the text goes to paper now
   void (*handOn)();            // everything buffered goes on now
   void (*putLarge)(std::string_view bytes);
@@ -93,7 +93,7 @@ inline ProtocolText& SinkText() {
 inline bool ProtocolGoesOn() {
   return *gSink->goesOn;
 }
-inline uint8_t SinkTarget() {
+inline ProtocolTarget SinkTarget() {
   return gSink->target();
 }
 inline bool SinkToPrinter() {

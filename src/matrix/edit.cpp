@@ -117,7 +117,7 @@ bool ReadRelationValue(std::string_view prompt, uint8_t& value) {
 void OpenEntryProtocol(int reserve) {
   ClrScr();
   ProtocolOpen(gProtocol.target);
-  if (gProtocol.target == kTargetPrinter && gProtocol.pageLine == 1) {
+  if (gProtocol.target == ProtocolTarget::kPrinter && gProtocol.pageLine == 1) {
     gProtocol.pageLine = gSettings.topMargin;
     for (int i = 1; i < gSettings.topMargin; ++i) ProtocolWriteLn();
   }
@@ -145,7 +145,7 @@ void WriteFormLines(int32_t row, int32_t column, uint8_t value, bool marked) {
 }
 
 bool ProtocolledTarget() {
-  return gProtocol.target == kTargetFile || gProtocol.target == kTargetPrinter;
+  return gProtocol.target == ProtocolTarget::kFile || gProtocol.target == ProtocolTarget::kPrinter;
 }
 
 }  // namespace
@@ -221,7 +221,7 @@ void DecomposeCell() {
   ProtocolClose();
   // The names were looked up with the term list's cursor, which stays on the column term.
   if (c >= 1 && c <= gModel.terms.count) SeekTerm(gModel.terms, c);
-  if (gProtocol.target == kTargetScreen) {
+  if (gProtocol.target == ProtocolTarget::kScreen) {
     WriteCaption(" ENTER ", ">");
     WriteLn();
     WriteLn();
@@ -332,9 +332,9 @@ void EditMatrix() {
         }
       }
     }
-    if (gProtocol.target == kTargetPrinter && gProtocol.pageLine != 1) {
+    if (gProtocol.target == ProtocolTarget::kPrinter && gProtocol.pageLine != 1) {
       // Eject the partly printed page.
-      ProtocolOpen(kTargetPrinter);
+      ProtocolOpen(ProtocolTarget::kPrinter);
       FillPage();
       gProtocol.pageLine = 1;
       ProtocolClose();

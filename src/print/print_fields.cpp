@@ -77,8 +77,9 @@ void PrintField(int32_t i, int32_t j) {
 static void PrintTile(int32_t n, TileOrigin origin) {
   if (gMatrix.absent) return;
   ClrScr();
-  const bool opened = !(gProtocol.channelOpen && gProtocol.channelDevice != kTargetScreen);
-  if (opened) ProtocolOpen(kTargetPrinter);
+  const bool opened =
+      !(gProtocol.channelOpen && gProtocol.channelDevice != ProtocolTarget::kScreen);
+  if (opened) ProtocolOpen(ProtocolTarget::kPrinter);
   PrintMatrixTile(n, origin);
   if (opened) ProtocolClose();
 }

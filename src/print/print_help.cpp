@@ -143,7 +143,7 @@ void PrintHelpTexts() {
   if (BeginPrintFunction() &&
       ConfirmPrintFunction("> Abbruch der Funktion:  Ausdrucken der Hilfestellungen")) {
     ClrScr();
-    ProtocolOpen(kTargetPrinter);
+    ProtocolOpen(ProtocolTarget::kPrinter);
     ByteReader reader;
     reader.fd = OpenRegularFile(FindDataFile(kHelpFileName));
     if (reader.fd < 0) {

@@ -50,9 +50,9 @@ void ShowPrintMessage(std::string_view text) {
 
 bool BeginPrintFunction() {
   gProtocol.printJob = true;  // a printer that fails drops the job, not the protocol target
-  uint8_t device = kTargetPrinter;
+  ProtocolTarget device = ProtocolTarget::kPrinter;
   CheckPrinter(device);
-  return device == kTargetPrinter;
+  return device == ProtocolTarget::kPrinter;
 }
 
 bool ConfirmPrintFunction(std::string_view text, std::string_view secondLine) {
@@ -71,7 +71,7 @@ void NewPrintedSheet() {
 
 void StartPrintJob() {
   ClrScr();
-  ProtocolOpen(kTargetPrinter);
+  ProtocolOpen(ProtocolTarget::kPrinter);
   if (gProtocol.pageLine == 1) NewPrintedSheet();
 }
 
@@ -112,7 +112,7 @@ void PrintLexicon() {
 
 void FormFeed() {
   if (BeginPrintFunction()) {
-    ProtocolOpen(kTargetPrinter);
+    ProtocolOpen(ProtocolTarget::kPrinter);
     FillPage();
     gProtocol.pageLine = 1;
     ProtocolClose();

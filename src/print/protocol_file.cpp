@@ -594,7 +594,7 @@ void DeleteProtocolFile() {
     // A missing file is no error worth a message; one that stays is not
     // shown as this run's.
     RemoveProtocolFile();
-    if (gProtocol.target == kTargetFile) gProtocol.target = kTargetScreen;
+    if (gProtocol.target == ProtocolTarget::kFile) gProtocol.target = ProtocolTarget::kScreen;
   }
   gShell.lastKey = ' ';
 }

@@ -47,7 +47,7 @@ static void ReleaseBuffer() {
   gProtocolText.runCount = 0;
 }
 
-static void AllocateBuffer(uint8_t device) {
+static void AllocateBuffer(ProtocolTarget device) {
   ReleaseBuffer();
   ProtocolText& t = gProtocolText;
   // Left unwritten: a short run touches only the pages it fills.
@@ -60,8 +60,8 @@ static void AllocateBuffer(uint8_t device) {
     t.capacity = kShortChunk;
   }
   t.size = 0;
-  t.chunk = device == kTargetScreen ? t.capacity : kShortChunk;
-  t.screen = device == kTargetScreen;
+  t.chunk = device == ProtocolTarget::kScreen ? t.capacity : kShortChunk;
+  t.screen = device == ProtocolTarget::kScreen;
 }
 
 // Text for the protocol window, in the current colour.
@@ -213,8 +213,8 @@ static uint8_t ShowPrinterNotReady(bool continuing) {
   return WaitForAnyKey();
 }
 
-void SelectProtocolTarget(uint8_t target) {
-  if (target == kTargetFile) {
+void SelectProtocolTarget(ProtocolTarget target) {
+  if (target == ProtocolTarget::kFile) {
     // The target stays the file: the user chose it, and a run that cannot
     // write there says so again and goes on on the screen.
     if (WriteProtocolHeader()) {
@@ -227,14 +227,14 @@ void SelectProtocolTarget(uint8_t target) {
   }
   ++gProtocolText.strings;
   for (int i = kBoldOn; i <= kCondensedOff; ++i) {
-    if (target >= kTargetPrinter)
+    if (target == ProtocolTarget::kPrinter)
       gProtocol.active[i] = gSettings.control[i].substr(0, kControlStringMax);
     else
       gProtocol.active[i].clear();
   }
 }
 
-void CheckPrinter(uint8_t& device) {
+void CheckPrinter(ProtocolTarget& device) {
   AppendFile f;
   bool ready = OpenPrinter(f);
   if (ready) {
@@ -246,7 +246,7 @@ void CheckPrinter(uint8_t& device) {
   }
   if (!ready) {
     ShowPrinterNotReady(false);
-    device = kTargetScreen;
+    device = ProtocolTarget::kScreen;
   }
   SelectProtocolTarget(device);
 }
@@ -291,24 +291,24 @@ static void WriteScreenRunCaptions() {
 // direct entry goes on on the screen, a print job's output is dropped.
 static void ChannelFault(int code, bool closing) {
   gProtocol.fault = static_cast<int16_t>(code ? code : 5);
-  if (gProtocol.fileSinkFd >= 0 && gProtocol.channelDevice == kTargetFile) {
+  if (gProtocol.fileSinkFd >= 0 && gProtocol.channelDevice == ProtocolTarget::kFile) {
     // The command-line analysis reports its output's failures itself.
     if (!gProtocol.sinkError) gProtocol.sinkError = gProtocol.fault;
     return;
   }
-  const uint8_t device = gProtocol.channelDevice;
+  const ProtocolTarget device = gProtocol.channelDevice;
   AppendAbandon(gChannelFile);
   // What was gathered for the device that failed is lost with it.
   gProtocolText.size = 0;
   gProtocolText.runCount = 0;
   gDos.lastError = gProtocol.fault;
   // What the printer has is unknown: the next job starts on a new sheet.
-  if (device == kTargetPrinter) gProtocol.pageLine = 1;
+  if (device == ProtocolTarget::kPrinter) gProtocol.pageLine = 1;
   const bool toScreen = !gProtocol.printJob;
   const bool continuing = toScreen && !closing;
   const uint8_t attribute = gCrt.attribute;
-  uint8_t k = device == kTargetPrinter ? ShowPrinterNotReady(continuing)
-                                       : ShowProtocolFileFault(continuing);
+  uint8_t k = device == ProtocolTarget::kPrinter ? ShowPrinterNotReady(continuing)
+                                                 : ShowProtocolFileFault(continuing);
   ClrScr();
   gCrt.attribute = attribute;
   if (!toScreen) return;
@@ -317,10 +317,10 @@ static void ChannelFault(int code, bool closing) {
     gProtocol.singleStep = false;
   }
   if (gProtocol.target == device) {
-    gProtocol.target = kTargetScreen;
-    SelectProtocolTarget(kTargetScreen);
+    gProtocol.target = ProtocolTarget::kScreen;
+    SelectProtocolTarget(ProtocolTarget::kScreen);
   }
-  gProtocol.channelDevice = kTargetScreen;
+  gProtocol.channelDevice = ProtocolTarget::kScreen;
   gProtocolText.screen = true;
   gProtocolText.chunk = gProtocolText.capacity;
   gProtocol.fault = 0;
@@ -331,7 +331,7 @@ static void CheckChannel(bool closing = false) {
   if (gChannelFile.error && !gProtocol.fault) ChannelFault(gChannelFile.error, closing);
 }
 
-bool ProtocolOpen(uint8_t device) {
+bool ProtocolOpen(ProtocolTarget device) {
   // What an earlier opening left (a script stopped in a test) goes unseen.
   AppendClose(gChannelFile);
   gChannelFile = AppendFile{};
@@ -339,9 +339,9 @@ bool ProtocolOpen(uint8_t device) {
   gProtocol.channelDevice = device;
   gProtocol.channelOpen = true;
   gProtocol.fault = 0;
-  if (device == kTargetFile) {
+  if (device == ProtocolTarget::kFile) {
     OpenFileChannel(gChannelFile);
-  } else if (device == kTargetPrinter) {
+  } else if (device == ProtocolTarget::kPrinter) {
     OpenPrinter(gChannelFile);
   } else {
     return true;
@@ -374,7 +374,7 @@ static void HandOnUnchecked() {
       RunsToScreen(text);
     else
       ToScreen(text);
-  } else if (gProtocol.channelDevice == kTargetFile) {
+  } else if (gProtocol.channelDevice == ProtocolTarget::kFile) {
     HandOnToFile();
   } else {
     AppendWriteChunk(gChannelFile, t.data, t.size);
@@ -392,7 +392,7 @@ static void ChannelPutLarge(std::string_view bytes) {
   ProtocolText& t = gProtocolText;
   if (!t.data) {
     // The channel is closed: only the window still takes text.
-    if (gProtocol.channelDevice == kTargetScreen) ToScreen(bytes);
+    if (gProtocol.channelDevice == ProtocolTarget::kScreen) ToScreen(bytes);
     return;
   }
   while (!bytes.empty()) {
@@ -409,7 +409,7 @@ static void ChannelPutLarge(std::string_view bytes) {
 }
 
 void ProtocolClose() {
-  if (gProtocol.channelDevice != kTargetScreen) {
+  if (gProtocol.channelDevice != ProtocolTarget::kScreen) {
     HandOnUnchecked();
     AppendClose(gChannelFile);
     CheckChannel(true);
@@ -518,7 +518,7 @@ static void ChannelPoll(int n) {
   if (k == key::Esc) {
     gProtocol.continueRun = false;
     gProtocol.singleStep = false;
-  } else if (gProtocol.target == kTargetScreen) {
+  } else if (gProtocol.target == ProtocolTarget::kScreen) {
     if (k == key::CtrlE)
       gProtocol.singleStep = !gProtocol.singleStep;
     else if (k == key::CtrlO)
@@ -535,7 +535,7 @@ static void ChannelRunBegin() {
   FullWindow();
   GotoXY(1, 25);
   WriteCaption(" ESC ", "> Zurück  "_cp437);
-  if (gProtocol.target == kTargetScreen) {
+  if (gProtocol.target == ProtocolTarget::kScreen) {
     WriteCaption(" Ctrl E ", "> Einzelschritt EIN/AUS  <");
     InverseColours();
     Write(" Ctrl O ");
@@ -549,7 +549,7 @@ static void ChannelRunBegin() {
   if (!gSettings.fastScreen) gCrt.directVideo = false;
   CursorHidden();
   ProtocolOpen(gProtocol.target);
-  if (gProtocol.target == kTargetPrinter) {
+  if (gProtocol.target == ProtocolTarget::kPrinter) {
     gProtocol.pageLine = gSettings.topMargin;
     for (int i = 1; i < gSettings.topMargin; ++i) ProtocolWriteLn();
   }
@@ -607,12 +607,12 @@ static void WaitAtRunEnd(std::string_view endLine) {
 }
 
 static void ChannelRunEnd(std::string_view endLine) {
-  if (gProtocol.target == kTargetPrinter) {
+  if (gProtocol.target == ProtocolTarget::kPrinter) {
     FillPage();
     gProtocol.pageLine = 1;
   }
   // A run that went on on the screen after a fault is read there too.
-  const bool onScreen = gProtocol.channelDevice == kTargetScreen;
+  const bool onScreen = gProtocol.channelDevice == ProtocolTarget::kScreen;
   ProtocolClose();
   gProtocol.inRun = false;
   // After ESC, and on the file or the printer, the window closes after the
@@ -690,9 +690,11 @@ ProtocolSink& ChannelSink() {
 }
 
 void SwitchProtocolTarget() {
-  gProtocol.target = static_cast<uint8_t>((gProtocol.target + 1) % 3);
+  gProtocol.target = gProtocol.target == ProtocolTarget::kScreen ? ProtocolTarget::kFile
+                     : gProtocol.target == ProtocolTarget::kFile ? ProtocolTarget::kPrinter
+                                                                 : ProtocolTarget::kScreen;
   gProtocol.headerFaultShown = false;  // a choice of the user's is answered every time
-  if (gProtocol.target == kTargetPrinter)
+  if (gProtocol.target == ProtocolTarget::kPrinter)
     CheckPrinter(gProtocol.target);
   else
     SelectProtocolTarget(gProtocol.target);

@@ -13,12 +13,12 @@
 #include "platform/crt.h"
 
 struct ProtocolState {
-  uint8_t target;                       // the protocol target
+  ProtocolTarget target;                // the protocol target
   std::string active[kControlStrings];  // active control strings, [kBoldOn..kCondensedOff]
   int pageLine;                         // line the next printed line will occupy
   bool singleStep;
-  bool continueRun;       // the continue flag of a protocol run
-  uint8_t channelDevice;  // where the open channel writes
+  bool continueRun;              // the continue flag of a protocol run
+  ProtocolTarget channelDevice;  // where the open channel writes
   bool channelOpen;
   // Where file-target output goes instead of KORVANTE.PRO (command-line
   // analysis): a file descriptor, or -1.
@@ -52,8 +52,8 @@ void ResetProtocol();
 // colour (tests compare the screen protocol through it); nullptr: none.
 extern void (*gProtocolScreenTap)(std::string_view bytes, uint8_t attribute);
 
-void SelectProtocolTarget(uint8_t target);
-void CheckPrinter(uint8_t& device);
+void SelectProtocolTarget(ProtocolTarget target);
+void CheckPrinter(ProtocolTarget& device);
 bool WriteProtocolHeader();  // false: it could not be written (nothing shown)
 
 // Start-up and main-menu key T: KORVANTE.PRO goes. A file that cannot be
@@ -80,13 +80,14 @@ void ProtocolColour(void (*colour)());
 
 // Opens the channel for appending on a device (0 screen window, 1 file,
 // 2 printer); false when that device failed (shown, see ProtocolState).
-bool ProtocolOpen(uint8_t device);
+bool ProtocolOpen(ProtocolTarget device);
 void ProtocolClose();
 inline bool ProtocolToScreen() {
-  return gProtocol.channelOpen && gProtocol.channelDevice == kTargetScreen;
+  return gProtocol.channelOpen && gProtocol.channelDevice == ProtocolTarget::kScreen;
 }
 inline bool ProtocolToPrinter() {
-  return gProtocol.channelOpen && gProtocol.channelDevice == kTargetPrinter && !gProtocol.fault;
+  return gProtocol.channelOpen && gProtocol.channelDevice == ProtocolTarget::kPrinter &&
+         !gProtocol.fault;
 }
 
 int PrintableLines();

@@ -53,7 +53,7 @@ class AnalyseToolTest : public ProgramTest {
   // after the header that selecting the file target wrote.
   std::string Interactive(const std::string& file) {
     std::filesystem::remove("KORVANTE.PRO");
-    gProtocol.target = kTargetScreen;
+    gProtocol.target = ProtocolTarget::kScreen;
     // Keys are given step by step: a protocol run takes a waiting key as ESC or Ctrl-E.
     Keys("p");                // protocol to the file
     Keys("l" + file + "\r");  // load

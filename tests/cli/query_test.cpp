@@ -576,7 +576,7 @@ class CompletenessTest : public ProgramTest {
   static void BuildAndAnalyse() {
     gSettings.analysisType = 'J';
     gRules.manualChoice = 0;
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     std::filesystem::remove(kProtocolFileName);
     HeadlessKeys("x");
     BuildInitialMatrix();

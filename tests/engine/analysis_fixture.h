@@ -62,7 +62,7 @@ class AnalysisTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     gSettings.leftMargin = 0;
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     gAnalysis.syllogisticSweep = nullptr;
     gAnalysis.extensionSweep = nullptr;
     gAnalysis.compoundSweep = nullptr;

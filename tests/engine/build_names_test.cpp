@@ -21,8 +21,8 @@ class BuildNamesTest : public ProgramTest {
     AddTerm({"B"});
     AddPremise(16, "B", "C");
     AddPremise(16, "A", "Zz");
-    gProtocol.target = kTargetFile;
-    SelectProtocolTarget(kTargetFile);
+    gProtocol.target = ProtocolTarget::kFile;
+    SelectProtocolTarget(ProtocolTarget::kFile);
     Keys(" ");
     gHeap.failAt = failAt ? gHeap.allocations + failAt : 0;
     EXPECT_TRUE(Run([] { BuildInitialMatrix(); }));

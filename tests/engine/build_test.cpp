@@ -23,14 +23,14 @@ constexpr int kIndividual = 1, kNonIndividual = 2, kNegatIndividual = 4, kNonNeg
 class BuildTest : public ProgramTest {
  protected:
   void UseFileTarget() {
-    gProtocol.target = kTargetFile;
-    SelectProtocolTarget(kTargetFile);
+    gProtocol.target = ProtocolTarget::kFile;
+    SelectProtocolTarget(ProtocolTarget::kFile);
   }
   // Confirms the build with one key and runs it to its end; on the screen
   // a second key, once the run waits for it, closes the protocol window.
   void Build() {
     Keys(" ");
-    if (gProtocol.target == kTargetScreen) {
+    if (gProtocol.target == ProtocolTarget::kScreen) {
       HeadlessWaitForBlockingRead();
       Keys(" ");
     }
@@ -283,8 +283,8 @@ TEST_F(BuildTest, PrinterPagesOnASmallPage) {
   gSettings.control[kBoldOff] = "</b>";
   gSettings.control[kUnderlineOn] = "<u>";
   gSettings.control[kUnderlineOff] = "</u>";
-  gProtocol.target = kTargetPrinter;
-  SelectProtocolTarget(kTargetPrinter);
+  gProtocol.target = ProtocolTarget::kPrinter;
+  SelectProtocolTarget(ProtocolTarget::kPrinter);
   Build();
   auto blank = [](int n) {
     std::string s;
@@ -326,8 +326,8 @@ TEST_F(BuildTest, PrinterReservesForEveryKindOfEntry) {
   AddPremise(1, "B", "C");
   gSettings.pageLength = 200;
   gSettings.topMargin = 3;
-  gProtocol.target = kTargetPrinter;
-  SelectProtocolTarget(kTargetPrinter);
+  gProtocol.target = ProtocolTarget::kPrinter;
+  SelectProtocolTarget(ProtocolTarget::kPrinter);
   Build();
   // No page break on so long a page: the counter starts at the top margin
   // and gains term list 5 + 3, diagonal 2 + 5, VEL 4 + 5, ET 4 + 5,
@@ -358,8 +358,8 @@ TEST_F(BuildTest, PrinterPagesKeepEveryBlockInsideThePrintableLines) {
     ClearTermSituation();
     std::remove("PRN");
     for (int i = 1; i <= n; ++i) AddTerm({"T" + std::to_string(i)});
-    gProtocol.target = kTargetPrinter;
-    SelectProtocolTarget(kTargetPrinter);
+    gProtocol.target = ProtocolTarget::kPrinter;
+    SelectProtocolTarget(ProtocolTarget::kPrinter);
     Build();
     std::vector<std::string> lines = PrintedLines(ReadBytes("PRN"));
     ASSERT_FALSE(lines.empty());
@@ -388,8 +388,8 @@ TEST_F(BuildTest, WithoutEndlessPaperEverySheetIsOnThePrinterBeforeTheNext) {
   gSettings.pageLength = 20;
   gSettings.topMargin = 3;
   gSettings.bottomMargin = 2;
-  gProtocol.target = kTargetPrinter;
-  SelectProtocolTarget(kTargetPrinter);
+  gProtocol.target = ProtocolTarget::kPrinter;
+  SelectProtocolTarget(ProtocolTarget::kPrinter);
   Build();
   const std::string endless = ReadBytes("PRN");
   std::remove("PRN");

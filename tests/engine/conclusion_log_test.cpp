@@ -95,7 +95,7 @@ class ConclusionLogGoldenTest : public ProgramTest {
     ApplyDefaults();
     gSettings.helpOn = false;
     gSettings.leftMargin = 0;
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     std::remove(kProtocolFileName);
     RandomSituation(seed);
     std::string line = std::to_string(seed) + " " + preset;
@@ -161,7 +161,7 @@ class ConclusionLogTest : public ProgramTest {
   void SetUp() override {
     ProgramTest::SetUp();
     gSettings.leftMargin = 0;
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     gRules.manualChoice = 0;
     gSettings.analysisType = 'S';
   }

@@ -84,7 +84,7 @@ TEST_F(DerivationsTest, EveryFactOfRandomSituationsHasASoundTreeDownToTheBuild) 
       InitialiseProgram();
       ApplyDefaults();
       gSettings.helpOn = false;
-      gProtocol.target = kTargetFile;
+      gProtocol.target = ProtocolTarget::kFile;
       std::remove(kProtocolFileName);
       RandomTerms({seed, 3, 7});
       const int32_t n = gModel.terms.count;

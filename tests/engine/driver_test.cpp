@@ -102,7 +102,7 @@ TEST_F(DriverTest, MatrixOfAnotherSizeIsRefused) {
 }
 
 TEST_F(DriverTest, ScreenTargetShowsTheRunInTheProtocolWindow) {
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   int a = Term("A"), b = Term("B");
   Premise(a, 1, b);
   Premise(a, 128, b);

@@ -115,9 +115,9 @@ Fingerprint Protocol(const Situation& s, char preset, Target target) {
     gProtocol.fileSinkUtf8 = true;
     gProtocol.fileSinkHeader = false;
   }
-  gProtocol.target = target == kPrinter  ? kTargetPrinter
-                     : target == kScreen ? kTargetScreen
-                                         : kTargetFile;
+  gProtocol.target = target == kPrinter  ? ProtocolTarget::kPrinter
+                     : target == kScreen ? ProtocolTarget::kScreen
+                                         : ProtocolTarget::kFile;
   SelectProtocolTarget(gProtocol.target);
   gScreen = Fingerprint{};
   gProtocolScreenTap = target == kScreen ? TapScreen : nullptr;

@@ -50,8 +50,8 @@ TEST_F(LayoutTest, AfterAPrinterFaultTheWindowGetsPlainTextInColour) {
   for (int i = kBoldOn; i <= kCondensedOff; ++i)
     gSettings.control[i] = "<" + std::to_string(i) + ">";
   std::filesystem::create_symlink("/dev/full", kPrinterFileName);
-  gProtocol.target = kTargetPrinter;
-  SelectProtocolTarget(kTargetPrinter);
+  gProtocol.target = ProtocolTarget::kPrinter;
+  SelectProtocolTarget(ProtocolTarget::kPrinter);
   gTapped = Tapped{};
   gProtocolScreenTap = Tap;
   HeadlessWaitForBlockingRead();
@@ -59,7 +59,7 @@ TEST_F(LayoutTest, AfterAPrinterFaultTheWindowGetsPlainTextInColour) {
   HeadlessWaitForBlockingRead();
   Keys(" ");  // the end of the run, which went on on the screen
   EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
-  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
   const std::string& s = gTapped.bytes;
   ASSERT_NE(s.find("Nach Regel "), std::string::npos);
   EXPECT_EQ(s.find('<'), std::string::npos) << "a printer control string in the window";
@@ -91,8 +91,8 @@ Tapped LayoutTest::AnalyseOnTheScreen(bool dropNames) {
     for (int f = 0; f < 8; f += 1 + t % 3) Premise(t, forms[f], 1 + (t * 5 + f) % 6);
   Build();
   gSettings.analysisType = 'J';
-  gProtocol.target = kTargetScreen;
-  SelectProtocolTarget(kTargetScreen);
+  gProtocol.target = ProtocolTarget::kScreen;
+  SelectProtocolTarget(ProtocolTarget::kScreen);
   gTapped = Tapped{};
   gDropNames = dropNames;
   gProtocolScreenTap = TapAndDropNames;

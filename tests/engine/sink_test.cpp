@@ -39,7 +39,7 @@ struct Recorder {
         .text = &text,
         .control = control,
         .goesOn = &goesOn,
-        .target = [] { return kTargetFile; },
+        .target = [] { return ProtocolTarget::kFile; },
         .toPrinter = [] { return false; },
         .handOn = HandOn,
         .putLarge =
@@ -78,14 +78,14 @@ TEST_F(SinkTest, ARecordingSinkGetsTheProtocolOfTheFile) {
       };
       situation();
       std::remove(kProtocolFileName);
-      gProtocol.target = kTargetFile;
+      gProtocol.target = ProtocolTarget::kFile;
       const BuildStatus channelBuild = RunInitialMatrixBuild(ChannelSink());
       if (channelBuild == BuildStatus::kValid) RunDeductiveAnalysis(ChannelSink());
       const std::string file = ReadBytes(kProtocolFileName);
 
       situation();
       std::remove(kProtocolFileName);
-      gProtocol.target = kTargetFile;
+      gProtocol.target = ProtocolTarget::kFile;
       ProtocolSink sink = Recorder::Sink();
       EXPECT_EQ(RunInitialMatrixBuild(sink), channelBuild);
       if (channelBuild == BuildStatus::kValid) RunDeductiveAnalysis(sink);

@@ -89,7 +89,7 @@ inline void RandomTerms(const RandomShape& shape) {
 // protocol goes to the current target), without the confirmation.
 inline bool Build() {
   // On the screen the run waits at its end for a key that closes its window.
-  if (gProtocol.target == kTargetScreen) {
+  if (gProtocol.target == ProtocolTarget::kScreen) {
     HeadlessWaitForBlockingRead();
     HeadlessKeys(" ");
   }

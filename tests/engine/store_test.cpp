@@ -19,7 +19,7 @@ class StoreTest : public ProgramTest {
   }
   std::string ProtocolOf(const std::function<void()>& body) {
     gSettings.leftMargin = 0;
-    ProtocolOpen(kTargetFile);
+    ProtocolOpen(ProtocolTarget::kFile);
     body();
     ProtocolClose();
     return ReadBytes("KORVANTE.PRO");

@@ -63,7 +63,7 @@ Outcome AnalyseRandom(unsigned seed, bool plain, int fewest = 3, int spread = 9)
   gSettings.helpOn = false;
   gSettings.leftMargin = 0;
   gSettings.analysisType = seed % 2 ? 'J' : 'N';
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   gAnalysis.syllogisticSweep = plain ? PlainSyllogisticSweep : nullptr;
   gAnalysis.extensionSweep = plain ? PlainExtensionSweep : nullptr;
   gAnalysis.compoundSweep = plain ? PlainCompoundSweep : nullptr;
@@ -98,11 +98,11 @@ TEST_F(SweepsTest, FixtureBuildIsTheMatrixMenusBuild) {
   for (unsigned seed = 1; seed <= 60; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     InitialiseProgram();
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     RandomSituation(seed, 3, 9);
     const std::string fixture = Built();
     InitialiseProgram();
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     RandomTerms({seed, 3, 9});
     Keys(" ");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));

@@ -64,7 +64,7 @@ class FollowsScreenTest : public EntryTest {
   }
   // Builds the matrix and analyses with the protocol in the file.
   void BuildAndAnalyse() {
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     Keys(" ");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
@@ -306,7 +306,7 @@ TEST_F(FollowsScreenTest, AHandEditedBitHasNoRecord) {
   AddTerm("Sterblich");
   AddTerm("Griechen");
   AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   gRules.manualChoice = 0;
   gSettings.analysisType = 'N';
   Keys(" ");

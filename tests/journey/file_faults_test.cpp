@@ -301,9 +301,9 @@ TEST_F(FileFaultsTest, PipesInPlaceOfTheProgramsFilesDoNotHang) {
       {kProtocolFileName, [] { ViewProtocolFile(); }, "Datei nicht gefunden !"},
       {"PRN",
        [] {
-         uint8_t device = kTargetPrinter;
+         ProtocolTarget device = ProtocolTarget::kPrinter;
          CheckPrinter(device);
-         EXPECT_EQ(device, kTargetScreen);
+         EXPECT_EQ(device, ProtocolTarget::kScreen);
        },
        "Drucker ist nicht bereit und kann nicht initialisiert werden !"},
       // Without its file help goes off.

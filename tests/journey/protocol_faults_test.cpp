@@ -101,23 +101,23 @@ enum class Fault { kFolderInTheWay, kRefusingFolder, kFullDisk };
 
 TEST_F(ProtocolFaultsTest, RunFaultsAreShownOnceAndTheRunGoesOnOnTheScreen) {
   struct Case {
-    uint8_t device;
+    ProtocolTarget device;
     Fault fault;
     int lines;  // 6000 lines fill the channel's buffer during the run; 3 only at its end
     int error;
     const char* text;
   };
   const Case cases[] = {
-      {kTargetFile, Fault::kFolderInTheWay, 6000, 5, "Dateizugriff verweigert!"},
-      {kTargetFile, Fault::kRefusingFolder, 6000, 5, "Dateizugriff verweigert!"},
-      {kTargetFile, Fault::kFullDisk, 6000, 101, "Schreibfehler Diskette!"},
-      {kTargetFile, Fault::kFullDisk, 3, 101, "Schreibfehler Diskette!"},
-      {kTargetPrinter, Fault::kFolderInTheWay, 6000, 5, nullptr},
-      {kTargetPrinter, Fault::kFullDisk, 6000, 101, nullptr},
-      {kTargetPrinter, Fault::kFullDisk, 3, 101, nullptr},
+      {ProtocolTarget::kFile, Fault::kFolderInTheWay, 6000, 5, "Dateizugriff verweigert!"},
+      {ProtocolTarget::kFile, Fault::kRefusingFolder, 6000, 5, "Dateizugriff verweigert!"},
+      {ProtocolTarget::kFile, Fault::kFullDisk, 6000, 101, "Schreibfehler Diskette!"},
+      {ProtocolTarget::kFile, Fault::kFullDisk, 3, 101, "Schreibfehler Diskette!"},
+      {ProtocolTarget::kPrinter, Fault::kFolderInTheWay, 6000, 5, nullptr},
+      {ProtocolTarget::kPrinter, Fault::kFullDisk, 6000, 101, nullptr},
+      {ProtocolTarget::kPrinter, Fault::kFullDisk, 3, 101, nullptr},
   };
   for (const Case& c : cases) {
-    const bool file = c.device == kTargetFile;
+    const bool file = c.device == ProtocolTarget::kFile;
     const char* name = file ? kProtocolFileName : kPrinterFileName;
     SCOPED_TRACE(std::string(name) + " fault " + std::to_string(static_cast<int>(c.fault)) + ", " +
                  std::to_string(c.lines) + " lines");
@@ -129,7 +129,8 @@ TEST_F(ProtocolFaultsTest, RunFaultsAreShownOnceAndTheRunGoesOnOnTheScreen) {
       continue;
     }
     gProtocol.target = c.device;
-    SelectProtocolTarget(c.device == kTargetPrinter ? kTargetPrinter : kTargetScreen);
+    SelectProtocolTarget(c.device == ProtocolTarget::kPrinter ? ProtocolTarget::kPrinter
+                                                              : ProtocolTarget::kScreen);
     Watch(file ? kFileFault : kPrinterFault);
     gDos.lastError = 0;
     Keys(" ");  // the message's key
@@ -153,7 +154,7 @@ TEST_F(ProtocolFaultsTest, RunFaultsAreShownOnceAndTheRunGoesOnOnTheScreen) {
     // there is nothing left to write.
     const bool goesOn = c.lines > 3;
     EXPECT_EQ(AnyScreenHas(kGoesOn), goesOn);
-    EXPECT_EQ(gProtocol.target, kTargetScreen);
+    EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
     EXPECT_TRUE(Ctl(kBoldOn).empty());
     if (goesOn) {
       EXPECT_EQ(lastRow, "║Zeile 5999" + std::string(68, ' ') + "║");
@@ -169,7 +170,7 @@ TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
   for (const char* name : {"MENSCH", "LEBEWESEN", "SOKRATES"})
     AppendEntry(gModel.terms)->name.Set(name);
   Watch(kFileFault);
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   Keys("  ");  // the build's confirmation, the message
   // The run went on on the screen: its window waits at the end for a key.
   HeadlessWaitForBlockingRead();
@@ -179,17 +180,17 @@ TEST_F(ProtocolFaultsTest, BuildAndAnalysisGoOnOnTheScreen) {
   // The protocol window at the end of the run shows its last section.
   EXPECT_TRUE(AnyScreenHas("Eintragen der Prämissen:"));
   EXPECT_TRUE(gMatrix.valid);
-  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
   // Back to the file: the analysis says it again, once, and runs to its end.
   Watch(kFileFault);
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   Keys(" ");
   HeadlessWaitForBlockingRead();
   Keys(" ");
   EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
   EXPECT_EQ(gSeen.shown, 1);
   EXPECT_TRUE(AnyScreenHas("Ende der Analyse !"));
-  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
 }
 
 // The build prints its matrix tiles last; a printer that fails among them
@@ -206,8 +207,8 @@ TEST_F(ProtocolFaultsTest, APrinterFailingAmongTheBuildsTilesIsShownOnce) {
       gModel.terms.count = 1;
   }
   Watch(kPrinterFault);
-  gProtocol.target = kTargetPrinter;
-  SelectProtocolTarget(kTargetPrinter);
+  gProtocol.target = ProtocolTarget::kPrinter;
+  SelectProtocolTarget(ProtocolTarget::kPrinter);
   Keys(" ");  // the confirmation
   HeadlessWaitForBlockingRead();
   Keys(" ");  // the message, which no key may answer before it shows
@@ -216,7 +217,7 @@ TEST_F(ProtocolFaultsTest, APrinterFailingAmongTheBuildsTilesIsShownOnce) {
   EXPECT_TRUE(Run([] { BuildInitialMatrix(); })) << "a message came again";
   EXPECT_EQ(gSeen.shown, 1);
   EXPECT_TRUE(AnyScreenHas(kGoesOn));
-  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
   EXPECT_TRUE(gMatrix.valid);
 }
 
@@ -247,7 +248,7 @@ TEST_F(ProtocolFaultsTest, AnOldProtocolThatStaysIsNeverShownAsThisRuns) {
     ApplyDefaults();
     gSettings.helpOn = false;
     // What this run writes, where it can.
-    gProtocol.target = kTargetScreen;
+    gProtocol.target = ProtocolTarget::kScreen;
     if (c.appends) WriteProtocolHeader();
     Watch("konnte nicht gelöscht werden !");
     Keys(c.stays ? " \x1b" : "\x1b");  // the report, then out of the viewer

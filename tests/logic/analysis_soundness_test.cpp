@@ -52,7 +52,7 @@ TEST_F(AnalysisSoundnessTest, EveryDerivedFactFollows) {
     ASSERT_EQ(read, s) << Describe(s);
     gSettings.analysisType = 'J';
     gRules.manualChoice = 0;
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     Keys("x");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));

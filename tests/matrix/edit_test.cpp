@@ -19,8 +19,8 @@ class EditTest : public ProgramTest {
   static int32_t Row() { return gMatrixEdit.origin.firstRow + gMatrixEdit.rowOffset - 1; }
   static int32_t Column() { return gMatrixEdit.origin.firstColumn + gMatrixEdit.columnOffset - 1; }
   void UseFileTarget() {
-    gProtocol.target = kTargetFile;
-    SelectProtocolTarget(kTargetFile);
+    gProtocol.target = ProtocolTarget::kFile;
+    SelectProtocolTarget(ProtocolTarget::kFile);
   }
   // The protocol file without the header of the target selection.
   static std::string ProtocolAfterHeader() {
@@ -227,8 +227,8 @@ TEST_F(EditTest, PrinterEntryOnAFreshPageAndEjectAtTheEnd) {
   gSettings.bottomMargin = 2;
   gSettings.control[kBoldOn] = "<b>";
   gSettings.control[kBoldOff] = "</b>";
-  gProtocol.target = kTargetPrinter;
-  SelectProtocolTarget(kTargetPrinter);
+  gProtocol.target = ProtocolTarget::kPrinter;
+  SelectProtocolTarget(ProtocolTarget::kPrinter);
   Keys(kRight + "\re" + "$80\r\x1b");
   EXPECT_TRUE(Run([] { EditMatrix(); }));
   // Top margin, heading (counter 3 + 2), one form (6), the line end (7),

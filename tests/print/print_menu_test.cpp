@@ -471,12 +471,13 @@ TEST_F(PrintTest, PrinterNotReady) {
 
 TEST_F(PrintTest, ProtocolTargetStringsRestoredAfterAJob) {
   struct Case {
-    uint8_t target;
+    ProtocolTarget target;
     const char* boldOn;
     bool header;
   };
-  const Case cases[] = {
-      {kTargetScreen, "", false}, {kTargetPrinter, "<B>", false}, {kTargetFile, "", true}};
+  const Case cases[] = {{ProtocolTarget::kScreen, "", false},
+                        {ProtocolTarget::kPrinter, "<B>", false},
+                        {ProtocolTarget::kFile, "", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.target));
     DosDeleteFile("KORVANTE.PRO");

@@ -208,11 +208,11 @@ TEST_F(ProtocolFileTest, ShortageOfMemoryIsReportedAndCleanedUp) {
 
 TEST_F(ProtocolFileTest, DeleteAfterConfirmation) {
   WriteBytes(kProtocolFileName, "x");
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   Keys("\x1b");
   EXPECT_TRUE(Run([] { DeleteProtocolFile(); }));
   EXPECT_EQ(ReadBytes(kProtocolFileName), "x");
-  EXPECT_EQ(gProtocol.target, kTargetFile);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kFile);
 
   Keys("");
   EXPECT_FALSE(Run([] { DeleteProtocolFile(); }));
@@ -220,13 +220,13 @@ TEST_F(ProtocolFileTest, DeleteAfterConfirmation) {
   Keys("j");
   EXPECT_TRUE(RunFromMainMenu([] { DeleteProtocolFile(); }));
   EXPECT_FALSE(DosFileExists(kProtocolFileName));
-  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
   EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");
   // A missing file and the printer target: nothing to report, target kept.
-  gProtocol.target = kTargetPrinter;
+  gProtocol.target = ProtocolTarget::kPrinter;
   Keys("j");
   EXPECT_TRUE(Run([] { DeleteProtocolFile(); }));
-  EXPECT_EQ(gProtocol.target, kTargetPrinter);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kPrinter);
 }
 
 // Alt and a key (ESC and the key from a terminal) is no answer to the

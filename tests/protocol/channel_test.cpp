@@ -60,8 +60,8 @@ int StalledPrinter(int room) {
 }
 
 TEST_F(ChannelTest, EveryFileSelectionAppendsAHeader) {
-  SelectProtocolTarget(kTargetFile);
-  SelectProtocolTarget(kTargetFile);
+  SelectProtocolTarget(ProtocolTarget::kFile);
+  SelectProtocolTarget(ProtocolTarget::kFile);
   std::string header =
       "\r\n        " + std::string(12, ' ') + "KORVANTE\r\n\r\n        10.03.1994    9:07\r\n\r\n";
   EXPECT_EQ(ReadBytes("KORVANTE.PRO"), header + header);
@@ -76,21 +76,21 @@ TEST_F(ChannelTest, HeaderDatePadding) {
 }
 
 TEST_F(ChannelTest, PrinterTargetCopiesTheControlStrings) {
-  uint8_t device = kTargetPrinter;
+  ProtocolTarget device = ProtocolTarget::kPrinter;
   CheckPrinter(device);
-  EXPECT_EQ(device, kTargetPrinter);
+  EXPECT_EQ(device, ProtocolTarget::kPrinter);
   EXPECT_EQ(ReadBytes("PRN"), std::string("\x1B\x40", 2));
   EXPECT_EQ(Ctl(kUnderlineOn), std::string("\x1B\x2D\x01", 3));
-  SelectProtocolTarget(kTargetScreen);
+  SelectProtocolTarget(ProtocolTarget::kScreen);
   EXPECT_TRUE(Ctl(kBoldOn).empty());
 }
 
 TEST_F(ChannelTest, PrinterNotReadyFallsBackToTheScreen) {
   mkdir("PRN", 0755);
-  uint8_t device = kTargetPrinter;
+  ProtocolTarget device = ProtocolTarget::kPrinter;
   Keys(" ");
   EXPECT_TRUE(Run([&] { CheckPrinter(device); }));
-  EXPECT_EQ(device, kTargetScreen);
+  EXPECT_EQ(device, ProtocolTarget::kScreen);
   EXPECT_EQ(RowText(1), "Drucker ist nicht bereit und kann nicht initialisiert werden !");
   EXPECT_EQ(RowText(3), "<ENTER>");
   EXPECT_TRUE(Ctl(kBoldOn).empty());
@@ -101,7 +101,7 @@ TEST_F(ChannelTest, ReserveLinesStartsANewSheet) {
   gSettings.topMargin = 3;
   gSettings.bottomMargin = 3;
   gSettings.endlessPaper = false;
-  ProtocolOpen(kTargetPrinter);
+  ProtocolOpen(ProtocolTarget::kPrinter);
   gProtocol.pageLine = 60;
   Keys(" ");  // the new sheet is in
   EXPECT_TRUE(Run([] { ReserveLines(5); }));
@@ -115,7 +115,7 @@ TEST_F(ChannelTest, ReserveLinesStartsANewSheet) {
 
 TEST_F(ChannelTest, ReservationsAreCappedAtThePrintableLines) {
   // Defaults 72 / 2 / 10: lines 2 to 61 take text, 60 of them.
-  ProtocolOpen(kTargetPrinter);
+  ProtocolOpen(ProtocolTarget::kPrinter);
   gProtocol.pageLine = 2;
   ReserveLines(61);
   EXPECT_EQ(gProtocol.pageLine, 62) << "no empty sheet first";
@@ -144,7 +144,7 @@ TEST_F(ChannelTest, TheFinishedPageReachesThePrinterBeforeTheNextSheetIsAskedFor
   gSettings.topMargin = 3;
   gSettings.bottomMargin = 3;
   gSettings.endlessPaper = false;
-  ProtocolOpen(kTargetPrinter);
+  ProtocolOpen(ProtocolTarget::kPrinter);
   gProtocol.pageLine = 60;
   ProtocolWriteLn("Zeile 60");
   // What PRN held while the screen asked for the next sheet.
@@ -198,13 +198,13 @@ TEST_F(ChannelTest, AStalledPrinterIsNotReadyAfterAFewSecondsOrAtEsc) {
     });
     alarm(10);
     // Checking the printer: the initialisation string does not go out.
-    uint8_t device = kTargetPrinter;
+    ProtocolTarget device = ProtocolTarget::kPrinter;
     gProtocol.continueRun = true;
     long long before = HeadlessClockMs();
     keys(c.keys);
     EXPECT_TRUE(Run([&] { CheckPrinter(device); }));
     long long waited = HeadlessClockMs() - before;
-    EXPECT_EQ(device, kTargetScreen);
+    EXPECT_EQ(device, ProtocolTarget::kScreen);
     EXPECT_EQ(gShown, 1);
     EXPECT_TRUE(HeadlessScriptEmpty());
     if (c.escaped) {
@@ -215,7 +215,7 @@ TEST_F(ChannelTest, AStalledPrinterIsNotReadyAfterAFewSecondsOrAtEsc) {
     }
     // A run on it: ESC at the stalled write ends the run there, which goes
     // on (to its end) on the screen.
-    gProtocol.target = kTargetPrinter;
+    gProtocol.target = ProtocolTarget::kPrinter;
     CountShowingsOf("Drucker ist nicht bereit");
     keys(c.keys);
     int written = 0;
@@ -227,7 +227,7 @@ TEST_F(ChannelTest, AStalledPrinterIsNotReadyAfterAFewSecondsOrAtEsc) {
     }));
     alarm(0);
     EXPECT_EQ(gShown, 1);
-    EXPECT_EQ(gProtocol.target, kTargetScreen);
+    EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
     EXPECT_EQ(written < 20000, c.escaped);
     HeadlessSetScreenWatch(nullptr);
     ::close(holder);
@@ -244,7 +244,7 @@ TEST_F(ChannelTest, APrintJobOnAPrinterThatStallsIsDroppedOnce) {
     _exit(3);
   });
   alarm(10);
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   Keys(" ");  // the confirmation
   HeadlessWaitForBlockingRead();
   Keys(" ");  // the message
@@ -253,7 +253,7 @@ TEST_F(ChannelTest, APrintJobOnAPrinterThatStallsIsDroppedOnce) {
   HeadlessSetScreenWatch(nullptr);
   EXPECT_EQ(gShown, 1);
   EXPECT_TRUE(HeadlessScriptEmpty());
-  EXPECT_EQ(gProtocol.target, kTargetScreen);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
   EXPECT_EQ(gProtocol.pageLine, 1) << "leaving the menu asks for no page feed";
   EXPECT_EQ(RowText(1), "Druck - Funktionen");
   ::close(holder);
@@ -262,32 +262,32 @@ TEST_F(ChannelTest, APrintJobOnAPrinterThatStallsIsDroppedOnce) {
 TEST_F(ChannelTest, AHeaderThatCannotBeWrittenIsShownOncePerChoice) {
   mkdir("KORVANTE.PRO", 0755);
   CountShowingsOf("Die Protokolldatei KORVANTE.PRO kann nicht beschrieben werden !");
-  gProtocol.target = kTargetFile;
+  gProtocol.target = ProtocolTarget::kFile;
   Keys(" ");
-  EXPECT_TRUE(Run([] { SelectProtocolTarget(kTargetFile); }));
+  EXPECT_TRUE(Run([] { SelectProtocolTarget(ProtocolTarget::kFile); }));
   Unseen();
   EXPECT_EQ(gShown, 1);
   EXPECT_EQ(gShownRow, "Fehlermeldung 5: Dateizugriff verweigert!");
   EXPECT_TRUE(HeadlessScriptEmpty());
   // The target stays the file, and the same failure again (the end of a
   // print job) is not shown again.
-  EXPECT_EQ(gProtocol.target, kTargetFile);
-  EXPECT_TRUE(Run([] { SelectProtocolTarget(kTargetFile); }));
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kFile);
+  EXPECT_TRUE(Run([] { SelectProtocolTarget(ProtocolTarget::kFile); }));
   EXPECT_EQ(gShown, 1);
   // Choosing the file with P is answered every time; the next P still
   // reaches the printer.
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   Keys(" ");
   EXPECT_TRUE(Run([] { SwitchProtocolTarget(); }));
   EXPECT_EQ(gShown, 2);
-  EXPECT_EQ(gProtocol.target, kTargetFile);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kFile);
   EXPECT_TRUE(Run([] { SwitchProtocolTarget(); }));
-  EXPECT_EQ(gProtocol.target, kTargetPrinter);
+  EXPECT_EQ(gProtocol.target, ProtocolTarget::kPrinter);
   HeadlessSetScreenWatch(nullptr);
 }
 
 TEST_F(ChannelTest, ReserveLinesIsInactiveOffThePrinter) {
-  ProtocolOpen(kTargetFile);
+  ProtocolOpen(ProtocolTarget::kFile);
   gProtocol.pageLine = 60;
   ReserveLines(50);
   ProtocolClose();
@@ -295,7 +295,7 @@ TEST_F(ChannelTest, ReserveLinesIsInactiveOffThePrinter) {
 }
 
 TEST_F(ChannelTest, PollKeys) {
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   gProtocol.continueRun = true;
   Keys("\x05");  // Ctrl-E
   PollProtocolKeys(0);
@@ -304,7 +304,7 @@ TEST_F(ChannelTest, PollKeys) {
   PollProtocolKeys(0);
   EXPECT_FALSE(gProtocol.singleStep);
   EXPECT_FALSE(gProtocol.continueRun);
-  for (uint8_t target : {kTargetFile, kTargetPrinter}) {
+  for (ProtocolTarget target : {ProtocolTarget::kFile, ProtocolTarget::kPrinter}) {
     gProtocol.target = target;
     gProtocol.continueRun = true;
     Keys("\x05\x0f");
@@ -323,7 +323,7 @@ TEST_F(ChannelTest, PollKeys) {
 // An extended key is one key to the poll: one step in single-step mode,
 // and Alt+] (0 and 27) is no ESC.
 TEST_F(ChannelTest, PollTakesAnExtendedKeyWhole) {
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   gProtocol.continueRun = true;
   gProtocol.singleStep = true;
   Keys(Ext(key::Down) + "\x1b");
@@ -340,7 +340,7 @@ TEST_F(ChannelTest, PollTakesAnExtendedKeyWhole) {
 }
 
 TEST_F(ChannelTest, ScreenTargetWritesIntoTheProtocolWindow) {
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   gSettings.leftMargin = 2;
   ProtocolRunBegin();
   for (int i = 0; i < 30; ++i) {
@@ -359,7 +359,7 @@ TEST_F(ChannelTest, ScreenTargetWritesIntoTheProtocolWindow) {
 TEST_F(ChannelTest, CtrlOCallsTheInstalledMatrixViewAndRestoresTheWindow) {
   static int32_t shown;
   shown = 0;
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   ProtocolRunBegin();
   ProtocolWriteLn("Zeile");
   std::string before = ScreenText();
@@ -383,7 +383,7 @@ TEST_F(ChannelTest, CtrlOCallsTheInstalledMatrixViewAndRestoresTheWindow) {
 // A run on the screen that 100 lines were written in, ended with its end
 // line; the keys come once the end waits.
 void ScreenRunOfHundredLines(const std::string& keys) {
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   gSettings.leftMargin = 0;
   HeadlessWaitForBlockingRead();
   HeadlessKeys(keys);
@@ -457,14 +457,14 @@ TEST_F(ChannelTest, ARunOnTheScreenWaitsAtItsEndAndPagesBack) {
 TEST_F(ChannelTest, NoWaitAfterEscOrOffTheScreen) {
   const struct {
     const char* what;
-    uint8_t target;
+    ProtocolTarget target;
     bool escape;
     std::string endLine;
   } cases[] = {
-      {"ESC during the run", kTargetScreen, true, "Ende der Analyse !"},
-      {"the file", kTargetFile, false, "Ende der Analyse !"},
-      {"the printer", kTargetPrinter, false, "Ende der Analyse !"},
-      {"no end line", kTargetScreen, false, ""},
+      {"ESC during the run", ProtocolTarget::kScreen, true, "Ende der Analyse !"},
+      {"the file", ProtocolTarget::kFile, false, "Ende der Analyse !"},
+      {"the printer", ProtocolTarget::kPrinter, false, "Ende der Analyse !"},
+      {"no end line", ProtocolTarget::kScreen, false, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -484,7 +484,7 @@ TEST_F(ChannelTest, NoWaitAfterEscOrOffTheScreen) {
 
 // The build and the analysis end with their own end lines.
 TEST_F(ChannelTest, BuildAndAnalysisEndWithTheirEndLines) {
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   situation::Term("Mensch");
   situation::Term("Tier");
   situation::Premise(1, 4, 2);
@@ -504,7 +504,7 @@ TEST_F(ChannelTest, BuildAndAnalysisEndWithTheirEndLines) {
 // Ctrl-O during a run shows the matrix and gives the window back with
 // every row written, also those not presented yet.
 TEST_F(ChannelTest, MatrixViewDuringARunKeepsTheWindowsRows) {
-  gProtocol.target = kTargetScreen;
+  gProtocol.target = ProtocolTarget::kScreen;
   gSettings.leftMargin = 0;
   situation::Term("A");
   situation::Term("B");

@@ -55,7 +55,7 @@ bool OpenTheFile(Encoding encoding, bool noBuffer, int& sink) {
     gProtocol.fileSinkLineFeeds = encoding == Encoding::kUtf8LineFeeds;
   }
   gRefuseNew = noBuffer;
-  const bool opened = ProtocolOpen(kTargetFile);
+  const bool opened = ProtocolOpen(ProtocolTarget::kFile);
   gRefuseNew = false;
   return opened;
 }
@@ -193,7 +193,7 @@ TEST_F(WriterTest, AFailedWriteIsShownOnceAtTheNextChunkOrAtTheClose) {
     if (c.diskFull) {
       ASSERT_EQ(::symlink("/dev/full", kProtocolFileName), 0);
     }
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     gShown = 0;
     gVisible = gGoesOn = false;
     HeadlessSetScreenWatch(WatchFault);
@@ -210,7 +210,7 @@ TEST_F(WriterTest, AFailedWriteIsShownOnceAtTheNextChunkOrAtTheClose) {
     EXPECT_EQ(gShown, 1);
     EXPECT_EQ(gGoesOn, c.goesOn);
     EXPECT_EQ(gDos.lastError, 101);
-    EXPECT_EQ(gProtocol.target, kTargetScreen);
+    EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
     if (c.lastLine >= 0) {
       EXPECT_NE(lastRow.find(Line(c.lastLine)), std::string::npos) << lastRow;
     }
@@ -240,7 +240,7 @@ TEST_F(WriterTest, TheCommandLinesOutputGetsItsFirstFailureOnly) {
     int sink = ::open("SINK.PRO", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     gProtocol.fileSinkFd = sink;
     gProtocol.sinkError = 0;
-    gProtocol.target = kTargetFile;
+    gProtocol.target = ProtocolTarget::kFile;
     std::string expected;
     EXPECT_TRUE(Run([&] {
       ProtocolRunBegin();
@@ -254,7 +254,7 @@ TEST_F(WriterTest, TheCommandLinesOutputGetsItsFirstFailureOnly) {
     ::close(sink);
     gProtocol.fileSinkFd = -1;
     EXPECT_EQ(gProtocol.sinkError, 101);
-    EXPECT_EQ(gProtocol.target, kTargetFile);
+    EXPECT_EQ(gProtocol.target, ProtocolTarget::kFile);
     expected.resize(bytes);
     EXPECT_TRUE(ReadBytes("SINK.PRO") == expected);
   }
