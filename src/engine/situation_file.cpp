@@ -202,7 +202,7 @@ void FreeSituation(NewSituation& s) {
   s = NewSituation{};
 }
 
-// Reads a situation of `size` bytes, in memory or from a file in pieces.
+// Reads a situation of `size` bytes, in memory or from a file in chunks.
 Outcome ReadSituation(TextReader& r, long long size, NewSituation& s) {
   long counts[4];
   for (long& c : counts) c = ReadTextInt(r);
@@ -307,7 +307,7 @@ bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory) {
   return LoadFrom(r, static_cast<long long>(bytes.size()), outOfMemory);
 }
 
-// The file is read in pieces: its size bounds the counts before any node
+// The file is read in chunks: its size bounds the counts before any node
 // exists, and a huge file costs no more memory than its records.
 bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
   if (outOfMemory) *outOfMemory = false;

@@ -161,7 +161,7 @@ long long TextConsumed(const TextReader& r) {
 
 namespace {
 
-constexpr size_t kPieceBytes = 1 << 16;
+constexpr size_t kChunkBytes = 1 << 16;
 
 // The next byte without consuming it, or -1 at the end (or after a read
 // error, which sets error 100).
@@ -169,9 +169,9 @@ int PeekByte(TextReader& r) {
   if (r.pos < r.data.size()) return static_cast<uint8_t>(r.data[r.pos]);
   if (r.fd < 0) return -1;
   r.before += static_cast<long long>(r.data.size());
-  r.piece.resize(kPieceBytes);
+  r.chunk.resize(kChunkBytes);
   ssize_t n;
-  do n = ::read(r.fd, r.piece.data(), kPieceBytes);
+  do n = ::read(r.fd, r.chunk.data(), kChunkBytes);
   while (n < 0 && errno == EINTR);
   if (n <= 0) {
     if (n < 0 && !r.error) {
@@ -183,7 +183,7 @@ int PeekByte(TextReader& r) {
     TextReaderClose(r);
     return -1;
   }
-  r.data = std::string_view(r.piece.data(), static_cast<size_t>(n));
+  r.data = std::string_view(r.chunk.data(), static_cast<size_t>(n));
   r.pos = 0;
   return static_cast<uint8_t>(r.data[0]);
 }

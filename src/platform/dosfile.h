@@ -73,15 +73,15 @@ bool DosReadFile(const std::string& path, std::string& out, size_t maxBytes = SI
 // bytes are either all in memory (data) or read from an open file in
 // pieces of a fixed size, so a huge file never has to fit in memory.
 struct TextReader {
-  std::string_view data;  // in memory: everything; from a file: the current piece
+  std::string_view data;  // in memory: everything; from a file: the current chunk
   size_t pos = 0;
   int error = 0;  // first error: kDosDiskRead past the end or on a read error, kDosBadNumber
   bool readFailed = false;  // the kDosDiskRead came from a read that failed, not from the end
-  int fd = -1;              // the file read in pieces, or -1
-  long long before = 0;     // bytes of the file before the current piece
-  std::string piece{};
+  int fd = -1;              // the file read in chunks, or -1
+  long long before = 0;     // bytes of the file before the current chunk
+  std::string chunk{};
 };
-// Opens a plain file for reading in pieces; size is its length. False with
+// Opens a plain file for reading in chunks; size is its length. False with
 // gDos.lastError set (a pipe, device or folder gives kDosAccessDenied).
 bool TextReaderOpen(TextReader& r, const std::string& path, long long& size);
 void TextReaderClose(TextReader& r);
