@@ -30,7 +30,7 @@ struct DecisionState {
   CaDiCaL::Solver* solver;
   LogicSituation situation;  // what the solver encodes
   bool ready;
-  int32_t elements;  // E = 3 + w; elements 0..2 always exist
+  int32_t elements;  // E, at most 3 + w; elements 0..2 always exist
   int32_t terms;
   int nextVariable;
   int builtVariables;           // variables of the situation itself, before any question
@@ -38,6 +38,11 @@ struct DecisionState {
   // Per term and side (0: the term, 1: its complement) the literals "at
   // least one element" and "at least two elements"; 0 until first needed.
   std::vector<int> countOne, countTwo;
+  // The question being asked: its negation under the literal `question`,
+  // added again whenever the universe grows.
+  bool asking;
+  LogicQuery query;
+  int question;
   uint8_t consistency;           // 0 not known yet, 1 a model exists, 2 conflict
   std::vector<size_t> conflict;  // part indexes
   LogicModel example;            // a model of the situation, once known
@@ -265,23 +270,21 @@ void DropSolver() {
   delete gDecision.solver;
   gDecision.solver = nullptr;
   gDecision.ready = false;
-  gDecision.consistency = 0;
 }
 
-void Build(const LogicSituation& s) {
+// The solver for the situation on a universe of E elements; what is known
+// of the situation (its consistency, a model) stays.
+void MakeSolver(int32_t E) {
   DropSolver();
-  gDecision.situation = s;
-  gDecision.terms = s.termCount;
-  gDecision.elements = UniverseBound(s);
+  const LogicSituation& s = gDecision.situation;
+  gDecision.elements = E;
   gDecision.activation.assign(s.parts.size(), 0);
   gDecision.countOne.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
   gDecision.countTwo.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
-  gDecision.conflict.clear();
-  gDecision.example = LogicModel{};
   gDecision.solver = new CaDiCaL::Solver;
   ++gDecisionCounters.builds;
   CaDiCaL::Solver& solver = *gDecision.solver;
-  const int32_t E = gDecision.elements, n = s.termCount;
+  const int32_t n = s.termCount;
   gDecision.nextVariable = n * E + (E - 3);
   solver.reserve(gDecision.nextVariable);
   // Small models first: elements absent, terms empty unless forced. Every
@@ -303,6 +306,44 @@ void Build(const LogicSituation& s) {
   }
   gDecision.builtVariables = gDecision.nextVariable;
   gDecision.ready = true;
+  if (gDecision.asking) {
+    gDecision.question = NewVariable();
+    AddNegation(gDecision.question, gDecision.query);
+  }
+}
+
+// A universe of a few elements answers most questions: every model found
+// on it is a model, and a conflict found on it is one once the universe
+// holds as many elements as the conflicting parts can need.
+int32_t FirstElements(const LogicSituation& s) {
+  const int32_t full = UniverseBound(s);
+  const int32_t first = gDecisionOptions.firstElements;
+  return first <= 0 || first >= full ? full : std::max<int32_t>(first, 3);
+}
+
+void Build(const LogicSituation& s) {
+  DropSolver();
+  gDecision.situation = s;
+  gDecision.terms = s.termCount;
+  gDecision.asking = false;
+  gDecision.consistency = 0;
+  gDecision.conflict.clear();
+  gDecision.example = LogicModel{};
+  MakeSolver(FirstElements(s));
+}
+
+// The elements a model of these parts (and of the negated question) needs
+// at most, as UniverseBound counts them: each model of theirs keeps its
+// truth restricted to one witness per existential code, the elements its
+// statuses count and two for the question, filled up to three.
+int32_t NeededElements(const std::vector<size_t>& parts, bool question) {
+  int32_t w = question ? 2 : 0;
+  for (size_t k : parts) {
+    const LogicPart& p = gDecision.situation.parts[k];
+    if (p.kind == kPartPremise) w += __builtin_popcount(p.code & (16 | 32 | 64 | 128));
+    if (p.kind == kPartStatus) w += p.code == 1 || p.code == 3 ? 1 : 2;
+  }
+  return std::max<int32_t>(3, w);
 }
 
 // Every question leaves its variables behind (retired, but still counted
@@ -335,18 +376,42 @@ std::vector<size_t> FailedParts(const std::vector<size_t>& tried) {
   return failed;
 }
 
+// The universe of at least `needed` elements: twice the elements (at most
+// the situation's bound), so that few questions grow it more than once.
+void Grow(int32_t needed) {
+  const int32_t full = UniverseBound(gDecision.situation);
+  MakeSolver(std::min(full, std::max(needed, 2 * gDecision.elements)));
+}
+
+// A solve that is exact: 10 with a model on the current universe (a model
+// of the parts), 20 when the parts (and the negated question) have no model
+// at all; failed then holds the parts the solver used. A conflict found on
+// a universe too small for the parts it used is tried again on a larger one.
+int SolveExactly(const std::vector<size_t>& parts, bool withQuestion, std::vector<size_t>& failed) {
+  for (;;) {
+    const int result = Solve(parts, withQuestion ? gDecision.question : 0);
+    if (result != 20) return result;
+    failed = FailedParts(parts);
+    const bool question = withQuestion && gDecision.solver->failed(gDecision.question);
+    const int32_t needed = NeededElements(failed, question);
+    if (needed <= gDecision.elements) return 20;
+    Grow(needed);
+  }
+}
+
 // Deletion-based shrinking of an unsatisfiable set of parts (together with
-// `extra`, if given): drop one part and check again; when still
+// the negated question, if asked): drop one part and check again; when still
 // unsatisfiable, keep only what that call used.
-std::vector<size_t> Shrink(std::vector<size_t> core, int extra) {
+std::vector<size_t> Shrink(std::vector<size_t> core, bool withQuestion) {
   size_t i = 0;
+  std::vector<size_t> failed;
   while (i < core.size()) {
     std::vector<size_t> trial;
     trial.reserve(core.size() - 1);
     for (size_t j = 0; j < core.size(); ++j)
       if (j != i) trial.push_back(core[j]);
-    if (Solve(trial, extra) == 20)
-      core = FailedParts(trial);  // the parts before i were needed and stay
+    if (SolveExactly(trial, withQuestion, failed) == 20)
+      core = failed;  // the parts before i were needed and stay
     else
       ++i;
   }
@@ -373,12 +438,13 @@ LogicModel ExtractModel() {
 bool EnsureConsistency() {
   if (gDecision.consistency) return true;
   const std::vector<size_t> all = AllParts();
-  const int result = Solve(all, 0);
+  std::vector<size_t> failed;
+  const int result = SolveExactly(all, false, failed);
   if (result == 10) {
     gDecision.example = ExtractModel();
     gDecision.consistency = 1;
   } else if (result == 20) {
-    gDecision.conflict = Shrink(FailedParts(all), 0);
+    gDecision.conflict = Shrink(failed, false);
     gDecision.consistency = 2;
   }
   return gDecision.consistency != 0;
@@ -398,8 +464,12 @@ bool ValidSituation(const LogicSituation& s) {
   return true;
 }
 
+// A solver renewed for the same situation keeps the universe it had grown to.
 void Ready(const LogicSituation& s) {
-  if (!gDecision.ready || !(gDecision.situation == s)) Build(s);
+  if (!(gDecision.situation == s) || !gDecision.elements)
+    Build(s);
+  else if (!gDecision.ready)
+    MakeSolver(gDecision.elements);
 }
 
 // The solver does not survive an exception inside it: its destructor may
@@ -424,6 +494,7 @@ LogicAnswer Shortage() {
 }  // namespace
 
 DecisionCounters gDecisionCounters;
+DecisionOptions gDecisionOptions;
 
 int32_t UniverseBound(const LogicSituation& s) {
   int32_t w = 1;  // the negated sentence
@@ -487,20 +558,23 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
   try {
     if (SettledByPremises(situation, a)) return a;
     // The negated sentence under a literal of its own, retired afterwards.
-    const int q = NewVariable();
-    AddNegation(q, query);
+    gDecision.question = NewVariable();
+    gDecision.query = query;
+    gDecision.asking = true;
+    AddNegation(gDecision.question, query);
     const std::vector<size_t> all = AllParts();
-    const int result = Solve(all, q);
+    std::vector<size_t> used;
+    const int result = SolveExactly(all, true, used);
     if (result == 10) {
       a.verdict = kDoesNotFollow;
       a.model = ExtractModel();
     } else if (result == 20) {
       a.verdict = kFollows;
-      std::vector<size_t> used = FailedParts(all);
-      if (minimalGrounds) used = Shrink(used, q);
+      if (minimalGrounds) used = Shrink(used, true);
       a.grounds = PartsOf(used);
     }
-    RetireQuestion(q);
+    gDecision.asking = false;
+    RetireQuestion(gDecision.question);
     return a;
   } catch (...) {
     return Shortage();

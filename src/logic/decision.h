@@ -72,3 +72,15 @@ struct DecisionCounters {
   long solves;  // solver calls
 };
 extern DecisionCounters gDecisionCounters;
+
+// The universe the decision starts on. Every model found on a universe of
+// any size is a model; a conflict (or a sentence that follows) found on it
+// holds once the universe has as many elements as the parts the solver
+// used can need (NeededElements), and otherwise the universe grows and the
+// solver tries again, up to UniverseBound. firstElements 0 starts on
+// UniverseBound at once: the reference the growing universe is tested
+// against.
+struct DecisionOptions {
+  int32_t firstElements = 11;
+};
+extern DecisionOptions gDecisionOptions;
