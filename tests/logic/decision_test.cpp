@@ -287,4 +287,35 @@ TEST_F(DecisionTest, TheBoundCountsWitnesses) {
   EXPECT_EQ(UniverseBound(s), 3 + 1 + 2 + 2 + 1);
 }
 
+// Five pairwise disjoint terms that are not empty need five elements: on a
+// first universe of three the solver finds them conflicting, and that
+// conflict needs more elements than it had, so the universe grows until a
+// model shows.
+TEST_F(DecisionTest, AConflictOfTooSmallAUniverseGrowsIt) {
+  const int32_t first = gDecisionOptions.firstElements;
+  gDecisionOptions.firstElements = 3;
+  for (int t = 1; t <= 5; ++t) Term("T" + std::to_string(t));
+  for (int t = 1; t <= 5; ++t) {
+    Premise(t, 16, t);  // Einige T sind T
+    for (int u = t + 1; u <= 5; ++u) Premise(t, 8, u);
+  }
+  LogicAnswer a = CheckSituation(Current());
+  ASSERT_EQ(a.verdict, kFollows);
+  EXPECT_TRUE(IsModelOf(a.model, Current()));
+  EXPECT_GE(a.model.universe, 5);
+  // A sixth term that is empty, or not: "Einige T6 sind T6" does not follow,
+  // and its countermodel also has room for the five.
+  Term("T6");
+  a = Ask("Einige T6 sind T6");
+  ASSERT_EQ(a.verdict, kDoesNotFollow);
+  EXPECT_TRUE(IsModelOf(a.model, Current()));
+  // An Individualbegriff among them that is also in a second one conflicts,
+  // however large the universe.
+  Status(1, 1);
+  Premise(1, 4, 2);
+  a = CheckSituation(Current());
+  ASSERT_EQ(a.verdict, kPremisesConflict);
+  gDecisionOptions.firstElements = first;
+}
+
 }  // namespace

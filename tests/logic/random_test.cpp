@@ -121,6 +121,32 @@ TEST_F(RandomDecisionTest, AgreesWithEveryModelOnSmallSituations) {
   EXPECT_GT(follows_, 0);
 }
 
+// The universe that grows from three elements against the one of the
+// situation's whole bound (the reference): the same verdict for every
+// question, and each answer checked as above.
+TEST_F(RandomDecisionTest, AGrowingUniverseAnswersAsTheWholeBound) {
+  std::mt19937 random(77);
+  for (int round = 0; round < 40; ++round) {
+    const LogicSituation s = RandomSituation(random, {4 + round % 3, round % 2, 2, 6 + round % 5});
+    std::vector<uint8_t> reference;
+    gDecisionOptions.firstElements = 0;
+    ReleaseDecision();
+    reference.push_back(CheckSituation(s).verdict);
+    for (const LogicQuery& q : AllQueries(s)) reference.push_back(DecideQuery(s, q).verdict);
+    gDecisionOptions.firstElements = 3;
+    ReleaseDecision();
+    std::vector<uint8_t> growing;
+    growing.push_back(CheckSituation(s).verdict);
+    for (const LogicQuery& q : AllQueries(s)) growing.push_back(DecideQuery(s, q).verdict);
+    EXPECT_EQ(growing, reference) << Describe(s);
+    CheckAnswers(s, nullptr);
+    gDecisionOptions.firstElements = DecisionOptions{}.firstElements;
+  }
+  EXPECT_GT(conflicts_, 0);
+  EXPECT_GT(countermodels_, 0);
+  EXPECT_GT(follows_, 0);
+}
+
 TEST_F(RandomDecisionTest, CountermodelsAndConflictsOnLargerSituations) {
   std::mt19937 random(1812);
   for (int round = 0; round < 30; ++round) {
