@@ -74,8 +74,9 @@ int main(int, char** argv) {
     const char* name;
     int n;
     bool mixed;
-  } cases[] = {
-      {"chain", 20, false}, {"mixed", 20, true}, {"chain", 60, false}, {"mixed", 60, true}};
+  } cases[] = {{"chain", 20, false},  {"mixed", 20, true},   {"chain", 60, false},
+               {"mixed", 60, true},   {"mixed", 120, true},  {"mixed", 181, true},
+               {"chain", 181, false}, {"chain", 300, false}, {"chain", 999, false}};
   int failed = 0;
   for (const Case& c : cases) {
     InitialiseProgram();

@@ -175,6 +175,50 @@ bool DecideQueries(std::vector<QueryRun>& queries, bool analysed) {
   return true;
 }
 
+namespace {
+
+// The facts of a completeness check are held against every countermodel
+// found: one of at most 64 elements answers a relation with a few word
+// operations on its terms' rows.
+class FactTest {
+ public:
+  explicit FactTest(const LogicModel& m) : model_(m), small_(m.universe <= 64 && m.words == 1) {
+    all_ = m.universe >= 64 ? ~0ULL : (1ULL << m.universe) - 1;
+  }
+  bool Holds(const LogicQuery& q) const {
+    if (!small_ || q.status) return QueryHolds(model_, q);
+    const uint64_t i = Row(q.subject), k = Row(q.predicate);
+    switch (q.relation) {
+      case 1:
+        return (i | k) == all_;
+      case 2:
+        return !(k & ~i);
+      case 4:
+        return !(i & ~k);
+      case 8:
+        return !(i & k);
+      case 16:
+        return (i & k) != 0;
+      case 32:
+        return (i & ~k) != 0;
+      case 64:
+        return (k & ~i) != 0;
+      case 128:
+        return (i | k) != all_;
+      default:
+        return QueryHolds(model_, q);
+    }
+  }
+
+ private:
+  uint64_t Row(int32_t t) const { return model_.bits[static_cast<size_t>(t - 1)]; }
+  const LogicModel& model_;
+  bool small_;
+  uint64_t all_;
+};
+
+}  // namespace
+
 bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress) {
   report = CompletenessReport{};
   LogicSituation s{};
@@ -208,9 +252,13 @@ bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress)
   std::vector<uint8_t> derived(static_cast<size_t>(total), 0);
   for (long k = 0; k < total; ++k)
     derived[static_cast<size_t>(k)] = DerivedFact(factAt(k), analysed);
-  std::vector<long> open;
+  // What the analysis derived follows, as its rules are sound: it needs no
+  // solver call of its own, but every countermodel found is held against
+  // it, and one that refutes it is reported.
+  std::vector<long> open, held;
   open.reserve(static_cast<size_t>(total));
-  for (long k = total - 1; k >= 0; --k) open.push_back(k);
+  for (long k = total - 1; k >= 0; --k)
+    (derived[static_cast<size_t>(k)] ? held : open).push_back(k);
   long decided = 0;
   Progress bar{progress, -1};
   auto settle = [&](long k, uint8_t verdict, const LogicModel* model) {
@@ -225,16 +273,19 @@ bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress)
   // Every fact false in a model of the situation does not follow: each
   // countermodel at hand settles many facts without the solver.
   auto refute = [&](const LogicModel& model) {
-    size_t kept = 0;
-    for (long k : open) {
-      if (state[static_cast<size_t>(k)] != kOpen) continue;
-      if (!QueryHolds(model, factAt(k))) {
-        settle(k, kFails, &model);
-        continue;
+    const FactTest test(model);
+    for (std::vector<long>* list : {&open, &held}) {
+      size_t kept = 0;
+      for (long k : *list) {
+        if (state[static_cast<size_t>(k)] != kOpen) continue;
+        if (!test.Holds(factAt(k))) {
+          settle(k, kFails, &model);
+          continue;
+        }
+        (*list)[kept++] = k;
       }
-      open[kept++] = k;
+      list->resize(kept);
     }
-    open.resize(kept);
     ShowProgress(bar, decided, total);
   };
   refute(report.consistency.model);
@@ -257,6 +308,8 @@ bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress)
       ShowProgress(bar, decided, total);
     }
   }
+  for (long k : held) settle(k, kHolds, nullptr);
+  ShowProgress(bar, decided, total);
   EndProgress(bar);
   report.facts = total;
   for (long k = 0; k < total; ++k) {

@@ -38,11 +38,12 @@ struct DecisionState {
   // Per term and side (0: the term, 1: its complement) the literals "at
   // least one element" and "at least two elements"; 0 until first needed.
   std::vector<int> countOne, countTwo;
-  // The question being asked: its negation under the literal `question`,
-  // added again whenever the universe grows.
+  // The question being asked: the assumptions under which its negation
+  // holds, made again whenever the universe grows.
   bool asking;
   LogicQuery query;
-  int question;
+  std::vector<int> question;
+  int questionGuard;             // the literal of a negation added as clauses, or 0
   uint8_t consistency;           // 0 not known yet, 1 a model exists, 2 conflict
   std::vector<size_t> conflict;  // part indexes
   LogicModel example;            // a model of the situation, once known
@@ -245,6 +246,24 @@ void AddNegation(int guard, const LogicQuery& q) {
   Add(some);
 }
 
+// The question's negation as assumptions. A single universal form fails
+// where one element is its exception, and elements can be renumbered, so
+// element 0 is asked to be it: no clause is added. Anything else is added
+// as clauses under a literal of its own, retired after the question.
+void Pose(const LogicQuery& q) {
+  gDecision.question.clear();
+  gDecision.questionGuard = 0;
+  if (!q.status && q.relation && Universal(q.relation)) {
+    const UniversalForm* f = Universal(q.relation);
+    gDecision.question = {-f->signSubject * Member(q.subject, 0),
+                          -f->signPredicate * Member(q.predicate, 0)};
+    return;
+  }
+  gDecision.questionGuard = NewVariable();
+  AddNegation(gDecision.questionGuard, q);
+  gDecision.question = {gDecision.questionGuard};
+}
+
 bool ValidPart(const LogicPart& p, int32_t n) {
   auto term = [n](int32_t t) { return t >= 1 && t <= n; };
   switch (p.kind) {
@@ -306,10 +325,7 @@ void MakeSolver(int32_t E) {
   }
   gDecision.builtVariables = gDecision.nextVariable;
   gDecision.ready = true;
-  if (gDecision.asking) {
-    gDecision.question = NewVariable();
-    AddNegation(gDecision.question, gDecision.query);
-  }
+  if (gDecision.asking) Pose(gDecision.query);
 }
 
 // A universe of a few elements answers most questions: every model found
@@ -356,9 +372,9 @@ void RetireQuestion(int q) {
   if (added > 4L * gDecision.builtVariables + 4096) DropSolver();
 }
 
-int Solve(const std::vector<size_t>& parts, int extra) {
+int Solve(const std::vector<size_t>& parts, const std::vector<int>& extra) {
   for (size_t k : parts) gDecision.solver->assume(gDecision.activation[k]);
-  if (extra) gDecision.solver->assume(extra);
+  for (int l : extra) gDecision.solver->assume(l);
   ++gDecisionCounters.solves;
   return gDecision.solver->solve();
 }
@@ -389,10 +405,12 @@ void Grow(int32_t needed) {
 // a universe too small for the parts it used is tried again on a larger one.
 int SolveExactly(const std::vector<size_t>& parts, bool withQuestion, std::vector<size_t>& failed) {
   for (;;) {
-    const int result = Solve(parts, withQuestion ? gDecision.question : 0);
+    const int result = Solve(parts, withQuestion ? gDecision.question : std::vector<int>{});
     if (result != 20) return result;
     failed = FailedParts(parts);
-    const bool question = withQuestion && gDecision.solver->failed(gDecision.question);
+    bool question = false;
+    if (withQuestion)
+      for (int l : gDecision.question) question = question || gDecision.solver->failed(l);
     const int32_t needed = NeededElements(failed, question);
     if (needed <= gDecision.elements) return 20;
     Grow(needed);
@@ -558,10 +576,9 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
   try {
     if (SettledByPremises(situation, a)) return a;
     // The negated sentence under a literal of its own, retired afterwards.
-    gDecision.question = NewVariable();
     gDecision.query = query;
     gDecision.asking = true;
-    AddNegation(gDecision.question, query);
+    Pose(query);
     const std::vector<size_t> all = AllParts();
     std::vector<size_t> used;
     const int result = SolveExactly(all, true, used);
@@ -574,7 +591,7 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
       a.grounds = PartsOf(used);
     }
     gDecision.asking = false;
-    RetireQuestion(gDecision.question);
+    if (gDecision.questionGuard) RetireQuestion(gDecision.questionGuard);
     return a;
   } catch (...) {
     return Shortage();

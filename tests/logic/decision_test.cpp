@@ -247,9 +247,12 @@ TEST_F(DecisionTest, ALongSeriesOfQuestionsRenewsTheSolver) {
   Barbara();
   const LogicSituation s = Current();
   const long builds = gDecisionCounters.builds;
+  // "Alle Griechen sind Sterblich" is asked on element 0 alone; the other
+  // question's negation has two existential witnesses, whose variables
+  // stay behind.
   for (int k = 0; k < 2000; ++k) {
     const bool follows = k % 2;
-    const LogicAnswer a = DecideQuery(s, RelationQuery(1, follows ? 4 : 16, 3));
+    const LogicAnswer a = DecideQuery(s, RelationQuery(1, follows ? 4 : 4 | 2, 3));
     ASSERT_EQ(a.verdict, follows ? kFollows : kDoesNotFollow) << k;
   }
   EXPECT_GE(gDecisionCounters.builds, builds + 2);
