@@ -40,6 +40,18 @@ inline void Mixed(int n) {
   }
 }
 
+// n terms and m premises "Einige Ti sind Tj" between terms drawn at random.
+inline void Some(int n, int m) {
+  std::mt19937 random(5);
+  auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
+  for (int t = 1; t <= n; ++t) situation::Term("T" + std::to_string(t));
+  for (int p = 0; p < m; ++p) {
+    const int predicate = 1 + below(n);
+    const int subject = 1 + below(n);
+    situation::Premise(subject, 16, predicate);
+  }
+}
+
 // Takes parts out of the term situation until it has a model: from each
 // conflict the last premise (or else the status) named in it.
 inline int RemoveConflicts() {

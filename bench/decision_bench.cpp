@@ -1,9 +1,11 @@
 // Benchmark of the exact decision: the first question on a term situation
 // (reading it, making the solver, checking the situation, answering) and
-// the questions after it on the same solver, for the chain of 999 terms
-// and the mixed situation of 181 terms of the analysis benchmark (which has
-// no model; once more without the parts that conflict). Each case
-// runs in a child process so that its peak memory is its own.
+// the questions after it on the same solver, for the chain of 999 terms,
+// the mixed situations of 181 and 999 terms of the analysis benchmark
+// (which have no model; the 181 once more without the parts that
+// conflict), and 999 terms with 1 000, 2 000 and 4 000 premises "Einige Ti
+// sind Tj". Each case runs in a child process so that its peak memory is
+// its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,10 +42,12 @@ const char* VerdictName(uint8_t verdict) {
   }
 }
 
-void RunCase(const char* name, int n, bool mixed, bool consistent, int questions) {
+void RunCase(const char* name, int n, bool mixed, bool consistent, int some, int questions) {
   InitialiseProgram();
   ApplyDefaults();
-  if (mixed)
+  if (some)
+    bench::Some(n, some);
+  else if (mixed)
     bench::Mixed(n);
   else
     bench::Chain(n);
@@ -60,8 +64,9 @@ void RunCase(const char* name, int n, bool mixed, bool consistent, int questions
   const double firstSeconds = Seconds(start);
   LogicSituation s{};
   ReadLogicSituation(s);
-  std::printf("%-6s N=%4d  parts %5zu  elements %4d  first question %7.3f s (%s", name, n,
-              s.parts.size(), UniverseBound(s), firstSeconds, VerdictName(a.verdict));
+  std::printf("%-6s N=%4d  parts %5zu  elements %3d of %4d  first question %7.3f s (%s", name, n,
+              s.parts.size(), gDecisionCounters.elements, UniverseBound(s), firstSeconds,
+              VerdictName(a.verdict));
   if (a.verdict == kPremisesConflict) std::printf(", %zu parts conflict", a.conflict.size());
   std::printf(")\n");
   std::mt19937 random(21);
@@ -107,14 +112,16 @@ int main() {
     int n;
     bool mixed;
     bool consistent;
+    int some;  // premises "Einige Ti sind Tj", or 0
     int questions;
-  } cases[] = {{"mixed", 181, true, false, 200},
-               {"mixed", 181, true, true, 200},
-               {"chain", 999, false, false, 200}};
+  } cases[] = {{"mixed", 181, true, false, 0, 200},    {"mixed", 181, true, true, 0, 200},
+               {"mixed", 999, true, false, 0, 200},    {"chain", 999, false, false, 0, 200},
+               {"some", 999, false, false, 1000, 200}, {"some", 999, false, false, 2000, 200},
+               {"some", 999, false, false, 4000, 200}};
   for (const Case& c : cases) {
     pid_t child = fork();
     if (child == 0) {
-      RunCase(c.name, c.n, c.mixed, c.consistent, c.questions);
+      RunCase(c.name, c.n, c.mixed, c.consistent, c.some, c.questions);
       std::_Exit(0);
     }
     int status = 0;

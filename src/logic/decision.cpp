@@ -297,6 +297,7 @@ void MakeSolver(int32_t E) {
   DropSolver();
   const LogicSituation& s = gDecision.situation;
   gDecision.elements = E;
+  gDecisionCounters.elements = E;
   gDecision.activation.assign(s.parts.size(), 0);
   gDecision.countOne.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
   gDecision.countTwo.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
