@@ -68,7 +68,7 @@ int32_t UniverseBound(const LogicSituation& situation);
 
 // What the engine did, for tests and the benchmark.
 struct DecisionCounters {
-  long builds;  // solvers made
+  long builds;       // solvers made
   long solves;       // solver calls
   int32_t elements;  // the universe of the last solver made
 };
