@@ -5,10 +5,12 @@
 // analysis for completeness (--completeness) and writes a JSON document of
 // the whole run (--json); report.h has those parts.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +25,7 @@
 #include "engine/situation_file.h"
 #include "engine/store.h"
 #include "engine/tile_text.h"
+#include "logic/decision.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -52,6 +55,7 @@ constexpr const char* kUsage =
     "      --save DATEI      die Begriffslage nach der Analyse speichern\n"
     "      --query SATZ      prüfen, ob SATZ aus den Prämissen folgt (mehrfach)\n"
     "      --completeness    jeden Satz über zwei Begriffe und jeden Status prüfen\n"
+    "      --timeout SEKUNDEN  die Prüfungen nach so vielen Sekunden abbrechen\n"
     "  -q, --no-protocol     kein Protokoll, nur die Antworten\n"
     "      --json            ein JSON-Dokument statt Protokoll und Antworten\n"
     "  -h, --help            diese Hilfe\n"
@@ -61,7 +65,8 @@ constexpr const char* kUsage =
     "Rückgabewert: 0 Analyse durchgeführt und jede Frage folgt, 1 Matrix nicht\n"
     "gültig (keine Analyse), 2 falscher Aufruf oder Datei nicht lesbar,\n"
     "3 Begriffslage widersprüchlich, 4 eine Frage folgt nicht, 5 eine Herleitung\n"
-    "folgt nicht (--completeness).\n";
+    "folgt nicht (--completeness), 6 Zeitlimit überschritten (--timeout);\n"
+    "nach SIGINT, SIGTERM oder SIGHUP 130, 143 oder 129.\n";
 
 constexpr uint8_t kEncodingAuto = 0, kEncodingCp437 = 1, kEncodingUtf8 = 2;
 
@@ -73,6 +78,7 @@ struct Options {
   bool header = false, matrix = false;
   std::vector<std::string> queries;
   bool completeness = false, json = false, noProtocol = false;
+  double timeout = 0;  // seconds for the checks; 0: none
 };
 
 int Usage(const std::string& message) {
@@ -115,6 +121,38 @@ int Shortage(const std::string& file) {
   AbandonFiles();
   std::fprintf(stderr, "korvante-analyse: %s: Nicht genug Speicherplatz\n", file.c_str());
   return 2;
+}
+
+// The checks end at this point of time (--timeout); stopped: they did.
+std::chrono::steady_clock::time_point gCheckDeadline;
+bool gChecksStopped;
+
+bool CheckTimeIsUp() {
+  gChecksStopped = gChecksStopped || std::chrono::steady_clock::now() >= gCheckDeadline;
+  return gChecksStopped;
+}
+
+// Status 6: the checks took longer than allowed; no output is written.
+int TimeIsUp(double seconds) {
+  AbandonFiles();
+  std::fprintf(stderr, "korvante-analyse: Zeitlimit von %g s erreicht, Prüfung abgebrochen\n",
+               seconds);
+  return 6;
+}
+
+// SIGINT, SIGTERM and SIGHUP end the program at once, as they would, with
+// the status of the signal; the temporary files of the output go with it,
+// and the files they were to replace stay as they were.
+void EndOnSignal(int signal) {
+  SafeWriterRemoveOnSignal();
+  _exit(128 + signal);
+}
+
+void EndOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = EndOnSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
 // An existing file that is no regular file (a device, a pipe, a folder)
@@ -161,6 +199,7 @@ enum OptionId : uint8_t {
   kSave,
   kQuery,
   kCompleteness,
+  kTimeout,
   kNoProtocol,
   kJson,
   kHelp,
@@ -173,19 +212,13 @@ struct OptionEntry {
   OptionId id;
 };
 constexpr OptionEntry kOptions[] = {
-    {'p', "preset", true, kPreset},
-    {0, "margin", true, kMargin},
-    {'o', "output", true, kOutput},
-    {0, "encoding", true, kEncoding},
-    {0, "utf8", false, kUtf8},
-    {0, "header", false, kHeader},
-    {0, "matrix", false, kMatrix},
-    {0, "save", true, kSave},
-    {0, "query", true, kQuery},
-    {0, "completeness", false, kCompleteness},
-    {'q', "no-protocol", false, kNoProtocol},
-    {0, "json", false, kJson},
-    {'h', "help", false, kHelp},
+    {'p', "preset", true, kPreset},  {0, "margin", true, kMargin},
+    {'o', "output", true, kOutput},  {0, "encoding", true, kEncoding},
+    {0, "utf8", false, kUtf8},       {0, "header", false, kHeader},
+    {0, "matrix", false, kMatrix},   {0, "save", true, kSave},
+    {0, "query", true, kQuery},      {0, "completeness", false, kCompleteness},
+    {0, "timeout", true, kTimeout},  {'q', "no-protocol", false, kNoProtocol},
+    {0, "json", false, kJson},       {'h', "help", false, kHelp},
     {0, "version", false, kVersion},
 };
 
@@ -246,6 +279,15 @@ int ApplyOption(const OptionEntry& entry, const std::string& v, Options& o) {
     case kCompleteness:
       o.completeness = true;
       break;
+    case kTimeout: {
+      char* end = nullptr;
+      errno = 0;
+      const double seconds = std::strtod(v.c_str(), &end);
+      if (v.empty() || *end || errno || !(seconds > 0) || seconds > 1e6)
+        return Usage("--timeout erwartet eine positive Zahl von Sekunden");
+      o.timeout = seconds;
+      break;
+    }
     case kNoProtocol:
       o.noProtocol = true;
       break;
@@ -536,9 +578,17 @@ int Analyse(const Options& o) {
     ::close(protocolFd);
     gProtocol.fileSinkFd = fd;
   }
-  if (!DecideQueries(report.queries, report.analysed)) return Shortage(InputName(o.file));
+  if (o.timeout > 0) {
+    gCheckDeadline = std::chrono::steady_clock::now() +
+                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(o.timeout));
+    gDecisionStop = CheckTimeIsUp;
+  }
+  if (!DecideQueries(report.queries, report.analysed))
+    return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
   if (o.completeness && !CheckCompleteness(report.completeness, report.analysed, ::isatty(2) == 1))
-    return Shortage(InputName(o.file));
+    return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
+  gDecisionStop = nullptr;
   const std::string target = o.output.empty() ? std::string(kStandardOutput) : o.output;
   if (o.json) {
     int error = 0;
@@ -576,6 +626,7 @@ int main(int argc, char** argv) {
   }
   // The stack grows while memory is plentiful, not when the heap has taken it.
   ReserveStack(512 << 10);
+  EndOnSignals();
   Options o;
   try {
     int status = ParseOptions(argc, argv, o);

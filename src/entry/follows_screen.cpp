@@ -8,6 +8,7 @@
 // same rows.
 #include "entry/follows_screen.h"
 
+#include <chrono>
 #include <new>
 
 #include "engine/conclusion_log.h"
@@ -66,11 +67,69 @@ void DrawQuestion() {
   }
 }
 
+}  // namespace
+
+long gCheckNoticeMs = 300;
+
+namespace {
+
+// Where a check that takes long says so, and what became of a stopped one.
+constexpr int kNoticeRow = 10;
+constexpr std::string_view kCheckRunning = " Prüfung läuft ... ESC bricht ab "_cp437;
+constexpr std::string_view kCheckStopped = " Prüfung abgebrochen ! "_cp437;
+
+// The check's watch: once it has taken kCheckNoticeMs, the notice and the
+// seconds so far; from then on ESC stops the check and any other key typed
+// is dropped (what was typed before stays for the answer). The keyboard is
+// asked every 20 ms at most.
+struct CheckWatch {
+  std::chrono::steady_clock::time_point start, asked;
+  long shownSeconds;
+};
+CheckWatch gWatch;
+
+bool WatchCheck() {
+  using namespace std::chrono;
+  const steady_clock::time_point now = steady_clock::now();
+  if (now - gWatch.asked < milliseconds(20)) return false;
+  gWatch.asked = now;
+  const auto elapsed = duration_cast<milliseconds>(now - gWatch.start).count();
+  if (elapsed < gCheckNoticeMs) return false;
+  if (elapsed / 1000 != gWatch.shownSeconds) {
+    gWatch.shownSeconds = elapsed / 1000;
+    GotoXY(1, kNoticeRow);
+    WriteInverse(kCheckRunning);
+    Write("  " + std::to_string(gWatch.shownSeconds) + " s   ");
+    Present();
+  }
+  bool stop = false;
+  while (KeyPressed()) {
+    const KeyEvent e = ReadWholeKey();
+    stop = stop || (!e.extended && e.code == key::Esc);
+  }
+  return stop;
+}
+
+// The answer's rows, with the check watched.
+AnswerOutcome WatchedAnswer(const LogicQuery& query, std::vector<AnswerLine>& lines) {
+  gWatch = {std::chrono::steady_clock::now(), {}, -1};
+  gDecisionStop = WatchCheck;
+  const AnswerOutcome outcome = MakeAnswerLines(query, lines);
+  gDecisionStop = nullptr;
+  return outcome;
+}
+
 // Edits the sentence until it parses or the user gives up (false); a
-// sentence that does not parse is offered again for correction.
-bool AskSentence(std::string& text, LogicQuery& query) {
+// sentence that does not parse is offered again for correction. notice,
+// when given, stands below the examples until the next sentence.
+bool AskSentence(std::string& text, LogicQuery& query, std::string_view notice = {}) {
   for (;;) {
     DrawQuestion();
+    if (!notice.empty()) {
+      GotoXY(1, kNoticeRow);
+      WriteInverse(notice);
+      notice = {};
+    }
     GotoXY(kFieldColumn, kFieldRow);
     if (EditLine(text, '.', EditKeys::kTermList, ShowFollowsHelp) == EditOutcome::kCancelled)
       return false;
@@ -246,8 +305,15 @@ void CheckConsequenceScreen() {
     std::string text;
     std::vector<AnswerLine> lines;
     LogicQuery query{};
-    while (AskSentence(text, query)) {
-      if (!MakeAnswerLines(query, lines)) {
+    std::string_view notice;
+    while (AskSentence(text, query, notice)) {
+      notice = {};
+      const AnswerOutcome outcome = WatchedAnswer(query, lines);
+      if (outcome == AnswerOutcome::kStopped) {
+        notice = kCheckStopped;
+        continue;
+      }
+      if (outcome == AnswerOutcome::kShortage) {
         lines.clear();
         lines.shrink_to_fit();
         ShowOutOfMemory();

@@ -15,6 +15,9 @@
 constexpr HelpTopic kFollowsHelpTopic = kHelpConsequenceCheck;
 constexpr HelpTopic kConclusionHelpTopic = kHelpPremiseEntry;
 
+// How long a check runs before it says so and ESC can stop it (tests: 0).
+extern long gCheckNoticeMs;
+
 // Runs until ESC; leaves the last key set to a blank. Works with or
 // without a matrix or an analysis.
 void CheckConsequenceScreen();

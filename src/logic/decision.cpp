@@ -50,6 +50,18 @@ struct DecisionState {
 };
 DecisionState gDecision;
 
+// The solver asks this while it searches; it asks the caller's hook.
+class StopAsked : public CaDiCaL::Terminator {
+ public:
+  bool terminate() override {
+    if (!gDecisionStop || !gDecisionStop()) return false;
+    stopped = true;
+    return true;
+  }
+  bool stopped = false;
+};
+StopAsked gStopAsked;
+
 // Term t (1-based) contains element e (0-based).
 int Member(int32_t t, int32_t e) {
   return 1 + (t - 1) * gDecision.elements + e;
@@ -302,6 +314,7 @@ void MakeSolver(int32_t E) {
   gDecision.countOne.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
   gDecision.countTwo.assign(static_cast<size_t>(s.termCount + 1) * 2, 0);
   gDecision.solver = new CaDiCaL::Solver;
+  gDecision.solver->connect_terminator(&gStopAsked);
   ++gDecisionCounters.builds;
   CaDiCaL::Solver& solver = *gDecision.solver;
   const int32_t n = s.termCount;
@@ -429,10 +442,13 @@ std::vector<size_t> Shrink(std::vector<size_t> core, bool withQuestion) {
     trial.reserve(core.size() - 1);
     for (size_t j = 0; j < core.size(); ++j)
       if (j != i) trial.push_back(core[j]);
-    if (SolveExactly(trial, withQuestion, failed) == 20)
+    const int result = SolveExactly(trial, withQuestion, failed);
+    if (result == 20)
       core = failed;  // the parts before i were needed and stay
-    else
+    else if (result == 10)
       ++i;
+    else
+      break;  // stopped: the caller sees no minimal set
   }
   return core;
 }
@@ -452,8 +468,7 @@ LogicModel ExtractModel() {
   return m;
 }
 
-// False when the solver gave no answer (it has no limits set, so only in
-// theory).
+// False when the solver gave no answer (it was stopped).
 bool EnsureConsistency() {
   if (gDecision.consistency) return true;
   const std::vector<size_t> all = AllParts();
@@ -464,7 +479,7 @@ bool EnsureConsistency() {
     gDecision.consistency = 1;
   } else if (result == 20) {
     gDecision.conflict = Shrink(failed, false);
-    gDecision.consistency = 2;
+    if (!gStopAsked.stopped) gDecision.consistency = 2;
   }
   return gDecision.consistency != 0;
 }
@@ -514,6 +529,7 @@ LogicAnswer Shortage() {
 
 DecisionCounters gDecisionCounters;
 DecisionOptions gDecisionOptions;
+bool (*gDecisionStop)() = nullptr;
 
 int32_t UniverseBound(const LogicSituation& s) {
   int32_t w = 1;  // the negated sentence
@@ -543,8 +559,12 @@ void ReleaseDecision() {
 // Readies the situation and its consistency; true where that settles the
 // answer already: no verdict could be had, or the premises conflict.
 static bool SettledByPremises(const LogicSituation& situation, LogicAnswer& a) {
+  gStopAsked.stopped = false;
   Ready(situation);
-  if (!EnsureConsistency()) return true;
+  if (!EnsureConsistency()) {
+    a.stopped = gStopAsked.stopped;
+    return true;
+  }
   if (gDecision.consistency != 2) return false;
   a.verdict = kPremisesConflict;
   a.conflict = PartsOf(gDecision.conflict);
@@ -590,6 +610,10 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
       a.verdict = kFollows;
       if (minimalGrounds) used = Shrink(used, true);
       a.grounds = PartsOf(used);
+    }
+    if (gStopAsked.stopped) {
+      a = LogicAnswer{};
+      a.stopped = true;
     }
     gDecision.asking = false;
     if (gDecision.questionGuard) RetireQuestion(gDecision.questionGuard);

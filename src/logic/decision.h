@@ -34,6 +34,7 @@ struct LogicAnswer {
   uint8_t verdict;
   bool shortage;  // memory ran out: no verdict
   bool badQuery;  // a term number or code outside the situation: no verdict
+  bool stopped;   // gDecisionStop asked the check to stop: no verdict
   // kDoesNotFollow: a countermodel (the situation true, the sentence false),
   // elements 1..universe. CheckSituation: a model of the situation.
   LogicModel model;
@@ -52,6 +53,12 @@ LogicAnswer DecideOnTermSituation(const LogicQuery& query, bool minimalGrounds =
 // Whether the situation has a model: kFollows with a model, or
 // kPremisesConflict with a minimal conflicting set.
 LogicAnswer CheckSituation(const LogicSituation& situation);
+
+// Asked again and again while a check runs (every few milliseconds of the
+// solver's work at the least); true stops the check, whose answer then has
+// no verdict and `stopped` set. nullptr: checks run to their end. The solver
+// stays usable for the next question.
+extern bool (*gDecisionStop)();
 
 // Makes the solver for a situation now (DecideQuery does it on demand);
 // false on a shortage.

@@ -201,21 +201,22 @@ bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lin
   return recorded || gHeap.failures == failures;
 }
 
-bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
+AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
   lines.clear();
   try {
     LogicSituation situation;
-    if (!ReadLogicSituation(situation)) return false;
+    if (!ReadLogicSituation(situation)) return AnswerOutcome::kShortage;
     const LogicAnswer answer = DecideQuery(situation, query, true);
-    if (answer.shortage) return false;
+    if (answer.stopped) return AnswerOutcome::kStopped;
+    if (answer.shortage) return AnswerOutcome::kShortage;
     if (answer.badQuery) {
       // Only if the lists disagree with their counts; never a verdict then.
       Add(lines, "Begriff(e) oder Beziehung nicht bekannt!", kLineMessage);
-      return true;
+      return AnswerOutcome::kAnswered;
     }
     switch (answer.verdict) {
       case kFollows:
-        if (!AppendFollows(query, answer, lines)) return false;
+        if (!AppendFollows(query, answer, lines)) return AnswerOutcome::kShortage;
         break;
       case kDoesNotFollow:
         AppendCountermodel(query, answer, situation, lines);
@@ -224,10 +225,10 @@ bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
         AppendConflict(answer, lines);
         break;
       default:
-        return false;
+        return AnswerOutcome::kShortage;
     }
-    return true;
+    return AnswerOutcome::kAnswered;
   } catch (const std::bad_alloc&) {
-    return false;
+    return AnswerOutcome::kShortage;
   }
 }

@@ -26,8 +26,9 @@ inline constexpr std::string_view kTermsChanged =
     " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung ! "_cp437;
 
 // The rows of the answer to a parsed question on the current term
-// situation; false on a shortage of memory (lines is then incomplete).
-bool MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines);
+// situation; lines is incomplete unless it was answered.
+enum class AnswerOutcome : uint8_t { kAnswered, kShortage, kStopped };
+AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines);
 
 // Whether the fact stands in the matrix (a relation) or in the term and
 // result lists (a status) after an analysis of the current terms.

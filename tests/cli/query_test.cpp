@@ -125,6 +125,37 @@ class QueryToolTest : public ProgramTest {
   static void AddPremise(int s, uint8_t relation, int p) { situation::Premise(s, relation, p); }
 };
 
+// A long completeness check (the chain of 999 terms): --timeout ends it
+// with status 6 and a line saying so; SIGINT, SIGTERM and SIGHUP end it
+// with 130, 143 and 129. Every time the old output stays as it was and no
+// temporary file is left.
+TEST_F(QueryToolTest, ALongCheckEndsAtItsTimeLimitOrASignal) {
+  for (int t = 1; t <= 999; ++t) AddTerm("T" + std::to_string(t));
+  for (int t = 1; t < 999; ++t) AddPremise(t, 4, t + 1);
+  ASSERT_TRUE(SaveTermSituationFile("CHAIN.KOR"));
+  auto onlyOldOutput = [] {
+    EXPECT_EQ(ReadBytes("out.txt"), "old\n");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      files += entry.path().filename().string().starts_with("out.txt");
+    EXPECT_EQ(files, 1) << "a temporary file was left";
+  };
+  WriteBytes("out.txt", "old\n");
+  Result r = Shell("$T -q --completeness --timeout 0.2 -o out.txt CHAIN.KOR");
+  EXPECT_EQ(r.status, 6);
+  EXPECT_NE(Stderr().find("Zeitlimit von 0.2 s erreicht"), std::string::npos) << Stderr();
+  onlyOldOutput();
+  for (const auto& [signal, status] :
+       std::vector<std::pair<std::string, int>>{{"INT", 130}, {"TERM", 143}, {"HUP", 129}}) {
+    SCOPED_TRACE(signal);
+    r = Shell("$T -q --completeness -o out.txt CHAIN.KOR & sleep 0.3; kill -" + signal +
+              " $!; wait $!");
+    EXPECT_EQ(r.status, status);
+    onlyOldOutput();
+  }
+  EXPECT_EQ(Shell("$T --timeout 0 CHAIN.KOR").status, 2);
+}
+
 TEST_F(QueryToolTest, ArgumentFormsOfAUnixTool) {
   const std::string protocol = Shell("$T $E/BARBARA.KOR").out;
   const std::string meaningful = Shell("$T -p J $E/BARBARA.KOR").out;

@@ -107,6 +107,22 @@ bool Holds(uint8_t code, const std::set<int>& i, const std::set<int>& k, int uni
   return code <= 8 ? all : some;
 }
 
+// A check that runs long says so; ESC stops it and the sentence is asked
+// again with the notice. (Every check counts as long here.)
+TEST_F(FollowsScreenTest, EscStopsALongCheckAndTheSentenceIsAskedAgain) {
+  Barbara();
+  gCheckNoticeMs = 0;
+  Keys(Cp("Alle Griechen sind Sterblich") + kEnter + kEsc);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(3).substr(0, 34), "Satz: Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(10), " Prüfung abgebrochen !");
+  EXPECT_TRUE(Inverse(2, 10));
+  // Without a key at the check it runs to its end.
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  gCheckNoticeMs = 300;
+}
+
 TEST_F(FollowsScreenTest, BarbaraFollowsAndIsDerivedOnceTheAnalysisRan) {
   Barbara();
   // Case and blanks as the premise editor takes them.
@@ -373,7 +389,7 @@ TEST_F(FollowsScreenTest, ADeepDerivationScrolls) {
   gSettings.analysisType = 'N';
   BuildAndAnalyse();
   std::vector<AnswerLine> lines;
-  ASSERT_TRUE(MakeAnswerLines(RelationQuery(1, 4, n), lines));
+  ASSERT_EQ(MakeAnswerLines(RelationQuery(1, 4, n), lines), AnswerOutcome::kAnswered);
   int deepest = 0;
   for (const AnswerLine& line : lines) {
     EXPECT_LE(line.text.size(), 80u) << line.text;
@@ -518,7 +534,7 @@ TEST_F(FollowsScreenTest, AWideCountermodelContinuesBelowAndScrolls) {
     std::vector<AnswerLine> lines;
     LogicQuery q{};
     ASSERT_TRUE(ParseQuery("Alle I1 sind I2", gModel.terms, q));
-    ASSERT_TRUE(MakeAnswerLines(q, lines));
+    ASSERT_EQ(MakeAnswerLines(q, lines), AnswerOutcome::kAnswered);
     for (const AnswerLine& l : lines) all.push_back(l.text);
   }
   const int total = static_cast<int>(all.size());

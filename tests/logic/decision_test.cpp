@@ -290,6 +290,28 @@ TEST_F(DecisionTest, TheBoundCountsWitnesses) {
   EXPECT_EQ(UniverseBound(s), 3 + 1 + 2 + 2 + 1);
 }
 
+// A check asked to stop ends without a verdict, and the next question on
+// the same situation is answered as before.
+TEST_F(DecisionTest, AStoppedCheckHasNoVerdictAndTheNextOneIsAnswered) {
+  Barbara();
+  static int asked;
+  asked = 0;
+  gDecisionStop = [] {
+    ++asked;
+    return true;
+  };
+  LogicAnswer a = Ask("Alle Griechen sind Sterblich");
+  EXPECT_TRUE(a.stopped);
+  EXPECT_EQ(a.verdict, kNoVerdict);
+  EXPECT_GT(asked, 0);
+  gDecisionStop = nullptr;
+  a = Ask("Alle Griechen sind Sterblich", true);
+  EXPECT_FALSE(a.stopped);
+  EXPECT_EQ(a.verdict, kFollows);
+  EXPECT_EQ(a.grounds.size(), 2u);
+  EXPECT_EQ(Ask("Einige Griechen sind Sterblich").verdict, kDoesNotFollow);
+}
+
 // Five pairwise disjoint terms that are not empty need five elements: on a
 // first universe of three the solver finds them conflicting, and that
 // conflict needs more elements than it had, so the universe grows until a
