@@ -5,6 +5,7 @@
 # answers alone and, for the examples, --completeness. Every build must give
 # the first one's bytes and exit statuses.
 # Usage: scripts/compare-builds.sh BUILD BUILD... [-n COUNT]
+# KEEP=1 keeps the folder of situations and outputs for a look.
 set -eu
 cd "$(dirname "$0")/.."
 count=40
@@ -20,7 +21,7 @@ if [ ${#builds[@]} -lt 2 ]; then
   exit 2
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 mkdir "$work/in"
 cp examples/*.KOR "$work/in/"
 "${builds[0]}/korvante-situations" "$work/in" "$count"

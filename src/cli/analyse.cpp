@@ -592,10 +592,17 @@ int Analyse(const Options& o) {
   const std::string target = o.output.empty() ? std::string(kStandardOutput) : o.output;
   if (o.json) {
     int error = 0;
-    const std::string document = JsonDocument(report);
-    if (document.empty()) return Shortage(InputName(o.file));
-    if (!WriteAllBytes(fd, document, error))
-      return DosFailure(target, DosErrorFromErrno(error, target));
+    const JsonSink toOutput = [fd, &error](std::string_view text) {
+      return WriteAllBytes(fd, text, error);
+    };
+    switch (WriteJsonDocument(report, toOutput)) {
+      case JsonOutcome::kShortage:
+        return Shortage(InputName(o.file));
+      case JsonOutcome::kSinkFailed:
+        return DosFailure(target, DosErrorFromErrno(error, target));
+      case JsonOutcome::kWritten:
+        break;
+    }
   } else {
     if (!WriteQueryAnswers(report.queries, report.analysed, protocol))
       return Shortage(InputName(o.file));

@@ -62,18 +62,102 @@ std::string Dump(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// An array written as text element by element: the large ones (matrix,
-// conclusions) would take many times their text as one tree.
-struct ArrayText {
-  std::string text = "[";
+// The document's text as it is made, handed on in chunks: the large parts
+// (matrix, conclusions) are written value by value, the small ones as
+// trees dumped whole. The bytes are those the trees would dump.
+class JsonOut {
+ public:
+  explicit JsonOut(const JsonSink& sink) : sink_(sink) { buffer_.reserve(kChunk + 4096); }
+  void Raw(std::string_view text) {
+    buffer_ += text;
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  void Value(const Json& value) { Raw(Dump(value)); }
+  void Int(long value) { Raw(std::to_string(value)); }
+  // Text that is UTF-8 already (converted from code page 437), with the
+  // escapes of the dump: quote, backslash and the control characters.
+  void Text(std::string_view utf8) {
+    buffer_ += '"';
+    size_t plain = 0;  // bytes that need no escape, appended in one go
+    for (size_t i = 0; i < utf8.size(); ++i) {
+      const char c = utf8[i];
+      const auto b = static_cast<unsigned char>(c);
+      if (b >= 0x20 && c != '"' && c != '\\') continue;
+      buffer_.append(utf8.substr(plain, i - plain));
+      plain = i + 1;
+      static constexpr char kHex[] = "0123456789abcdef";
+      switch (c) {
+        case '"':
+          buffer_ += "\\\"";
+          break;
+        case '\\':
+          buffer_ += "\\\\";
+          break;
+        case '\b':
+          buffer_ += "\\b";
+          break;
+        case '\f':
+          buffer_ += "\\f";
+          break;
+        case '\n':
+          buffer_ += "\\n";
+          break;
+        case '\r':
+          buffer_ += "\\r";
+          break;
+        case '\t':
+          buffer_ += "\\t";
+          break;
+        default:
+          buffer_ += "\\u00";
+          buffer_ += kHex[b >> 4];
+          buffer_ += kHex[b & 15];
+      }
+    }
+    buffer_.append(utf8.substr(plain));
+    buffer_ += '"';
+    if (buffer_.size() >= kChunk) Flush();
+  }
+  // Text in code page 437: as it is where it is ASCII, else converted.
+  void TextCp437(std::string_view cp437Text) {
+    for (char c : cp437Text)
+      if (static_cast<unsigned char>(c) >= 0x80) return Text(Utf8(cp437Text));
+    Text(cp437Text);
+  }
+  bool Flush() {
+    if (!buffer_.empty() && ok_) ok_ = sink_(buffer_);
+    buffer_.clear();
+    return ok_;
+  }
+  bool ok() const { return ok_; }
+
+ private:
+  static constexpr size_t kChunk = 64 << 10;
+  const JsonSink& sink_;
+  std::string buffer_;
+  bool ok_ = true;
+};
+
+// An array written element by element.
+class ArrayOut {
+ public:
+  explicit ArrayOut(JsonOut& out) : out_(out) { out_.Raw("["); }
+  ~ArrayOut() { out_.Raw("]"); }
+  ArrayOut(const ArrayOut&) = delete;
+  ArrayOut& operator=(const ArrayOut&) = delete;
+  // Before each element.
+  void Next() {
+    if (!first_) out_.Raw(",");
+    first_ = false;
+  }
   void push_back(const Json& element) {
-    if (text.size() > 1) text += ',';
-    text += Dump(element);
+    Next();
+    out_.Value(element);
   }
-  std::string Close() {
-    text += ']';
-    return std::move(text);
-  }
+
+ private:
+  JsonOut& out_;
+  bool first_ = true;
 };
 
 // Derivations in the document. A fact: {"subject", "predicate",
@@ -118,22 +202,6 @@ Json EntryJson(uint8_t by, const Fact& entered, int32_t premise) {
   }
 }
 
-// A conclusion's own step: its rule and the facts it used; for an entry
-// of the build the entry; both null without a record.
-struct JsonStep {
-  Json rule, grounds;
-};
-JsonStep ConclusionStepJson(int32_t k) {
-  DerivationStep step;
-  if (!ConclusionStep(k, step) || step.by == kNotRecorded) return {nullptr, nullptr};
-  if (step.by != kByRule && step.by != kByIdentity)
-    return {RuleJson(step.label), EntryJson(step.by, step.entered, step.premise)};
-  Json grounds = Json::array();
-  for (int g = 0; g < step.groundCount; ++g)
-    grounds.push_back(DerivedFactJson(step.grounds[g].fact));
-  return {RuleJson(step.label), std::move(grounds)};
-}
-
 // The tree as nested nodes {"id", "fact", "rule", "grounds"}, "converse":
 // true where the fact is the converse of the entry that made it, "as" where
 // the step names the ground otherwise (a term "inhaltsleer" for a form of
@@ -175,8 +243,8 @@ Json DerivationOf(const LogicQuery& q) {
   return out;
 }
 
-std::string TermsText() {
-  ArrayText terms;
+void WriteTerms(JsonOut& out) {
+  ArrayOut terms(out);
   const TermNode* t = gModel.terms.first;
   for (int32_t i = 1; i <= gModel.terms.count && t; ++i, t = t->next) {
     const int32_t r = FindTermPosition(t->name.view(), gModel.results.first);
@@ -203,11 +271,10 @@ std::string TermsText() {
                      {"kinds", std::move(kinds)},
                      {"statuses", std::move(statuses)}});
   }
-  return terms.Close();
 }
 
-std::string PremisesText(const LogicSituation& s) {
-  ArrayText premises;
+void WritePremises(JsonOut& out, const LogicSituation& s) {
+  ArrayOut premises(out);
   const JudgementNode* p = gModel.premises.first;
   for (int32_t k = 1; k <= gModel.premises.count && p; ++k, p = p->next) {
     bool takesPart = false;
@@ -221,42 +288,91 @@ std::string PremisesText(const LogicSituation& s) {
          {"sentence", RelationSentence(p->subject.view(), p->predicate.view(), p->relation)},
          {"takesPart", takesPart}});
   }
-  return premises.Close();
 }
 
-std::string MatrixText(bool analysed) {
+void WriteMatrix(JsonOut& out, bool analysed) {
   const int32_t n = gModel.terms.count;
-  if (!analysed || gMatrix.dimension != n) return "null";
-  ArrayText rows;
+  if (!analysed || gMatrix.dimension != n) return out.Raw("null");
+  ArrayOut rows(out);
   for (int32_t i = 1; i <= n; ++i) {
-    Json row = Json::array();
-    for (int32_t j = 1; j <= n; ++j) row.push_back(CellValue(i, j, n));
-    rows.push_back(row);
+    rows.Next();
+    ArrayOut row(out);
+    for (int32_t j = 1; j <= n; ++j) {
+      row.Next();
+      out.Int(CellValue(i, j, n));
+    }
   }
-  return rows.Close();
 }
 
-std::string ConclusionsText() {
-  ArrayText conclusions;
+// A rule's grounds, the facts it used, as DerivedFactJson gives them.
+void WriteFact(JsonOut& out, const Fact& f) {
+  if (f.type != kFactCell) return out.Value(DerivedFactJson(f));
+  auto name = [&out](int32_t t) {
+    if (t >= 1 && t < static_cast<int32_t>(gNames.byNumber.size()))
+      out.Text(gNames.byNumber[static_cast<size_t>(t)]);
+    else
+      out.Text(NameAt(t));
+  };
+  out.Raw("{\"subject\":");
+  name(f.x);
+  out.Raw(",\"predicate\":");
+  name(f.y);
+  out.Raw(",\"relation\":");
+  out.Int(f.code);
+  out.Raw("}");
+}
+
+void WriteConclusions(JsonOut& out) {
+  ArrayOut conclusions(out);
+  std::string sentence;  // of each conclusion in turn, in code page 437
   for (int32_t k = 1; k <= ConclusionCount(); ++k) {
     const ConclusionView c = ConclusionAt(k);
-    JsonStep d = ConclusionStepJson(k);
-    conclusions.push_back({{"subject", Utf8(c.subject)},
-                           {"predicate", Utf8(c.predicate)},
-                           {"relation", c.relation},
-                           {"sentence", RelationSentence(c.subject, c.predicate, c.relation)},
-                           {"rule", std::move(d.rule)},
-                           {"grounds", std::move(d.grounds)}});
+    conclusions.Next();
+    out.Raw("{\"subject\":");
+    out.TextCp437(c.subject);
+    out.Raw(",\"predicate\":");
+    out.TextCp437(c.predicate);
+    out.Raw(",\"relation\":");
+    out.Int(c.relation);
+    out.Raw(",\"sentence\":");
+    sentence.clear();
+    for (int bit = 0; bit < 8; ++bit) {
+      const uint8_t code = static_cast<uint8_t>(1u << bit);
+      if (!(c.relation & code)) continue;
+      if (!sentence.empty()) sentence += " und ";
+      AppendJudgementSentence(sentence, c.subject, c.predicate, code);
+    }
+    out.TextCp437(sentence);
+    out.Raw(",\"rule\":");
+    DerivationStep step;
+    if (!ConclusionStep(k, step) || step.by == kNotRecorded) {
+      out.Raw("null,\"grounds\":null}");
+      continue;
+    }
+    if (*step.label)
+      out.Text(step.label);
+    else
+      out.Raw("null");
+    out.Raw(",\"grounds\":");
+    if (step.by != kByRule && step.by != kByIdentity) {
+      out.Value(EntryJson(step.by, step.entered, step.premise));
+    } else {
+      ArrayOut grounds(out);
+      for (int g = 0; g < step.groundCount; ++g) {
+        grounds.Next();
+        WriteFact(out, step.grounds[g].fact);
+      }
+    }
+    out.Raw("}");
   }
-  return conclusions.Close();
 }
 
 // The cells the contradiction test reports: on and above the diagonal, a
 // universal form together with the particular one that denies it.
-std::string ContradictionsText(bool analysed) {
-  ArrayText found;
+void WriteContradictions(JsonOut& out, bool analysed) {
+  ArrayOut found(out);
   const int32_t n = gModel.terms.count;
-  if (!analysed || !gRules.contradictionSwitch || gMatrix.dimension != n) return found.Close();
+  if (!analysed || !gRules.contradictionSwitch || gMatrix.dimension != n) return;
   for (int32_t i = 1; i <= n; ++i)
     for (int32_t j = i; j <= n; ++j) {
       const uint8_t v = CellValue(i, j, n);
@@ -271,7 +387,6 @@ std::string ContradictionsText(bool analysed) {
                          {"sentences", {RelationSentence(a, b, x), RelationSentence(a, b, y)}}});
       }
     }
-  return found.Close();
 }
 
 Json ModelJson(const LogicModel& m) {
@@ -373,34 +488,59 @@ Json CompletenessJson(const CompletenessReport& r) {
 
 }  // namespace
 
-std::string JsonDocument(const RunReport& r) {
+JsonOutcome WriteJsonDocument(const RunReport& r, const JsonSink& sink) {
   const long failures = gHeap.failures;
   TakeNames();
   LogicSituation s{};
   ReadLogicSituation(s);
-  std::string out = "{";
-  auto member = [&out](const char* key, const std::string& text) {
-    if (out.size() > 1) out += ',';
-    out += Dump(key);
-    out += ':';
-    out += text;
+  JsonOut out(sink);
+  bool first = true;
+  auto member = [&](const char* key) {
+    out.Raw(first ? "{" : ",");
+    first = false;
+    out.Value(key);
+    out.Raw(":");
   };
-  member("program", Dump("korvante-analyse 1.3"));
-  member("file", Dump(r.file));
-  member("preset", Dump(std::string(1, r.preset)));
-  member("analysed", Dump(r.analysed));
-  member("contradictory", Dump(r.contradictory));
-  member("terms", TermsText());
-  member("premises", PremisesText(s));
-  member("matrix", MatrixText(r.analysed));
-  member("conclusions", ConclusionsText());
-  member("contradictions", ContradictionsText(r.analysed));
-  member("queries", Dump(QueriesJson(r.queries)));
-  if (r.completeness.checked) member("completeness", Dump(CompletenessJson(r.completeness)));
+  member("program");
+  out.Value("korvante-analyse 1.3");
+  member("file");
+  out.Value(r.file);
+  member("preset");
+  out.Value(std::string(1, r.preset));
+  member("analysed");
+  out.Value(r.analysed);
+  member("contradictory");
+  out.Value(r.contradictory);
+  member("terms");
+  WriteTerms(out);
+  member("premises");
+  WritePremises(out, s);
+  member("matrix");
+  WriteMatrix(out, r.analysed);
+  member("conclusions");
+  WriteConclusions(out);
+  member("contradictions");
+  WriteContradictions(out, r.analysed);
+  member("queries");
+  out.Value(QueriesJson(r.queries));
+  if (r.completeness.checked) {
+    member("completeness");
+    out.Value(CompletenessJson(r.completeness));
+  }
+  out.Raw("}\n");
+  gNames = NameTable{};
   // A derivation without its tree or step for want of memory would read as
   // a fact without a record.
-  gNames = NameTable{};
-  if (gHeap.failures != failures) return {};
-  out += "}\n";
-  return out;
+  if (gHeap.failures != failures) return JsonOutcome::kShortage;
+  return out.Flush() ? JsonOutcome::kWritten : JsonOutcome::kSinkFailed;
+}
+
+std::string JsonDocument(const RunReport& r) {
+  std::string document;
+  const JsonSink collect = [&document](std::string_view text) {
+    document += text;
+    return true;
+  };
+  if (WriteJsonDocument(r, collect) != JsonOutcome::kWritten) return {};
+  return document;
 }

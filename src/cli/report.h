@@ -3,6 +3,7 @@
 // JSON document of a whole run (--json). Shared by the files of src/cli.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ void WriteCompleteness(const CompletenessReport& report, bool afterText);
 // The JSON document of the run (UTF-8, one line and its line end); empty
 // when a derivation could not be read for want of memory.
 std::string JsonDocument(const RunReport& report);
+// The same document handed to sink piece by piece as it is made (a sink
+// that fails ends the writing); never held whole.
+using JsonSink = std::function<bool(std::string_view)>;
+enum class JsonOutcome : uint8_t { kWritten, kShortage, kSinkFailed };
+JsonOutcome WriteJsonDocument(const RunReport& report, const JsonSink& sink);
 
 // The text of a part of the situation (code page 437): "Prämisse 2: Alle A
 // sind B", "U = A VEL B", "S ist ein Individualbegriff".
