@@ -139,10 +139,12 @@ struct Case {
   int n;
   bool mixed;
   int rounds;
+  bool json;  // also --json, against the protocol run of the same round
 };
 
-const Case kCases[] = {
-    {"chain999", 999, false, 0}, {"mixed181", 181, true, 0}, {"mixed999", 999, true, 0}};
+const Case kCases[] = {{"chain999", 999, false, 0, true},
+                       {"mixed181", 181, true, 0, true},
+                       {"mixed999", 999, true, 0, false}};
 
 // KORVANTE_BENCH_VS names a second korvante-analyse (an older build): it
 // runs in the same rounds, and its figure and the ratio to it are printed.
@@ -151,8 +153,8 @@ const char* gOther = nullptr;
 void ProgramCase(const std::string& analyse, const Case& c) {
   const std::string kor = std::string(c.name) + ".KOR";
   SaveSituation(kor, c.n, c.mixed);
-  std::vector<double> file, null, copy, saved, toCp, nullToCp, other, toOther;
-  double peak = 0, cpu = 0;
+  std::vector<double> file, null, copy, saved, toCp, nullToCp, other, toOther, json, jsonToFile;
+  double peak = 0, cpu = 0, jsonPeak = 0;
   RunCommand({analyse, kor}, "OUT.PRO");  // warm-up
   const long long bytes = static_cast<long long>(fs::file_size("OUT.PRO"));
   for (int r = 0; r < c.rounds; ++r) {
@@ -167,6 +169,14 @@ void ProgramCase(const std::string& analyse, const Case& c) {
       other.push_back(x.wall);
       toOther.push_back(a.wall / x.wall);
       fs::remove("OTHER.PRO");
+    }
+    if (c.json) {
+      fs::remove("OUT.JSON");
+      Figures j = RunCommand({analyse, "--json", kor}, "OUT.JSON");
+      json.push_back(j.wall);
+      jsonToFile.push_back(j.wall / a.wall);
+      jsonPeak = std::max(jsonPeak, j.peakMb);
+      fs::remove("OUT.JSON");
     }
     file.push_back(a.wall);
     null.push_back(b.wall);
@@ -192,6 +202,11 @@ void ProgramCase(const std::string& analyse, const Case& c) {
       Median(copy) * 1e3, Median(toCp), *std::min_element(toCp.begin(), toCp.end()),
       *std::max_element(toCp.begin(), toCp.end()), Median(nullToCp), Median(saved) * 1e3,
       cpu / c.rounds / std::max(Median(file), 1e-9), peak);
+  if (c.json)
+    std::printf("%-10s --json %8.1f ms  json/file %5.2f (%4.2f-%4.2f)  peak %6.1f MB\n", c.name,
+                Median(json) * 1e3, Median(jsonToFile),
+                *std::min_element(jsonToFile.begin(), jsonToFile.end()),
+                *std::max_element(jsonToFile.begin(), jsonToFile.end()), jsonPeak);
   if (gOther)
     std::printf("%-10s the other build: file %8.1f ms, this one against it %5.2f (%4.2f-%4.2f)\n",
                 c.name, Median(other) * 1e3, Median(toOther),
