@@ -2,6 +2,9 @@
 // the final matrix, the conclusions and contradictions of the analysis, the
 // answers to the questions and the completeness check. Names and sentences
 // are converted from code page 437 to UTF-8 as the screen shows them.
+#include <charconv>
+#include <cstring>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,14 +31,18 @@ std::string Utf8(std::string_view cp437Text) {
 // chain.
 struct NameTable {
   std::vector<std::string> byNumber;
+  std::vector<std::string_view> asStored;  // code page 437, by number
 };
 NameTable gNames;
 
 void TakeNames() {
   gNames.byNumber.assign(1, std::string());
+  gNames.asStored.assign(1, std::string_view());
   const TermNode* t = gModel.terms.first;
-  for (int32_t i = 1; i <= gModel.terms.count && t; ++i, t = t->next)
+  for (int32_t i = 1; i <= gModel.terms.count && t; ++i, t = t->next) {
     gNames.byNumber.push_back(Utf8(t->name.view()));
+    gNames.asStored.push_back(t->name.view());
+  }
 }
 
 std::string NameAt(int32_t t) {
@@ -67,56 +74,98 @@ std::string Dump(const Json& value) {
 // trees dumped whole. The bytes are those the trees would dump.
 class JsonOut {
  public:
-  explicit JsonOut(const JsonSink& sink) : sink_(sink) { buffer_.reserve(kChunk + 4096); }
+  explicit JsonOut(const JsonSink& sink) : sink_(sink), buffer_(new char[kCapacity]) {}
   void Raw(std::string_view text) {
-    buffer_ += text;
-    if (buffer_.size() >= kChunk) Flush();
+    if (text.size() > kCapacity - size_) {
+      Flush();
+      if (text.size() > kCapacity) {
+        if (ok_) ok_ = sink_(text);
+        return;
+      }
+    }
+    std::memcpy(buffer_.get() + size_, text.data(), text.size());
+    size_ += text.size();
   }
   void Value(const Json& value) { Raw(Dump(value)); }
-  void Int(long value) { Raw(std::to_string(value)); }
+  void Int(long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    Raw(std::string_view(digits, static_cast<size_t>(end - digits)));
+  }
   // Text that is UTF-8 already (converted from code page 437), with the
   // escapes of the dump: quote, backslash and the control characters.
   void Text(std::string_view utf8) {
-    buffer_ += '"';
-    size_t plain = 0;  // bytes that need no escape, appended in one go
-    for (size_t i = 0; i < utf8.size(); ++i) {
-      const char c = utf8[i];
+    // Each byte takes six at most ("\u00xx"), and the quotes two.
+    const size_t most = 6 * utf8.size() + 2;
+    if (most > kCapacity - size_) Flush();
+    if (most > kCapacity) {
+      std::string long_text;
+      Escape(utf8, long_text);
+      return Raw(long_text);
+    }
+    char* d = buffer_.get() + size_;
+    *d++ = '"';
+    for (char c : utf8) {
       const auto b = static_cast<unsigned char>(c);
-      if (b >= 0x20 && c != '"' && c != '\\') continue;
-      buffer_.append(utf8.substr(plain, i - plain));
-      plain = i + 1;
-      static constexpr char kHex[] = "0123456789abcdef";
+      if (b >= 0x20 && c != '"' && c != '\\') {
+        *d++ = c;
+        continue;
+      }
+      *d++ = '\\';
       switch (c) {
         case '"':
-          buffer_ += "\\\"";
-          break;
         case '\\':
-          buffer_ += "\\\\";
+          *d++ = c;
           break;
         case '\b':
-          buffer_ += "\\b";
+          *d++ = 'b';
           break;
         case '\f':
-          buffer_ += "\\f";
+          *d++ = 'f';
           break;
         case '\n':
-          buffer_ += "\\n";
+          *d++ = 'n';
           break;
         case '\r':
-          buffer_ += "\\r";
+          *d++ = 'r';
           break;
         case '\t':
-          buffer_ += "\\t";
+          *d++ = 't';
           break;
         default:
-          buffer_ += "\\u00";
-          buffer_ += kHex[b >> 4];
-          buffer_ += kHex[b & 15];
+          *d++ = 'u';
+          *d++ = '0';
+          *d++ = '0';
+          *d++ = kHex[b >> 4];
+          *d++ = kHex[b & 15];
       }
     }
-    buffer_.append(utf8.substr(plain));
-    buffer_ += '"';
-    if (buffer_.size() >= kChunk) Flush();
+    *d++ = '"';
+    size_ = static_cast<size_t>(d - buffer_.get());
+  }
+  // The sentence of one form in code page 437, as one text.
+  void SentenceCp437(std::string_view subject, std::string_view predicate, uint8_t form) {
+    std::string_view prefix, middle;
+    if (!JudgementFormPieces(form, prefix, middle)) return Text("");
+    for (std::string_view piece : {prefix, subject, middle, predicate})
+      for (char c : piece)
+        if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20 ||
+            c == '"' || c == '\\') {
+          std::string s;
+          AppendJudgementSentence(s, subject, predicate, form);
+          return TextCp437(s);
+        }
+    const size_t length = prefix.size() + subject.size() + middle.size() + predicate.size() + 2;
+    if (length > kCapacity - size_) Flush();
+    if (length > kCapacity) return Text(Utf8(JudgementSentence(subject, predicate, form)));
+    char* d = buffer_.get() + size_;
+    *d++ = '"';
+    for (std::string_view piece : {prefix, subject, middle, predicate}) {
+      std::memcpy(d, piece.data(), piece.size());
+      d += piece.size();
+    }
+    *d++ = '"';
+    size_ = static_cast<size_t>(d - buffer_.get());
   }
   // Text in code page 437: as it is where it is ASCII, else converted.
   void TextCp437(std::string_view cp437Text) {
@@ -125,16 +174,22 @@ class JsonOut {
     Text(cp437Text);
   }
   bool Flush() {
-    if (!buffer_.empty() && ok_) ok_ = sink_(buffer_);
-    buffer_.clear();
+    if (size_ && ok_) ok_ = sink_(std::string_view(buffer_.get(), size_));
+    size_ = 0;
     return ok_;
   }
   bool ok() const { return ok_; }
 
  private:
-  static constexpr size_t kChunk = 64 << 10;
+  static constexpr size_t kCapacity = 64 << 10;
+  static constexpr char kHex[] = "0123456789abcdef";
+  // The escaped text, for one too long for the buffer.
+  static void Escape(std::string_view utf8, std::string& out) {
+    out = Dump(Json(std::string(utf8)));
+  }
   const JsonSink& sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  size_t size_ = 0;
   bool ok_ = true;
 };
 
@@ -305,21 +360,60 @@ void WriteMatrix(JsonOut& out, bool analysed) {
 }
 
 // A rule's grounds, the facts it used, as DerivedFactJson gives them.
+void WriteName(JsonOut& out, int32_t t) {
+  if (t >= 1 && t < static_cast<int32_t>(gNames.byNumber.size()))
+    out.Text(gNames.byNumber[static_cast<size_t>(t)]);
+  else
+    out.Text(NameAt(t));
+}
+
+// {"key":name,"other":code}: the form of most facts and entries.
+void WriteNamed(JsonOut& out, const char* key, int32_t t, const char* other, long code) {
+  out.Raw("{\"");
+  out.Raw(key);
+  out.Raw("\":");
+  WriteName(out, t);
+  out.Raw(",\"");
+  out.Raw(other);
+  out.Raw("\":");
+  out.Int(code);
+  out.Raw("}");
+}
+
 void WriteFact(JsonOut& out, const Fact& f) {
+  if (f.type == kFactStatus) return WriteNamed(out, "status", f.x, "code", f.code);
   if (f.type != kFactCell) return out.Value(DerivedFactJson(f));
-  auto name = [&out](int32_t t) {
-    if (t >= 1 && t < static_cast<int32_t>(gNames.byNumber.size()))
-      out.Text(gNames.byNumber[static_cast<size_t>(t)]);
-    else
-      out.Text(NameAt(t));
-  };
   out.Raw("{\"subject\":");
-  name(f.x);
+  WriteName(out, f.x);
   out.Raw(",\"predicate\":");
-  name(f.y);
+  WriteName(out, f.y);
   out.Raw(",\"relation\":");
   out.Int(f.code);
   out.Raw("}");
+}
+
+// EntryJson, written.
+void WriteEntry(JsonOut& out, uint8_t by, const Fact& entered, int32_t premise) {
+  switch (by) {
+    case kByPremise:
+      out.Raw("[{\"premise\":");
+      out.Int(premise);
+      return out.Raw("}]");
+    case kByStatusEntry:
+      out.Raw("[");
+      WriteNamed(out, "status", entered.x, "code", entered.code == 128 ? 3 : 1);
+      return out.Raw("]");
+    case kByTermStatus:
+      out.Raw("[");
+      WriteNamed(out, "status", entered.x, "code", entered.code);
+      return out.Raw("]");
+    case kByDiagonalPremise:
+      out.Raw("[{\"diagonal\":");
+      WriteName(out, entered.x);
+      return out.Raw("}]");
+    default:
+      return out.Value(EntryJson(by, entered, premise));
+  }
 }
 
 void WriteConclusions(JsonOut& out) {
@@ -335,14 +429,18 @@ void WriteConclusions(JsonOut& out) {
     out.Raw(",\"relation\":");
     out.Int(c.relation);
     out.Raw(",\"sentence\":");
-    sentence.clear();
-    for (int bit = 0; bit < 8; ++bit) {
-      const uint8_t code = static_cast<uint8_t>(1u << bit);
-      if (!(c.relation & code)) continue;
-      if (!sentence.empty()) sentence += " und ";
-      AppendJudgementSentence(sentence, c.subject, c.predicate, code);
+    if (__builtin_popcount(c.relation) == 1) {
+      out.SentenceCp437(c.subject, c.predicate, c.relation);
+    } else {
+      sentence.clear();
+      for (int bit = 0; bit < 8; ++bit) {
+        const uint8_t code = static_cast<uint8_t>(1u << bit);
+        if (!(c.relation & code)) continue;
+        if (!sentence.empty()) sentence += " und ";
+        AppendJudgementSentence(sentence, c.subject, c.predicate, code);
+      }
+      out.TextCp437(sentence);
     }
-    out.TextCp437(sentence);
     out.Raw(",\"rule\":");
     DerivationStep step;
     if (!ConclusionStep(k, step) || step.by == kNotRecorded) {
@@ -355,7 +453,7 @@ void WriteConclusions(JsonOut& out) {
       out.Raw("null");
     out.Raw(",\"grounds\":");
     if (step.by != kByRule && step.by != kByIdentity) {
-      out.Value(EntryJson(step.by, step.entered, step.premise));
+      WriteEntry(out, step.by, step.entered, step.premise);
     } else {
       ArrayOut grounds(out);
       for (int g = 0; g < step.groundCount; ++g) {
@@ -379,12 +477,20 @@ void WriteContradictions(JsonOut& out, bool analysed) {
       for (int p = 1; p <= 4; ++p) {
         const uint8_t x = kRules.contradictoryPairs[p][0], y = kRules.contradictoryPairs[p][1];
         if (!(v & x) || !(v & y)) continue;
-        const std::string_view a = TermNameAt(gModel.terms.first, i);
-        const std::string_view b = TermNameAt(gModel.terms.first, j);
-        found.push_back({{"row", i},
-                         {"column", j},
-                         {"code", x + y},
-                         {"sentences", {RelationSentence(a, b, x), RelationSentence(a, b, y)}}});
+        const std::string_view a = gNames.asStored[static_cast<size_t>(i)];
+        const std::string_view b = gNames.asStored[static_cast<size_t>(j)];
+        found.Next();
+        out.Raw("{\"row\":");
+        out.Int(i);
+        out.Raw(",\"column\":");
+        out.Int(j);
+        out.Raw(",\"code\":");
+        out.Int(x + y);
+        out.Raw(",\"sentences\":[");
+        out.Text(RelationSentence(a, b, x));
+        out.Raw(",");
+        out.Text(RelationSentence(a, b, y));
+        out.Raw("]}");
       }
     }
 }
