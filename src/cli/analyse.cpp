@@ -132,6 +132,15 @@ bool CheckTimeIsUp() {
   return gChecksStopped;
 }
 
+// The checks from now on end after `seconds` (0: never).
+void StartCheckClock(double seconds) {
+  if (seconds <= 0 || gDecisionStop) return;
+  gCheckDeadline = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                       std::chrono::duration<double>(seconds));
+  gDecisionStop = CheckTimeIsUp;
+}
+
 // Status 6: the checks took longer than allowed; no output is written.
 int TimeIsUp(double seconds) {
   AbandonFiles();
@@ -543,8 +552,19 @@ int Analyse(const Options& o) {
   if (int status = LoadInput(o.file); status >= 0) return status;
   RunReport report{o.file, o.preset, false, false, {}, {}};
   if (int status = ParseQueries(o, report.queries); status >= 0) return status;
-  // Only a save, an answer and the JSON document read conclusions.
-  gConclusions.discard = o.save.empty() && o.queries.empty() && !o.json && !o.completeness;
+  // Only a save, an answer and the JSON document read conclusions. Answers
+  // alone are decided before the analysis (which does not change what
+  // follows), and only one that follows can show a derivation.
+  const bool answersAlone = !o.queries.empty() && o.save.empty() && !o.json && !o.completeness;
+  bool keepConclusions = !o.save.empty() || !o.queries.empty() || o.json || o.completeness;
+  if (answersAlone) {
+    StartCheckClock(o.timeout);
+    if (!DecideQueries(report.queries, false))
+      return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
+    keepConclusions = false;
+    for (const QueryRun& q : report.queries) keepConclusions |= q.answer.verdict == kFollows;
+  }
+  gConclusions.discard = !keepConclusions;
   // Only with the input read is anything opened for writing.
   int fd = 1;
   if (!o.output.empty()) {
@@ -578,14 +598,13 @@ int Analyse(const Options& o) {
     ::close(protocolFd);
     gProtocol.fileSinkFd = fd;
   }
-  if (o.timeout > 0) {
-    gCheckDeadline = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(o.timeout));
-    gDecisionStop = CheckTimeIsUp;
+  if (answersAlone) {
+    for (QueryRun& q : report.queries) q.derived = DerivedFact(q.query, report.analysed);
+  } else {
+    StartCheckClock(o.timeout);
+    if (!DecideQueries(report.queries, report.analysed))
+      return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
   }
-  if (!DecideQueries(report.queries, report.analysed))
-    return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
   if (o.completeness && !CheckCompleteness(report.completeness, report.analysed, ::isatty(2) == 1))
     return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
   gDecisionStop = nullptr;
