@@ -149,8 +149,7 @@ class JsonOut {
     if (!JudgementFormPieces(form, prefix, middle)) return Text("");
     for (std::string_view piece : {prefix, subject, middle, predicate})
       for (char c : piece)
-        if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20 ||
-            c == '"' || c == '\\') {
+        if (!Printable(std::string_view(&c, 1)) || c == '"' || c == '\\') {
           std::string s;
           AppendJudgementSentence(s, subject, predicate, form);
           return TextCp437(s);
@@ -167,11 +166,21 @@ class JsonOut {
     *d++ = '"';
     size_ = static_cast<size_t>(d - buffer_.get());
   }
-  // Text in code page 437: as it is where it is ASCII, else converted.
+  // Text in code page 437: as it is where every byte stands for itself in
+  // UTF-8 (printable ASCII), else converted (the control bytes and 127 are
+  // glyphs in code page 437).
+  static bool Printable(std::string_view cp437Text) {
+    for (char c : cp437Text) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x20 || b >= 0x7F) return false;
+    }
+    return true;
+  }
   void TextCp437(std::string_view cp437Text) {
-    for (char c : cp437Text)
-      if (static_cast<unsigned char>(c) >= 0x80) return Text(Utf8(cp437Text));
-    Text(cp437Text);
+    if (Printable(cp437Text))
+      Text(cp437Text);
+    else
+      Text(Utf8(cp437Text));
   }
   bool Flush() {
     if (size_ && ok_) ok_ = sink_(std::string_view(buffer_.get(), size_));

@@ -496,6 +496,41 @@ TEST_F(QueryToolTest, JsonConflictNamesDefinitionsAndStatuses) {
   }
 }
 
+// Names and sentences in the document are the names as the screen shows
+// them: control bytes and 127 are glyphs of code page 437, quote and
+// backslash are escaped, umlauts are UTF-8.
+TEST_F(QueryToolTest, JsonTextsAreTheGlyphsOfTheNames) {
+  const std::string names[] = {std::string("A\x01\"B", 4), "C\x7f\\", Cp("Bäume")};
+  for (const std::string& name : names) situation::Term(name);
+  AddPremise(1, 4, 2);
+  AddPremise(2, 2 | 8, 3);
+  ASSERT_TRUE(SaveTermSituationFile("N.KOR"));
+  const Result r = Shell("$T -p J --json N.KOR");
+  ASSERT_EQ(r.status, 0) << Stderr();
+  const Json d = Json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded()) << r.out;
+  for (size_t t = 0; t < 3; ++t) EXPECT_EQ(d["terms"][t]["name"], cp437::ToUtf8(names[t]));
+  bool premise = false;
+  for (const Json& c : d["conclusions"]) {
+    const std::string subject = c["subject"], predicate = c["predicate"], sentence = c["sentence"];
+    EXPECT_NE(sentence.find(subject), std::string::npos) << sentence;
+    EXPECT_NE(sentence.find(predicate), std::string::npos) << sentence;
+    if (subject == cp437::ToUtf8(names[0]) && predicate == cp437::ToUtf8(names[1]) &&
+        c["relation"] == 4) {
+      premise = true;
+      EXPECT_EQ(sentence, "Alle " + subject + " sind " + predicate);
+    }
+    for (const Json& g : c["grounds"].is_array() ? c["grounds"] : Json::array()) {
+      if (!g.contains("subject")) continue;
+      EXPECT_TRUE(g["subject"] == cp437::ToUtf8(names[0]) ||
+                  g["subject"] == cp437::ToUtf8(names[1]) ||
+                  g["subject"] == cp437::ToUtf8(names[2]));
+    }
+  }
+  EXPECT_TRUE(premise);
+  EXPECT_EQ(cp437::ToUtf8(names[0]).find('\x01'), std::string::npos);  // a glyph, not a byte
+}
+
 TEST_F(QueryToolTest, JsonAnswersHoldOnRandomSituations) {
   std::mt19937 random(2024);
   auto below = [&](int k) { return static_cast<int>(random() % static_cast<unsigned>(k)); };
