@@ -9,6 +9,7 @@
 #include "entry/follows_screen.h"
 
 #include <chrono>
+#include <cstring>
 #include <new>
 
 #include "engine/conclusion_log.h"
@@ -19,6 +20,7 @@
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"
+#include "platform/child.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -110,11 +112,65 @@ bool WatchCheck() {
   return stop;
 }
 
-// The answer's rows, with the check watched.
+// The outcome and the rows as bytes: the outcome, then per row its style,
+// its length (4 bytes) and its text.
+std::string AnswerBytes(AnswerOutcome outcome, const std::vector<AnswerLine>& lines) {
+  std::string bytes(1, static_cast<char>(outcome));
+  for (const AnswerLine& line : lines) {
+    const auto size = static_cast<uint32_t>(line.text.size());
+    bytes += static_cast<char>(line.style);
+    bytes.append(reinterpret_cast<const char*>(&size), sizeof size);
+    bytes += line.text;
+  }
+  return bytes;
+}
+
+bool AnswerFromBytes(std::string_view bytes, AnswerOutcome& outcome,
+                     std::vector<AnswerLine>& lines) {
+  if (bytes.empty()) return false;
+  outcome = static_cast<AnswerOutcome>(bytes[0]);
+  lines.clear();
+  size_t at = 1;
+  while (at < bytes.size()) {
+    uint32_t size = 0;
+    if (bytes.size() - at < 1 + sizeof size) return false;
+    const auto style = static_cast<uint8_t>(bytes[at]);
+    std::memcpy(&size, bytes.data() + at + 1, sizeof size);
+    at += 1 + sizeof size;
+    if (bytes.size() - at < size) return false;
+    lines.push_back({std::string(bytes.substr(at, size)), style});
+    at += size;
+  }
+  return true;
+}
+
+// The answer's rows, with the check watched. The check runs in a child
+// process, so that all the memory it takes comes back, even after it ran
+// short; where no child can be had it runs here.
 AnswerOutcome WatchedAnswer(const LogicQuery& query, std::vector<AnswerLine>& lines) {
   gWatch = {std::chrono::steady_clock::now(), {}, -1};
+  std::string bytes;
+  const ChildOutcome child = RunInChild(
+      [&query] {
+        std::vector<AnswerLine> rows;
+        const AnswerOutcome outcome = MakeAnswerLines(query, rows);
+        return AnswerBytes(outcome, rows);
+      },
+      WatchCheck, bytes);
+  AnswerOutcome outcome = AnswerOutcome::kShortage;
+  switch (child) {
+    case ChildOutcome::kDone:
+      if (!AnswerFromBytes(bytes, outcome, lines)) outcome = AnswerOutcome::kShortage;
+      return outcome;
+    case ChildOutcome::kStopped:
+      return AnswerOutcome::kStopped;
+    case ChildOutcome::kDied:
+      return AnswerOutcome::kShortage;
+    case ChildOutcome::kNoChild:
+      break;
+  }
   gDecisionStop = WatchCheck;
-  const AnswerOutcome outcome = MakeAnswerLines(query, lines);
+  outcome = MakeAnswerLines(query, lines);
   gDecisionStop = nullptr;
   return outcome;
 }

@@ -107,6 +107,20 @@ bool Holds(uint8_t code, const std::set<int>& i, const std::set<int>& k, int uni
   return code <= 8 ? all : some;
 }
 
+// A check runs in a child process: the memory its solver takes goes with
+// the child, and this process makes no solver.
+TEST_F(FollowsScreenTest, TheCheckLeavesNoSolverBehind) {
+  Barbara();
+  ReleaseDecision();
+  const long builds = gDecisionCounters.builds;
+  EXPECT_FALSE(Ask("Einige Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_EQ(gDecisionCounters.builds, builds);
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  EXPECT_EQ(gDecisionCounters.builds, builds);
+}
+
 // A check that runs long says so; ESC stops it and the sentence is asked
 // again with the notice. (Every check counts as long here.)
 TEST_F(FollowsScreenTest, EscStopsALongCheckAndTheSentenceIsAskedAgain) {
