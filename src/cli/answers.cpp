@@ -169,7 +169,7 @@ bool DecideQueries(std::vector<QueryRun>& queries, bool analysed) {
   if (!ReadLogicSituation(s)) return false;
   for (QueryRun& q : queries) {
     q.answer = DecideQuery(s, q.query);
-    if (q.answer.shortage) return false;
+    if (q.answer.shortage || q.answer.stopped) return false;
     q.derived = DerivedFact(q.query, analysed);
   }
   return true;

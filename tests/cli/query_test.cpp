@@ -154,6 +154,28 @@ TEST_F(QueryToolTest, ALongCheckEndsAtItsTimeLimitOrASignal) {
     onlyOldOutput();
   }
   EXPECT_EQ(Shell("$T --timeout 0 CHAIN.KOR").status, 2);
+
+  // A question on seven individual pigeons in six individual holes, hard
+  // for every solver: it too ends at the limit.
+  ClearTermSituation();
+  for (int i = 1; i <= 7; ++i) situation::Status(situation::Term("P" + std::to_string(i)), 1);
+  for (int h = 1; h <= 6; ++h) situation::Status(situation::Term("H" + std::to_string(h)), 1);
+  int holes = situation::Term("U2");
+  situation::Compound(holes, kVel, 8, 9);
+  for (int h = 3; h <= 6; ++h) {
+    const int u = situation::Term("U" + std::to_string(h));
+    situation::Compound(u, kVel, holes, 7 + h);
+    holes = u;
+  }
+  for (int i = 1; i <= 7; ++i) {
+    AddPremise(i, 4, holes);
+    for (int j = i + 1; j <= 7; ++j) AddPremise(i, 8, j);
+  }
+  ASSERT_TRUE(SaveTermSituationFile("PIGEONS.KOR"));
+  r = Shell("$T -q --timeout 0.3 --query 'Alle P1 sind H1' -o out.txt PIGEONS.KOR");
+  EXPECT_EQ(r.status, 6);
+  EXPECT_NE(Stderr().find("Zeitlimit von 0.3 s erreicht"), std::string::npos) << Stderr();
+  onlyOldOutput();
 }
 
 TEST_F(QueryToolTest, ArgumentFormsOfAUnixTool) {
