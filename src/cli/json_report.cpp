@@ -86,6 +86,13 @@ class JsonOut {
     std::memcpy(buffer_.get() + size_, text.data(), text.size());
     size_ += text.size();
   }
+  // A literal: a copy of a size the compiler knows.
+  template <size_t N>
+  void Lit(const char (&text)[N]) {
+    if (N - 1 > kCapacity - size_) Flush();
+    std::memcpy(buffer_.get() + size_, text, N - 1);
+    size_ += N - 1;
+  }
   void Value(const Json& value) { Raw(Dump(value)); }
   void Int(long value) {
     char digits[24];
@@ -205,13 +212,13 @@ class JsonOut {
 // An array written element by element.
 class ArrayOut {
  public:
-  explicit ArrayOut(JsonOut& out) : out_(out) { out_.Raw("["); }
-  ~ArrayOut() { out_.Raw("]"); }
+  explicit ArrayOut(JsonOut& out) : out_(out) { out_.Lit("["); }
+  ~ArrayOut() { out_.Lit("]"); }
   ArrayOut(const ArrayOut&) = delete;
   ArrayOut& operator=(const ArrayOut&) = delete;
   // Before each element.
   void Next() {
-    if (!first_) out_.Raw(",");
+    if (!first_) out_.Lit(",");
     first_ = false;
   }
   void push_back(const Json& element) {
@@ -356,7 +363,7 @@ void WritePremises(JsonOut& out, const LogicSituation& s) {
 
 void WriteMatrix(JsonOut& out, bool analysed) {
   const int32_t n = gModel.terms.count;
-  if (!analysed || gMatrix.dimension != n) return out.Raw("null");
+  if (!analysed || gMatrix.dimension != n) return out.Lit("null");
   ArrayOut rows(out);
   for (int32_t i = 1; i <= n; ++i) {
     rows.Next();
@@ -378,48 +385,48 @@ void WriteName(JsonOut& out, int32_t t) {
 
 // {"key":name,"other":code}: the form of most facts and entries.
 void WriteNamed(JsonOut& out, const char* key, int32_t t, const char* other, long code) {
-  out.Raw("{\"");
+  out.Lit("{\"");
   out.Raw(key);
-  out.Raw("\":");
+  out.Lit("\":");
   WriteName(out, t);
-  out.Raw(",\"");
+  out.Lit(",\"");
   out.Raw(other);
-  out.Raw("\":");
+  out.Lit("\":");
   out.Int(code);
-  out.Raw("}");
+  out.Lit("}");
 }
 
 void WriteFact(JsonOut& out, const Fact& f) {
   if (f.type == kFactStatus) return WriteNamed(out, "status", f.x, "code", f.code);
   if (f.type != kFactCell) return out.Value(DerivedFactJson(f));
-  out.Raw("{\"subject\":");
+  out.Lit("{\"subject\":");
   WriteName(out, f.x);
-  out.Raw(",\"predicate\":");
+  out.Lit(",\"predicate\":");
   WriteName(out, f.y);
-  out.Raw(",\"relation\":");
+  out.Lit(",\"relation\":");
   out.Int(f.code);
-  out.Raw("}");
+  out.Lit("}");
 }
 
 // EntryJson, written.
 void WriteEntry(JsonOut& out, uint8_t by, const Fact& entered, int32_t premise) {
   switch (by) {
     case kByPremise:
-      out.Raw("[{\"premise\":");
+      out.Lit("[{\"premise\":");
       out.Int(premise);
-      return out.Raw("}]");
+      return out.Lit("}]");
     case kByStatusEntry:
-      out.Raw("[");
+      out.Lit("[");
       WriteNamed(out, "status", entered.x, "code", entered.code == 128 ? 3 : 1);
-      return out.Raw("]");
+      return out.Lit("]");
     case kByTermStatus:
-      out.Raw("[");
+      out.Lit("[");
       WriteNamed(out, "status", entered.x, "code", entered.code);
-      return out.Raw("]");
+      return out.Lit("]");
     case kByDiagonalPremise:
-      out.Raw("[{\"diagonal\":");
+      out.Lit("[{\"diagonal\":");
       WriteName(out, entered.x);
-      return out.Raw("}]");
+      return out.Lit("}]");
     default:
       return out.Value(EntryJson(by, entered, premise));
   }
@@ -431,13 +438,13 @@ void WriteConclusions(JsonOut& out) {
   for (int32_t k = 1; k <= ConclusionCount(); ++k) {
     const ConclusionView c = ConclusionAt(k);
     conclusions.Next();
-    out.Raw("{\"subject\":");
+    out.Lit("{\"subject\":");
     out.TextCp437(c.subject);
-    out.Raw(",\"predicate\":");
+    out.Lit(",\"predicate\":");
     out.TextCp437(c.predicate);
-    out.Raw(",\"relation\":");
+    out.Lit(",\"relation\":");
     out.Int(c.relation);
-    out.Raw(",\"sentence\":");
+    out.Lit(",\"sentence\":");
     if (__builtin_popcount(c.relation) == 1) {
       out.SentenceCp437(c.subject, c.predicate, c.relation);
     } else {
@@ -450,17 +457,17 @@ void WriteConclusions(JsonOut& out) {
       }
       out.TextCp437(sentence);
     }
-    out.Raw(",\"rule\":");
+    out.Lit(",\"rule\":");
     DerivationStep step;
     if (!ConclusionStep(k, step) || step.by == kNotRecorded) {
-      out.Raw("null,\"grounds\":null}");
+      out.Lit("null,\"grounds\":null}");
       continue;
     }
     if (*step.label)
       out.Text(step.label);
     else
-      out.Raw("null");
-    out.Raw(",\"grounds\":");
+      out.Lit("null");
+    out.Lit(",\"grounds\":");
     if (step.by != kByRule && step.by != kByIdentity) {
       WriteEntry(out, step.by, step.entered, step.premise);
     } else {
@@ -470,7 +477,7 @@ void WriteConclusions(JsonOut& out) {
         WriteFact(out, step.grounds[g].fact);
       }
     }
-    out.Raw("}");
+    out.Lit("}");
   }
 }
 
@@ -489,17 +496,17 @@ void WriteContradictions(JsonOut& out, bool analysed) {
         const std::string_view a = gNames.asStored[static_cast<size_t>(i)];
         const std::string_view b = gNames.asStored[static_cast<size_t>(j)];
         found.Next();
-        out.Raw("{\"row\":");
+        out.Lit("{\"row\":");
         out.Int(i);
-        out.Raw(",\"column\":");
+        out.Lit(",\"column\":");
         out.Int(j);
-        out.Raw(",\"code\":");
+        out.Lit(",\"code\":");
         out.Int(x + y);
-        out.Raw(",\"sentences\":[");
+        out.Lit(",\"sentences\":[");
         out.Text(RelationSentence(a, b, x));
-        out.Raw(",");
+        out.Lit(",");
         out.Text(RelationSentence(a, b, y));
-        out.Raw("]}");
+        out.Lit("]}");
       }
     }
 }
@@ -614,7 +621,7 @@ JsonOutcome WriteJsonDocument(const RunReport& r, const JsonSink& sink) {
     out.Raw(first ? "{" : ",");
     first = false;
     out.Value(key);
-    out.Raw(":");
+    out.Lit(":");
   };
   member("program");
   out.Value("korvante-analyse 1.3");
@@ -642,7 +649,7 @@ JsonOutcome WriteJsonDocument(const RunReport& r, const JsonSink& sink) {
     member("completeness");
     out.Value(CompletenessJson(r.completeness));
   }
-  out.Raw("}\n");
+  out.Lit("}\n");
   gNames = NameTable{};
   // A derivation without its tree or step for want of memory would read as
   // a fact without a record.
