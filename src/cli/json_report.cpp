@@ -52,15 +52,22 @@ std::string NameAt(int32_t t) {
 }
 
 // The sentence of a RelationSet, its codes joined by " und ".
-std::string RelationSentence(std::string_view subject, std::string_view predicate,
-                             uint8_t relation) {
-  std::string s;
+// In code page 437, into s (emptied first).
+void RelationSentenceCp437(std::string& s, std::string_view subject, std::string_view predicate,
+                           uint8_t relation) {
+  s.clear();
   for (int bit = 0; bit < 8; ++bit) {
     const uint8_t code = static_cast<uint8_t>(1u << bit);
     if (!(relation & code)) continue;
     if (!s.empty()) s += " und ";
     AppendJudgementSentence(s, subject, predicate, code);
   }
+}
+
+std::string RelationSentence(std::string_view subject, std::string_view predicate,
+                             uint8_t relation) {
+  std::string s;
+  RelationSentenceCp437(s, subject, predicate, relation);
   return Utf8(s);
 }
 
@@ -448,13 +455,7 @@ void WriteConclusions(JsonOut& out) {
     if (__builtin_popcount(c.relation) == 1) {
       out.SentenceCp437(c.subject, c.predicate, c.relation);
     } else {
-      sentence.clear();
-      for (int bit = 0; bit < 8; ++bit) {
-        const uint8_t code = static_cast<uint8_t>(1u << bit);
-        if (!(c.relation & code)) continue;
-        if (!sentence.empty()) sentence += " und ";
-        AppendJudgementSentence(sentence, c.subject, c.predicate, code);
-      }
+      RelationSentenceCp437(sentence, c.subject, c.predicate, c.relation);
       out.TextCp437(sentence);
     }
     out.Lit(",\"rule\":");

@@ -62,6 +62,15 @@ class StopAsked : public CaDiCaL::Terminator {
 };
 StopAsked gStopAsked;
 
+// The elements a part's truth rests on: one witness per existential code
+// of a premise, the element an Individualbegriff (outside a
+// Negat-Individualbegriff) has, two for the other statuses.
+int32_t Witnesses(const LogicPart& p) {
+  if (p.kind == kPartPremise) return __builtin_popcount(p.code & (16 | 32 | 64 | 128));
+  if (p.kind == kPartStatus) return p.code == 1 || p.code == 3 ? 1 : 2;
+  return 0;
+}
+
 // Term t (1-based) contains element e (0-based).
 int Member(int32_t t, int32_t e) {
   return 1 + (t - 1) * gDecision.elements + e;
@@ -368,11 +377,7 @@ void Build(const LogicSituation& s) {
 // statuses count and two for the question, filled up to three.
 int32_t NeededElements(const std::vector<size_t>& parts, bool question) {
   int32_t w = question ? 2 : 0;
-  for (size_t k : parts) {
-    const LogicPart& p = gDecision.situation.parts[k];
-    if (p.kind == kPartPremise) w += __builtin_popcount(p.code & (16 | 32 | 64 | 128));
-    if (p.kind == kPartStatus) w += p.code == 1 || p.code == 3 ? 1 : 2;
-  }
+  for (size_t k : parts) w += Witnesses(gDecision.situation.parts[k]);
   return std::max<int32_t>(3, w);
 }
 
@@ -533,10 +538,7 @@ bool (*gDecisionStop)() = nullptr;
 
 int32_t UniverseBound(const LogicSituation& s) {
   int32_t w = 1;  // the negated sentence
-  for (const LogicPart& p : s.parts) {
-    if (p.kind == kPartPremise) w += __builtin_popcount(p.code & (16 | 32 | 64 | 128));
-    if (p.kind == kPartStatus) w += p.code == 1 || p.code == 3 ? 1 : 2;
-  }
+  for (const LogicPart& p : s.parts) w += Witnesses(p);
   return 3 + w;
 }
 
