@@ -582,6 +582,7 @@ int Analyse(const Options& o) {
   gProtocol.fileSinkFd = protocolFd;
   gProtocol.fileSinkUtf8 = o.encoding == kEncodingUtf8 || terminal;
   gProtocol.fileSinkLineFeeds = terminal;
+  gProtocol.fileSinkUnread = !protocol;
   gProtocol.sinkError = 0;
   gProtocol.target = ProtocolTarget::kFile;
   if (o.header && protocol) WriteProtocolHeader();
@@ -597,6 +598,7 @@ int Analyse(const Options& o) {
   if (!protocol) {
     ::close(protocolFd);
     gProtocol.fileSinkFd = fd;
+    gProtocol.fileSinkUnread = false;
   }
   if (answersAlone) {
     for (QueryRun& q : report.queries) q.derived = DerivedFact(q.query, report.analysed);

@@ -29,18 +29,26 @@ std::string Utf8(std::string_view cp437Text) {
 // The term names in UTF-8 by number, made once per document: the
 // conclusions and derivations name terms by number, and the term list is a
 // chain.
+// Bytes that are no UTF-8 (a file name) are replaced, never thrown over.
+std::string Dump(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 struct NameTable {
   std::vector<std::string> byNumber;
+  std::vector<std::string> quoted;         // as JSON texts, quotes and escapes included
   std::vector<std::string_view> asStored;  // code page 437, by number
 };
 NameTable gNames;
 
 void TakeNames() {
   gNames.byNumber.assign(1, std::string());
+  gNames.quoted.assign(1, std::string());
   gNames.asStored.assign(1, std::string_view());
   const TermNode* t = gModel.terms.first;
   for (int32_t i = 1; i <= gModel.terms.count && t; ++i, t = t->next) {
     gNames.byNumber.push_back(Utf8(t->name.view()));
+    gNames.quoted.push_back(Dump(Json(gNames.byNumber.back())));
     gNames.asStored.push_back(t->name.view());
   }
 }
@@ -69,11 +77,6 @@ std::string RelationSentence(std::string_view subject, std::string_view predicat
   std::string s;
   RelationSentenceCp437(s, subject, predicate, relation);
   return Utf8(s);
-}
-
-// Bytes that are no UTF-8 (a file name) are replaced, never thrown over.
-std::string Dump(const Json& value) {
-  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 // The document's text as it is made, handed on in chunks: the large parts
@@ -385,7 +388,7 @@ void WriteMatrix(JsonOut& out, bool analysed) {
 // A rule's grounds, the facts it used, as DerivedFactJson gives them.
 void WriteName(JsonOut& out, int32_t t) {
   if (t >= 1 && t < static_cast<int32_t>(gNames.byNumber.size()))
-    out.Text(gNames.byNumber[static_cast<size_t>(t)]);
+    out.Raw(gNames.quoted[static_cast<size_t>(t)]);
   else
     out.Text(NameAt(t));
 }
@@ -442,6 +445,8 @@ void WriteEntry(JsonOut& out, uint8_t by, const Fact& entered, int32_t premise) 
 void WriteConclusions(JsonOut& out) {
   ArrayOut conclusions(out);
   std::string sentence;  // of each conclusion in turn, in code page 437
+  ConclusionStepReader steps;
+  DerivationStep step;
   for (int32_t k = 1; k <= ConclusionCount(); ++k) {
     const ConclusionView c = ConclusionAt(k);
     conclusions.Next();
@@ -459,8 +464,7 @@ void WriteConclusions(JsonOut& out) {
       out.TextCp437(sentence);
     }
     out.Lit(",\"rule\":");
-    DerivationStep step;
-    if (!ConclusionStep(k, step) || step.by == kNotRecorded) {
+    if (!NextConclusionStep(steps, step) || step.by == kNotRecorded) {
       out.Lit("null,\"grounds\":null}");
       continue;
     }

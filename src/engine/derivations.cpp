@@ -389,8 +389,9 @@ struct Step {
   Decoded grounds[8];
 };
 
-void StepOf(const Index& x, int32_t ref, Step& step) {
-  step = Step{};
+// The arrays stay as they are: only the first count grounds are read.
+void StepOf(const uint32_t* wordsOf, int32_t ref, Step& step) {
+  step.premise = 0;
   int32_t s, p, words;
   if (ref >= 0) {
     const ConclusionRecord& r = gConclusions.records[ref];
@@ -408,7 +409,10 @@ void StepOf(const Index& x, int32_t ref, Step& step) {
     words = e.count;
   }
   step.by = ByOf(step.source);
-  step.count = Decode(WordsOf(x, ref), words, s, p, step.grounds, step.premise);
+  step.count = Decode(wordsOf, words, s, p, step.grounds, step.premise);
+}
+void StepOf(const Index& x, int32_t ref, Step& step) {
+  StepOf(WordsOf(x, ref), ref, step);
 }
 
 void CopyLabel(uint8_t source, char (&label)[16]) {
@@ -589,6 +593,19 @@ void FreeDerivation(DerivationTree& tree) {
   tree = DerivationTree{};
 }
 
+namespace {
+
+void CopyStep(const Step& step, DerivationStep& out) {
+  out.by = step.by;
+  CopyLabel(step.source, out.label);
+  out.premise = step.premise;
+  out.entered = step.entered;
+  out.groundCount = step.count;
+  for (int g = 0; g < step.count; ++g) out.grounds[g] = step.grounds[g].ground;
+}
+
+}  // namespace
+
 bool ConclusionStep(int32_t k, DerivationStep& out) {
   out = DerivationStep{};
   if (k < 1 || k > gConclusions.count) return false;
@@ -596,12 +613,18 @@ bool ConclusionStep(int32_t k, DerivationStep& out) {
   if (!x) return false;
   Step step;
   StepOf(*x, k - 1, step);
-  out.by = step.by;
-  CopyLabel(step.source, out.label);
-  out.premise = step.premise;
-  out.entered = step.entered;
-  out.groundCount = step.count;
-  for (int g = 0; g < step.count; ++g) out.grounds[g] = step.grounds[g].ground;
+  CopyStep(step, out);
+  return true;
+}
+
+bool NextConclusionStep(ConclusionStepReader& reader, DerivationStep& out) {
+  const int32_t r = reader.next - 1;
+  if (r < 0 || r >= gConclusions.count) return false;
+  Step step;
+  StepOf(gConclusions.words + reader.word, r, step);
+  CopyStep(step, out);
+  reader.word += gConclusions.records[r].words;
+  ++reader.next;
   return true;
 }
 

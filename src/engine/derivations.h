@@ -173,3 +173,11 @@ struct DerivationStep {
   DerivationGround grounds[8];  // node -1
 };
 bool ConclusionStep(int32_t k, DerivationStep& step);
+// The steps of conclusions 1, 2, ... in turn, each without a search for
+// where its grounds lie; false after the last. Only the first groundCount
+// grounds of a step are set.
+struct ConclusionStepReader {
+  int32_t next = 1;  // the conclusion read next
+  int64_t word = 0;  // where its ground words begin
+};
+bool NextConclusionStep(ConclusionStepReader& reader, DerivationStep& step);

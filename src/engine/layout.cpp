@@ -345,6 +345,8 @@ void WritePassGrounds(const Ground* grounds, int count) {
 
 void WritePassBlock(int reserve, const char* label, int32_t x, int32_t y, uint8_t relation,
                     const Ground* grounds, int count) {
+  // The bulk of a protocol: not laid out where nobody reads it.
+  if (SinkText().unread) return PollRun();
   ReserveProtocolLines(reserve);
   if (label != gLayout.label || gLayout.strings != SinkText().strings) PrepareRuleLabel(label);
   const size_t rest = GroundsBound(count);

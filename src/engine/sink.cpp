@@ -10,7 +10,7 @@ namespace {
 
 // Nothing is kept: the buffer is handed on (emptied) whenever it is full.
 char gDropped[4096 + kProtocolTextTail];
-ProtocolText gDroppedText = {gDropped, 0, 4096, 4096, false, 0, {}, 0};
+ProtocolText gDroppedText = {gDropped, 0, 4096, 4096, false, true, 0, {}, 0};
 const std::string gNoControl[kControlStrings];
 const bool kGoesOn = true;
 

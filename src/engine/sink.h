@@ -26,6 +26,7 @@ struct ProtocolText {
   size_t capacity;
   size_t chunk;      // at a poll, the file and the printer get the text once it is this long
   bool screen;       // the text goes to the protocol window
+  bool unread;       // nobody reads it: a writer may leave out what it would add
   unsigned strings;  // counts the changes of the active control strings
   // The window's text so far in the colours it was put in; the rest after
   // the last run is in the current colour.

@@ -62,6 +62,8 @@ static void AllocateBuffer(ProtocolTarget device) {
   t.size = 0;
   t.chunk = device == ProtocolTarget::kScreen ? t.capacity : kShortChunk;
   t.screen = device == ProtocolTarget::kScreen;
+  t.unread =
+      device == ProtocolTarget::kFile && gProtocol.fileSinkFd >= 0 && gProtocol.fileSinkUnread;
 }
 
 // Text for the protocol window, in the current colour.
@@ -322,6 +324,7 @@ static void ChannelFault(int code, bool closing) {
   }
   gProtocol.channelDevice = ProtocolTarget::kScreen;
   gProtocolText.screen = true;
+  gProtocolText.unread = false;
   gProtocolText.chunk = gProtocolText.capacity;
   gProtocol.fault = 0;
   if (gProtocol.inRun) WriteScreenRunCaptions();
@@ -418,6 +421,7 @@ void ProtocolClose() {
   }
   ReleaseBuffer();
   gProtocolText.screen = false;
+  gProtocolText.unread = false;
   gProtocol.channelOpen = false;
 }
 

@@ -26,6 +26,7 @@ struct ProtocolState {
   bool fileSinkUtf8;
   bool fileSinkLineFeeds;  // with fileSinkUtf8: LF line ends, no CR
   bool fileSinkHeader;     // write the dated header on selection
+  bool fileSinkUnread;     // nobody reads that text: the writers may leave it out
   int16_t sinkError;       // the sink's first failure (DOS code), never shown
   // Failures of the file and the printer. The first one after an opening
   // is shown once; a protocol run or direct entry then goes on on the

@@ -21,8 +21,8 @@ namespace {
 struct Recorder {
   static inline std::string bytes;
   static inline char buffer[kProtocolTextLeast + kProtocolTextTail];
-  static inline ProtocolText text = {buffer, 0, kProtocolTextLeast, kProtocolTextLeast, false, 0,
-                                     {},     0};
+  static inline ProtocolText text = {
+      buffer, 0, kProtocolTextLeast, kProtocolTextLeast, false, false, 0, {}, 0};
   static inline std::string control[kControlStrings];
   static inline bool goesOn = true;
   static inline int runs = 0, polls = 0;
