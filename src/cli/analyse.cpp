@@ -56,6 +56,7 @@ constexpr const char* kUsage =
     "      --query SATZ      prüfen, ob SATZ aus den Prämissen folgt (mehrfach)\n"
     "      --completeness    jeden Satz über zwei Begriffe und jeden Status prüfen\n"
     "      --timeout SEKUNDEN  die Prüfungen nach so vielen Sekunden abbrechen\n"
+    "      --max-explanations N  höchstens N Begründungen je Frage (Vorgabe 10)\n"
     "  -q, --no-protocol     kein Protokoll, nur die Antworten\n"
     "      --json            ein JSON-Dokument statt Protokoll und Antworten\n"
     "  -h, --help            diese Hilfe\n"
@@ -79,6 +80,7 @@ struct Options {
   std::vector<std::string> queries;
   bool completeness = false, json = false, noProtocol = false;
   double timeout = 0;  // seconds for the checks; 0: none
+  int maxExplanations = 10;
 };
 
 int Usage(const std::string& message) {
@@ -209,6 +211,7 @@ enum OptionId : uint8_t {
   kQuery,
   kCompleteness,
   kTimeout,
+  kMaxExplanations,
   kNoProtocol,
   kJson,
   kHelp,
@@ -221,13 +224,21 @@ struct OptionEntry {
   OptionId id;
 };
 constexpr OptionEntry kOptions[] = {
-    {'p', "preset", true, kPreset},  {0, "margin", true, kMargin},
-    {'o', "output", true, kOutput},  {0, "encoding", true, kEncoding},
-    {0, "utf8", false, kUtf8},       {0, "header", false, kHeader},
-    {0, "matrix", false, kMatrix},   {0, "save", true, kSave},
-    {0, "query", true, kQuery},      {0, "completeness", false, kCompleteness},
-    {0, "timeout", true, kTimeout},  {'q', "no-protocol", false, kNoProtocol},
-    {0, "json", false, kJson},       {'h', "help", false, kHelp},
+    {'p', "preset", true, kPreset},
+    {0, "margin", true, kMargin},
+    {'o', "output", true, kOutput},
+    {0, "encoding", true, kEncoding},
+    {0, "utf8", false, kUtf8},
+    {0, "header", false, kHeader},
+    {0, "matrix", false, kMatrix},
+    {0, "save", true, kSave},
+    {0, "query", true, kQuery},
+    {0, "completeness", false, kCompleteness},
+    {0, "timeout", true, kTimeout},
+    {'q', "no-protocol", false, kNoProtocol},
+    {0, "json", false, kJson},
+    {'h', "help", false, kHelp},
+    {0, "max-explanations", true, kMaxExplanations},
     {0, "version", false, kVersion},
 };
 
@@ -295,6 +306,15 @@ int ApplyOption(const OptionEntry& entry, const std::string& v, Options& o) {
       if (v.empty() || *end || errno || !(seconds > 0) || seconds > 1e6)
         return Usage("--timeout erwartet eine positive Zahl von Sekunden");
       o.timeout = seconds;
+      break;
+    }
+    case kMaxExplanations: {
+      char* end = nullptr;
+      errno = 0;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || errno || n < 1 || n > 100000)
+        return Usage("--max-explanations erwartet eine Zahl von 1 bis 100000");
+      o.maxExplanations = static_cast<int>(n);
       break;
     }
     case kNoProtocol:
@@ -489,7 +509,7 @@ int LoadInput(const std::string& file) {
 // Exit status 2 with a message, or -1.
 int ParseQueries(const Options& o, std::vector<QueryRun>& runs) {
   for (const std::string& typed : o.queries) {
-    QueryRun run{typed, {}, {}, false};
+    QueryRun run{typed, {}, {}, false, -1, {}};
     if (!ParseQuery(cp437::FromUtf8(typed), gModel.terms, run.query)) {
       std::fprintf(stderr,
                    "korvante-analyse: --query \"%s\": Begriff(e) oder Beziehung nicht bekannt!\n",
@@ -559,7 +579,7 @@ int Analyse(const Options& o) {
   bool keepConclusions = !o.save.empty() || !o.queries.empty() || o.json || o.completeness;
   if (answersAlone) {
     StartCheckClock(o.timeout);
-    if (!DecideQueries(report.queries, false))
+    if (!DecideQueries(report.queries, false, o.maxExplanations))
       return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
     keepConclusions = false;
     for (const QueryRun& q : report.queries) keepConclusions |= q.answer.verdict == kFollows;
@@ -604,9 +624,10 @@ int Analyse(const Options& o) {
     for (QueryRun& q : report.queries) q.derived = DerivedFact(q.query, report.analysed);
   } else {
     StartCheckClock(o.timeout);
-    if (!DecideQueries(report.queries, report.analysed))
+    if (!DecideQueries(report.queries, report.analysed, o.maxExplanations))
       return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
   }
+  FindDerivable(report.queries);
   if (o.completeness && !CheckCompleteness(report.completeness, report.analysed, ::isatty(2) == 1))
     return gChecksStopped ? TimeIsUp(o.timeout) : Shortage(InputName(o.file));
   gDecisionStop = nullptr;

@@ -43,28 +43,31 @@ uint8_t KnownStatuses(int32_t t) {
 
 constexpr std::string_view kMember = "■"_cp437, kNotMember = "·"_cp437;
 
-// Terms as rows, elements as columns, in blocks as wide as a line allows.
+// Terms as rows, the kinds of elements as columns (each with how many
+// elements are of it), in blocks as wide as a line allows.
 void WriteModelTable(const LogicModel& m, int indent) {
   constexpr int kNameColumn = kNameLength + 2;
-  const int digits = static_cast<int>(std::to_string(m.universe).size());
-  const int width = std::max(2, digits) + 1;
+  const std::vector<ElementKind> kinds = ModelKinds(m);
+  size_t widest = 2;
+  for (const ElementKind& k : kinds) widest = std::max(widest, KindLabel(k).size());
+  const int width = static_cast<int>(widest) + 1;
   const int room = 79 - (gSettings.leftMargin + indent) - kNameColumn;
-  const int32_t perBlock = std::max(1, room / width);
-  for (int32_t from = 1; from <= m.universe; from += perBlock) {
-    const int32_t to = std::min(m.universe, from + perBlock - 1);
+  const size_t perBlock = static_cast<size_t>(std::max(1, room / width));
+  for (size_t from = 0; from < kinds.size(); from += perBlock) {
+    const size_t to = std::min(kinds.size(), from + perBlock);
     std::string head(static_cast<size_t>(kNameColumn), ' ');
-    for (int32_t e = from; e <= to; ++e) {
-      const std::string number = std::to_string(e);
-      head.append(static_cast<size_t>(width) - number.size(), ' ');
-      head += number;
+    for (size_t k = from; k < to; ++k) {
+      const std::string label = KindLabel(kinds[k]);
+      head.append(static_cast<size_t>(width) - label.size(), ' ');
+      head += label;
     }
     Line(indent, head);
     for (int32_t t = 1; t <= m.termCount; ++t) {
       std::string row(TermNameAt(gModel.terms.first, t));
       row.append(static_cast<size_t>(kNameColumn) - row.size(), ' ');
-      for (int32_t e = from; e <= to; ++e) {
+      for (size_t k = from; k < to; ++k) {
         row.append(static_cast<size_t>(width) - 1, ' ');
-        row += ElementIn(m, t, e) ? kMember : kNotMember;
+        row += ElementIn(m, t, kinds[k].first) ? kMember : kNotMember;
       }
       Line(indent, row);
     }
@@ -72,18 +75,80 @@ void WriteModelTable(const LogicModel& m, int indent) {
   }
 }
 
+std::string ElementsText(const LogicModel& m) {
+  const size_t kinds = ModelKinds(m).size();
+  std::string s = std::to_string(m.universe) + " Elementen";
+  if (kinds < static_cast<size_t>(m.universe)) s += " in " + std::to_string(kinds) + " Arten";
+  return s;
+}
+
 void WriteCountermodel(const LogicModel& m, const LogicQuery& q, const LogicSituation& s) {
-  Line(5, "Gegenmodell mit " + std::to_string(m.universe) + " Elementen:");
+  Line(5, "Gegenmodell mit " + ElementsText(m) + ":");
   ProtocolWriteLn();
   WriteModelTable(m, 5);
   for (const LogicPart& p : s.parts) Line(5, "wahr:   " + PartText(p));
   Line(5, "falsch: " + Sentence(q));
 }
 
+void WriteExample(const LogicModel& m) {
+  Line(5, "Ein Modell, in dem der Satz wahr ist, mit " + ElementsText(m) + ":");
+  ProtocolWriteLn();
+  WriteModelTable(m, 5);
+}
+
+// "Begründung 2 von 3", "von mindestens 3" while more may exist.
+std::string OfText(std::string_view what, size_t k, const Explanations& e) {
+  std::string s(what);
+  s += " " + std::to_string(k + 1) + " von ";
+  if (!e.complete) s += "mindestens ";
+  return s + std::to_string(e.sets.size()) + ":";
+}
+
+void WriteSets(std::string_view what, const Explanations& e, int indent) {
+  for (size_t k = 0; k < e.sets.size(); ++k) {
+    Line(indent, OfText(what, k, e));
+    if (e.sets[k].empty()) Line(indent + 3, "(nichts: er folgt aus jeder Begriffslage)");
+    for (const LogicPart& p : e.sets[k]) Line(indent + 3, PartText(p));
+  }
+}
+
+// The premises that stand in no explanation, once all are known.
+void WriteUnneeded(const LogicSituation& s, const Explanations& e, int indent) {
+  if (!e.complete) return;
+  std::string list;
+  for (const LogicPart& p : UnusedParts(s, e.sets)) {
+    if (p.kind != kPartPremise) continue;
+    list += list.empty() ? std::string("Prämisse "_cp437) : std::string(", ");
+    list += std::to_string(p.number);
+  }
+  if (!list.empty()) Line(indent, std::string("Für diesen Satz überflüssig: "_cp437) + list);
+}
+
 void WriteConflict(const std::vector<LogicPart>& conflict, int indent) {
   Line(indent, "Zusammen widersprüchlich sind:"_cp437);
   ProtocolWriteLn();
   for (const LogicPart& p : conflict) Line(indent + 3, PartText(p));
+}
+
+// What the analysis with every rule on says of a sentence the chosen rules
+// did not derive.
+std::string_view DerivableText(int8_t derivable) {
+  if (derivable == 1) return "; mit allen Regeln (J) hergeleitet";
+  if (derivable == 0) return "; von keiner Regelauswahl hergeleitet";
+  return {};
+}
+
+std::string_view DetailText(uint8_t detail) {
+  switch (detail) {
+    case kDetailRefuted:
+      return "folgt nicht: widerlegt, das Gegenteil folgt";
+    case kDetailNeverTrue:
+      return "folgt nicht: in keinem Modell wahr";
+    case kDetailOpen:
+      return "folgt nicht: offen, weder er noch sein Gegenteil folgt";
+    default:
+      return "folgt nicht";
+  }
 }
 
 // The derivation tree of a derived fact below its verdict, in the rows of
@@ -164,15 +229,36 @@ bool DerivedFact(const LogicQuery& fact, bool analysed) {
   return (CellValue(fact.subject, fact.predicate, n) & fact.relation) == fact.relation;
 }
 
-bool DecideQueries(std::vector<QueryRun>& queries, bool analysed) {
+bool DecideQueries(std::vector<QueryRun>& queries, bool analysed, int maxExplanations) {
   LogicSituation s{};
   if (!ReadLogicSituation(s)) return false;
   for (QueryRun& q : queries) {
-    q.answer = DecideQuery(s, q.query);
+    q.answer = DecideQueryInFull(s, q.query);
     if (q.answer.shortage || q.answer.stopped) return false;
     q.derived = DerivedFact(q.query, analysed);
+    q.derivable = -1;
+    q.explanations = Explanations{};
+    if (q.answer.verdict == kFollows || q.answer.verdict == kPremisesConflict) {
+      const LogicQuery* asked = q.answer.verdict == kFollows ? &q.query : nullptr;
+      q.explanations = EnumerateExplanations(s, asked, maxExplanations);
+      if (q.explanations.shortage || q.explanations.stopped) return false;
+    }
   }
   return true;
+}
+
+void FindDerivable(std::vector<QueryRun>& queries) {
+  std::vector<LogicQuery> open;
+  for (QueryRun& q : queries) {
+    q.derivable = -1;
+    if (q.answer.verdict == kFollows) open.push_back(q.query);
+  }
+  if (open.empty()) return;
+  std::vector<int8_t> derivable;
+  DerivableByEveryRule(open, derivable, false);
+  size_t k = 0;
+  for (QueryRun& q : queries)
+    if (q.answer.verdict == kFollows) q.derivable = derivable[k++];
 }
 
 namespace {
@@ -353,22 +439,33 @@ bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
             return false;
           }
         } else if (analysed) {
-          Line(5, "folgt, von den gewählten Regeln nicht hergeleitet"_cp437);
+          Line(5, std::string("folgt, von den gewählten Regeln nicht hergeleitet"_cp437) +
+                      std::string(DerivableText(q.derivable)));
         } else {
-          Line(5, "folgt (keine Analyse)");
+          Line(5, "folgt (keine Analyse)" + std::string(DerivableText(q.derivable)));
         }
+        ProtocolWriteLn();
+        WriteSets("Begründung"_cp437, q.explanations, 5);
+        WriteUnneeded(s, q.explanations, 5);
         ProtocolWriteLn();
         break;
       case kDoesNotFollow:
-        Line(5, "folgt nicht");
+        Line(5, DetailText(q.answer.detail));
         ProtocolWriteLn();
         WriteCountermodel(q.answer.model, q.query, s);
         ProtocolWriteLn();
+        if (q.answer.detail == kDetailOpen) {
+          WriteExample(q.answer.example);
+          ProtocolWriteLn();
+        }
         break;
       case kPremisesConflict:
         Line(5, "die Prämissen widersprechen sich"_cp437);
         ProtocolWriteLn();
-        WriteConflict(q.answer.conflict, 5);
+        if (q.explanations.sets.empty())
+          WriteConflict(q.answer.conflict, 5);
+        else
+          WriteSets("Widerspruch", q.explanations, 5);
         ProtocolWriteLn();
         break;
     }

@@ -564,6 +564,35 @@ const char* VerdictName(uint8_t verdict) {
   }
 }
 
+Json KindsJson(const LogicModel& m) {
+  Json kinds = Json::array();
+  for (const ElementKind& k : ModelKinds(m)) {
+    Json terms = Json::array();
+    for (int32_t t : k.terms) terms.push_back(NameAt(t));
+    kinds.push_back({{"terms", std::move(terms)}, {"count", k.count}});
+  }
+  return kinds;
+}
+
+Json SetsJson(const Explanations& e) {
+  Json sets = Json::array();
+  for (const std::vector<LogicPart>& set : e.sets) sets.push_back(ConflictJson(set));
+  return sets;
+}
+
+const char* DetailName(uint8_t detail) {
+  switch (detail) {
+    case kDetailRefuted:
+      return "refuted";
+    case kDetailNeverTrue:
+      return "never-true";
+    case kDetailOpen:
+      return "open";
+    default:
+      return nullptr;
+  }
+}
+
 Json QueriesJson(const std::vector<QueryRun>& queries) {
   Json all = Json::array();
   for (const QueryRun& q : queries) {
@@ -577,7 +606,18 @@ Json QueriesJson(const std::vector<QueryRun>& queries) {
          {"derived", q.derived},
          {"derivation", std::move(derivation)},
          {"countermodel", a.verdict == kDoesNotFollow ? ModelJson(a.model) : Json(nullptr)},
-         {"conflict", a.verdict == kPremisesConflict ? ConflictJson(a.conflict) : Json(nullptr)}});
+         {"conflict", a.verdict == kPremisesConflict ? ConflictJson(a.conflict) : Json(nullptr)},
+         {"detail", a.verdict == kDoesNotFollow && DetailName(a.detail) ? Json(DetailName(a.detail))
+                                                                        : Json(nullptr)},
+         {"derivable",
+          a.verdict == kFollows && q.derivable >= 0 ? Json(q.derivable == 1) : Json(nullptr)},
+         {"explanations", a.verdict == kFollows ? SetsJson(q.explanations) : Json(nullptr)},
+         {"conflicts", a.verdict == kPremisesConflict ? SetsJson(q.explanations) : Json(nullptr)},
+         {"complete", q.explanations.complete},
+         {"kinds", a.verdict == kDoesNotFollow ? KindsJson(a.model) : Json(nullptr)},
+         {"example", a.verdict == kDoesNotFollow && a.detail == kDetailOpen ? ModelJson(a.example)
+                                                                            : Json(nullptr)},
+         {"stale", false}});
   }
   return all;
 }

@@ -8,12 +8,19 @@
 #include <vector>
 
 #include "logic/decision.h"
+#include "logic/explanations.h"
 
 struct QueryRun {
   std::string typed;  // as given on the command line (UTF-8)
   LogicQuery query;
   LogicAnswer answer;
   bool derived;  // the analysis has the fact in its matrix or result terms
+  // kFollows: 1 when the analysis with every rule on derives the fact, 0
+  // when it does not, -1 not known (no child process to try it in).
+  int8_t derivable;
+  // kFollows: the minimal sets of parts the sentence follows from;
+  // kPremisesConflict: the minimal conflicting sets.
+  Explanations explanations;
 };
 
 struct UnsoundFact {
@@ -48,9 +55,13 @@ struct RunReport {
 // without an analysis.
 bool DerivedFact(const LogicQuery& fact, bool analysed);
 
-// The questions decided on the current term situation; false on a
-// shortage of memory.
-bool DecideQueries(std::vector<QueryRun>& queries, bool analysed);
+// The questions decided on the current term situation, with up to
+// maxExplanations explanations each; false on a shortage of memory or
+// when the checks were stopped.
+bool DecideQueries(std::vector<QueryRun>& queries, bool analysed, int maxExplanations);
+// Whether the analysis with every rule on derives each sentence that
+// follows (derivable); the analysis in memory stays as it is.
+void FindDerivable(std::vector<QueryRun>& queries);
 
 // Every ordered pair of terms (the diagonal too) under each of the eight
 // codes and every status of every term, decided and compared with what the

@@ -13,5 +13,14 @@ enum class RunStatus {
 };
 // Runs the analysis as a protocol run into the sink.
 RunStatus RunDeductiveAnalysis(ProtocolSink& sink);
+// The matrix built anew and analysed with every rule on (preset J), its
+// protocol dropped and no conclusion list kept: what the analysis can
+// derive at all. The term situation stays; the matrix, the analysis and
+// the rule choice are replaced, so this is for a copy of the program (a
+// child process) or its last step. False when the build or the analysis
+// could not run to its end.
+bool AnalyseWithEveryRule();
+// Whether the analysis already runs with every rule on.
+bool EveryRuleChosen();
 // The contradictions the last analysis reported ("Widerspruch ... in Feld").
 long ContradictionsFound();

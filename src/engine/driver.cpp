@@ -2,9 +2,12 @@
 // until nothing changes, the contradiction test; and the run state that the
 // rule groups share.
 #include "engine/analysis.h"
+#include "engine/build.h"
+#include "engine/conclusion_log.h"
 #include "engine/layout.h"
 #include "engine/rule_table.h"
 #include "engine/rules.h"
+#include "engine/store.h"
 #include "engine/sweep.h"
 #include "model/judgement.h"
 #include "model/term_index.h"
@@ -270,4 +273,17 @@ RunStatus RunDeductiveAnalysis(ProtocolSink& sink) {
   ProtocolRunEnd("Ende der Analyse !");
   FinishRun();
   return RunStatus::kDone;
+}
+
+bool EveryRuleChosen() {
+  return !gRules.manualChoice && gSettings.analysisType == 'J';
+}
+
+bool AnalyseWithEveryRule() {
+  gRules.manualChoice = 0;
+  gSettings.analysisType = 'J';
+  // Only the matrix and the result terms are asked afterwards.
+  gConclusions.discard = true;
+  if (RunInitialMatrixBuild(DroppingSink()) != BuildStatus::kValid || gMatrix.absent) return false;
+  return RunDeductiveAnalysis(DroppingSink()) == RunStatus::kDone;
 }

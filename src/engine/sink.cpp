@@ -51,6 +51,10 @@ void AppendInt(std::string& s, long v, int width) {
 
 ProtocolSink* gSink = &gDropSink;
 
+ProtocolSink& DroppingSink() {
+  return gDropSink;
+}
+
 void InstallProtocolSink(ProtocolSink* sink) {
   gSink = sink ? sink : &gDropSink;
 }

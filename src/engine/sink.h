@@ -75,6 +75,8 @@ struct ProtocolSink {
 // one is installed.
 extern ProtocolSink* gSink;
 void InstallProtocolSink(ProtocolSink* sink);
+// That sink: for a run whose protocol nobody reads.
+ProtocolSink& DroppingSink();
 // The engine's run entry points install their sink for the run and put the
 // one before back at the end.
 class SinkScope {

@@ -17,6 +17,7 @@
 #include "entry/entry.h"
 #include "help/help.h"
 #include "logic/decision.h"
+#include "logic/explanations.h"
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"
@@ -112,10 +113,37 @@ bool WatchCheck() {
   return stop;
 }
 
-// The outcome and the rows as bytes: the outcome, then per row its style,
-// its length (4 bytes) and its text.
-std::string AnswerBytes(AnswerOutcome outcome, const std::vector<AnswerLine>& lines) {
+// A set of parts as bytes: its count (4 bytes), then the parts as they lie
+// in memory (the child is a copy of this program).
+void AppendSetBytes(std::string& bytes, const std::vector<LogicPart>& set) {
+  const auto count = static_cast<uint32_t>(set.size());
+  bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+  if (count) bytes.append(reinterpret_cast<const char*>(set.data()), count * sizeof(LogicPart));
+}
+
+bool SetFromBytes(std::string_view bytes, size_t& at, std::vector<LogicPart>& set) {
+  uint32_t count = 0;
+  if (bytes.size() - at < sizeof count) return false;
+  std::memcpy(&count, bytes.data() + at, sizeof count);
+  at += sizeof count;
+  if ((bytes.size() - at) / sizeof(LogicPart) < count) return false;
+  set.resize(count);
+  if (count) std::memcpy(set.data(), bytes.data() + at, count * sizeof(LogicPart));
+  at += count * sizeof(LogicPart);
+  return true;
+}
+
+// The outcome, the explanations and the rows as bytes: the outcome, the
+// sets' verdict, whether they are complete and their count (4 bytes), each
+// set, then per row its style, its length (4 bytes) and its text.
+std::string AnswerBytes(AnswerOutcome outcome, const AnswerSets& sets,
+                        const std::vector<AnswerLine>& lines) {
   std::string bytes(1, static_cast<char>(outcome));
+  bytes += static_cast<char>(sets.verdict);
+  bytes += static_cast<char>(sets.complete);
+  const auto count = static_cast<uint32_t>(sets.sets.size());
+  bytes.append(reinterpret_cast<const char*>(&count), sizeof count);
+  for (const std::vector<LogicPart>& set : sets.sets) AppendSetBytes(bytes, set);
   for (const AnswerLine& line : lines) {
     const auto size = static_cast<uint32_t>(line.text.size());
     bytes += static_cast<char>(line.style);
@@ -125,12 +153,21 @@ std::string AnswerBytes(AnswerOutcome outcome, const std::vector<AnswerLine>& li
   return bytes;
 }
 
-bool AnswerFromBytes(std::string_view bytes, AnswerOutcome& outcome,
+bool AnswerFromBytes(std::string_view bytes, AnswerOutcome& outcome, AnswerSets& sets,
                      std::vector<AnswerLine>& lines) {
-  if (bytes.empty()) return false;
+  uint32_t count = 0;
+  if (bytes.size() < 3 + sizeof count) return false;
   outcome = static_cast<AnswerOutcome>(bytes[0]);
+  sets = AnswerSets{};
+  sets.verdict = static_cast<uint8_t>(bytes[1]);
+  sets.complete = bytes[2] != 0;
+  std::memcpy(&count, bytes.data() + 3, sizeof count);
+  size_t at = 3 + sizeof count;
+  if (count > bytes.size()) return false;
+  sets.sets.resize(count);
+  for (std::vector<LogicPart>& set : sets.sets)
+    if (!SetFromBytes(bytes, at, set)) return false;
   lines.clear();
-  size_t at = 1;
   while (at < bytes.size()) {
     uint32_t size = 0;
     if (bytes.size() - at < 1 + sizeof size) return false;
@@ -147,20 +184,22 @@ bool AnswerFromBytes(std::string_view bytes, AnswerOutcome& outcome,
 // The answer's rows, with the check watched. The check runs in a child
 // process, so that all the memory it takes comes back, even after it ran
 // short; where no child can be had it runs here.
-AnswerOutcome WatchedAnswer(const LogicQuery& query, std::vector<AnswerLine>& lines) {
+AnswerOutcome WatchedAnswer(const LogicQuery& query, std::vector<AnswerLine>& lines,
+                            AnswerSets& sets) {
   gWatch = {std::chrono::steady_clock::now(), {}, -1};
   std::string bytes;
   const ChildOutcome child = RunInChild(
       [&query] {
         std::vector<AnswerLine> rows;
-        const AnswerOutcome outcome = MakeAnswerLines(query, rows);
-        return AnswerBytes(outcome, rows);
+        AnswerSets found;
+        const AnswerOutcome outcome = MakeAnswerLines(query, rows, found, true);
+        return AnswerBytes(outcome, found, rows);
       },
       WatchCheck, bytes);
   AnswerOutcome outcome = AnswerOutcome::kShortage;
   switch (child) {
     case ChildOutcome::kDone:
-      if (!AnswerFromBytes(bytes, outcome, lines)) outcome = AnswerOutcome::kShortage;
+      if (!AnswerFromBytes(bytes, outcome, sets, lines)) outcome = AnswerOutcome::kShortage;
       return outcome;
     case ChildOutcome::kStopped:
       return AnswerOutcome::kStopped;
@@ -170,9 +209,52 @@ AnswerOutcome WatchedAnswer(const LogicQuery& query, std::vector<AnswerLine>& li
       break;
   }
   gDecisionStop = WatchCheck;
-  outcome = MakeAnswerLines(query, lines);
+  outcome = MakeAnswerLines(query, lines, sets, false);
   gDecisionStop = nullptr;
   return outcome;
+}
+
+// The next explanation, searched for in a child as the answer was; false
+// when the search was stopped or failed (the sets stay as they were).
+// Where no further one exists, the sets are complete.
+bool NextSet(const LogicQuery& query, AnswerSets& sets) {
+  gWatch = {std::chrono::steady_clock::now(), {}, -1};
+  const LogicQuery* asked = sets.verdict == kFollows ? &query : nullptr;
+  const auto search = [&sets, asked] {
+    std::string bytes;
+    LogicSituation situation;
+    std::vector<LogicPart> found;
+    if (!ReadLogicSituation(situation)) return bytes;
+    const EnumerationStep step = NextExplanation(situation, asked, sets.sets, found);
+    bytes += static_cast<char>(step);
+    AppendSetBytes(bytes, found);
+    return bytes;
+  };
+  std::string bytes;
+  switch (RunInChild(search, WatchCheck, bytes)) {
+    case ChildOutcome::kDone:
+      break;
+    case ChildOutcome::kNoChild:
+      gDecisionStop = WatchCheck;
+      bytes = search();
+      gDecisionStop = nullptr;
+      break;
+    default:
+      return false;
+  }
+  std::vector<LogicPart> found;
+  size_t at = 1;
+  if (bytes.empty() || !SetFromBytes(bytes, at, found)) return false;
+  switch (static_cast<EnumerationStep>(bytes[0])) {
+    case EnumerationStep::kFound:
+      sets.sets.push_back(std::move(found));
+      return true;
+    case EnumerationStep::kNoMore:
+      sets.complete = true;
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Edits the sentence until it parses or the user gives up (false); a
@@ -211,7 +293,8 @@ AnswerFrame QuestionFrame(const LogicQuery& query) {
 
 // Rows 5 to 20 from line `top` on, the position when the answer is longer
 // than the rows, and the key legend.
-void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, int32_t top) {
+void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, int32_t top,
+                bool moreSets) {
   FullWindow();
   NormalColours();
   ClrScr();
@@ -246,6 +329,7 @@ void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, 
   WriteCaption(" End ", "> Anfang / Ende");
   GotoXY(1, 23);
   if (frame.nextKey) WriteCaption(" ENTER ", "> Nächster Satz  "_cp437);
+  if (moreSets) WriteCaption(" TAB ", "> Weitere Begründung  "_cp437);
   WriteCaption(" ESC ", "> Zurück"_cp437);
   if (gSettings.helpOn) {
     Write("  ");
@@ -254,19 +338,59 @@ void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, 
   GotoXY(1, 25);
 }
 
+// The rows of an answer and the explanation shown below them.
+std::vector<AnswerLine> AnswerRows(const std::vector<AnswerLine>& head, const AnswerSets* sets,
+                                   size_t shown) {
+  std::vector<AnswerLine> lines = head;
+  if (sets) AppendSetRows(*sets, shown, lines);
+  return lines;
+}
+
 // Shows the answer until ENTER (true: the next sentence, where the frame
-// offers it) or ESC (false).
-bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines) {
-  const int32_t count = static_cast<int32_t>(lines.size());
-  const int32_t lastTop = count > kAnswerRows ? count - kAnswerRows : 0;
+// offers it) or ESC (false). TAB shows the next explanation of sets (for
+// query), searching for it when none further is known yet.
+bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
+                AnswerSets* sets = nullptr, const LogicQuery* query = nullptr) {
+  size_t shown = 0;
+  std::vector<AnswerLine> lines = AnswerRows(head, sets, shown);
   int32_t top = 0;
+  std::string_view notice;
   for (;;) {
+    const int32_t count = static_cast<int32_t>(lines.size());
+    const int32_t lastTop = count > kAnswerRows ? count - kAnswerRows : 0;
+    if (top > lastTop) top = lastTop;
+    const bool moreSets = sets && query && (sets->sets.size() > 1 || !sets->complete);
     CursorHidden();  // again after the help viewer, which shows the block
-    DrawAnswer(frame, lines, top);
+    DrawAnswer(frame, lines, top, moreSets);
+    if (!notice.empty()) {
+      GotoXY(1, kFirstAnswerRow + kAnswerRows);
+      WriteInverse(notice);
+      GotoXY(1, 25);
+      notice = {};
+    }
     uint8_t k = ReadKey();
     if (k == key::Esc || (k == key::Enter && frame.nextKey)) {
       CursorBlock();
       return k == key::Enter;
+    }
+    if (k == key::Tab && moreSets) {
+      if (shown + 1 < sets->sets.size()) {
+        ++shown;
+      } else if (sets->complete) {
+        shown = 0;
+      } else if (!NextSet(*query, *sets)) {
+        notice = kCheckStopped;
+      } else if (shown + 1 < sets->sets.size()) {
+        ++shown;
+      } else {
+        shown = 0;  // none further: the list is complete now
+      }
+      lines = AnswerRows(head, sets, shown);
+      // The explanation stands at the end of the rows: show its start.
+      top = static_cast<int32_t>(head.size()) > kAnswerRows / 2
+                ? static_cast<int32_t>(head.size()) - 1
+                : 0;
+      continue;
     }
     if (k != 0 || !KeyPressed()) continue;
     switch (ReadKey()) {
@@ -360,11 +484,12 @@ void CheckConsequenceScreen() {
   try {
     std::string text;
     std::vector<AnswerLine> lines;
+    AnswerSets sets;
     LogicQuery query{};
     std::string_view notice;
     while (AskSentence(text, query, notice)) {
       notice = {};
-      const AnswerOutcome outcome = WatchedAnswer(query, lines);
+      const AnswerOutcome outcome = WatchedAnswer(query, lines, sets);
       if (outcome == AnswerOutcome::kStopped) {
         notice = kCheckStopped;
         continue;
@@ -375,7 +500,7 @@ void CheckConsequenceScreen() {
         ShowOutOfMemory();
         break;
       }
-      if (!ShowAnswer(QuestionFrame(query), lines)) break;
+      if (!ShowAnswer(QuestionFrame(query), lines, &sets, &query)) break;
     }
   } catch (const std::bad_alloc&) {
     // The strings of the screen itself; the term situation is untouched.

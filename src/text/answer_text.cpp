@@ -5,12 +5,17 @@
 // korvante-analyse writes them.
 #include "text/answer_text.h"
 
+#include <algorithm>
+#include <chrono>
 #include <new>
 
+#include "engine/analysis.h"
 #include "engine/store.h"
 #include "logic/decision.h"
+#include "logic/explanations.h"
 #include "model/judgement.h"
 #include "model/lists.h"
+#include "platform/child.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/heap.h"
@@ -67,30 +72,45 @@ void Add(std::vector<AnswerLine>& lines, std::string text, uint8_t style = kLine
   lines.push_back(AnswerLine{std::move(text), style});
 }
 
-// Terms as rows, elements as columns, a mark where the element belongs to
-// the term; elements beyond the screen's width continue in a further block.
+// Terms as rows, the kinds of elements as columns (headed by how many
+// elements are of the kind), a mark where the kind belongs to the term;
+// kinds beyond the screen's width continue in a further block.
 void AppendModelTable(const LogicModel& model, std::vector<AnswerLine>& lines) {
-  const int digits = static_cast<int>(std::to_string(model.universe).size());
-  const int cell = digits + 2;
-  const int perBlock = (kScreenColumns - kNameColumns) / cell;
-  for (int32_t from = 1; from <= model.universe; from += perBlock) {
-    const int32_t to = from + perBlock - 1 < model.universe ? from + perBlock - 1 : model.universe;
-    if (from > 1) Add(lines, "");
+  const std::vector<ElementKind> kinds = ModelKinds(model);
+  size_t widest = 1;
+  for (const ElementKind& k : kinds) widest = std::max(widest, KindLabel(k).size());
+  const int cell = static_cast<int>(widest) + 2;
+  const size_t perBlock = static_cast<size_t>((kScreenColumns - kNameColumns) / cell);
+  for (size_t from = 0; from < kinds.size(); from += perBlock) {
+    const size_t to = std::min(kinds.size(), from + perBlock);
+    if (from > 0) Add(lines, "");
     std::string header = "    Begriff";
     header.resize(kNameColumns, ' ');
-    for (int32_t e = from; e <= to; ++e) header += Number(e, cell);
+    for (size_t k = from; k < to; ++k) {
+      const std::string label = KindLabel(kinds[k]);
+      header.append(static_cast<size_t>(cell) - label.size(), ' ');
+      header += label;
+    }
     Add(lines, header, kLineHeading);
     for (int32_t t = 1; t <= model.termCount; ++t) {
       std::string row = Number(t, 3) + " ";
       row += Name(t);
       row.resize(kNameColumns, ' ');
-      for (int32_t e = from; e <= to; ++e) {
+      for (size_t k = from; k < to; ++k) {
         row.append(static_cast<size_t>(cell - 1), ' ');
-        row.append(ElementIn(model, t, e) ? kMark : kNoMark);
+        row.append(ElementIn(model, t, kinds[k].first) ? kMark : kNoMark);
       }
       Add(lines, row);
     }
   }
+}
+
+// "5 Elemente" and, where some are alike, "in 3 Arten".
+std::string ElementsText(const LogicModel& model) {
+  const size_t kinds = ModelKinds(model).size();
+  std::string s = std::to_string(model.universe) + " Elemente";
+  if (kinds < static_cast<size_t>(model.universe)) s += " in " + std::to_string(kinds) + " Arten";
+  return s;
 }
 
 // Each part and the sentence with its truth in the model, as the evaluator
@@ -105,12 +125,23 @@ void AppendTruthLines(const LogicModel& model, const LogicSituation& situation,
   Add(lines, sentence);
 }
 
+// What the analysis with every rule on says of a sentence the chosen
+// rules did not derive (or that no analysis derived yet).
+void AppendDerivable(int8_t derivable, bool analysed, std::vector<AnswerLine>& lines) {
+  if (derivable == 1)
+    Add(lines, analysed ? std::string("Mit allen Regeln (Analyseart J) wird er hergeleitet.")
+                        : std::string("Mit allen Regeln (Analyseart J) würde die Analyse ihn "
+                                      "herleiten."_cp437));
+  else if (derivable == 0)
+    Add(lines, "Keine Regelauswahl leitet ihn her, auch nicht alle Regeln (Analyseart J).");
+}
+
 // False on a shortage of memory.
-bool AppendFollows(const LogicQuery& query, const LogicAnswer& answer,
+bool AppendFollows(const LogicQuery& query, bool derived, bool analysed, int8_t derivable,
                    std::vector<AnswerLine>& lines) {
   Add(lines, " Der Satz folgt aus der Begriffslage ! ", kLineMessage);
   Add(lines, "");
-  if (DerivedByAnalysis(query)) {
+  if (derived) {
     std::vector<AnswerLine> tree;
     bool recorded = false;
     if (!AppendDerivationLines(query, tree, kScreenColumns, recorded)) return false;
@@ -122,50 +153,117 @@ bool AppendFollows(const LogicQuery& query, const LogicAnswer& answer,
     } else {
       Add(lines, std::string(query.status ? kNoRecord : kNoRecordOfCell), kLineMessage);
     }
-  } else if (gMatrix.analysed) {
-    Add(lines, " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden ! "_cp437,
-        kLineMessage);
+  } else if (analysed) {
+    if (derivable == 0)
+      Add(lines, " Folgt, wird aber von keiner Regelauswahl hergeleitet ! ", kLineMessage);
+    else
+      Add(lines, " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden ! "_cp437,
+          kLineMessage);
+    if (derivable == 1) AppendDerivable(derivable, true, lines);
   } else {
     Add(lines, " Folgt, ist aber noch nicht hergeleitet worden: es lief keine Analyse ! ",
         kLineMessage);
+    AppendDerivable(derivable, false, lines);
   }
   Add(lines, "");
-  if (answer.grounds.empty()) {
-    Add(lines, "Er folgt aus jeder Begriffslage.");
-    return true;
-  }
-  Add(lines, "Er folgt schon aus:", kLineHeading);
-  for (const LogicPart& part : answer.grounds) Add(lines, PartText(part));
   return true;
+}
+
+std::string_view CountermodelMessage(uint8_t detail) {
+  switch (detail) {
+    case kDetailRefuted:
+      return " Der Satz folgt nicht: er ist widerlegt, sein Gegenteil folgt ! ";
+    case kDetailNeverTrue:
+      return " Der Satz folgt nicht: er ist in keinem Modell wahr ! ";
+    case kDetailOpen:
+      return " Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen ! ";
+    default:
+      return " Der Satz folgt nicht aus der Begriffslage ! ";
+  }
+}
+
+void AppendModelHeading(std::string_view what, const LogicModel& model,
+                        std::vector<AnswerLine>& lines) {
+  std::string heading(what);
+  heading += " mit " + ElementsText(model) + ", ";
+  heading.append(kMark);
+  heading.append(" wo sie zum Begriff gehören:"_cp437);
+  Add(lines, heading);
+  Add(lines, "");
+  AppendModelTable(model, lines);
 }
 
 void AppendCountermodel(const LogicQuery& query, const LogicAnswer& answer,
                         const LogicSituation& situation, std::vector<AnswerLine>& lines) {
-  Add(lines, " Der Satz folgt nicht aus der Begriffslage ! ", kLineMessage);
+  Add(lines, std::string(CountermodelMessage(answer.detail)), kLineMessage);
   Add(lines, "");
-  std::string heading =
-      "Ein Gegenmodell: die Elemente 1 bis " + std::to_string(answer.model.universe) + ", ";
-  heading.append(kMark);
-  heading.append(" wo das Element zum Begriff gehört:"_cp437);
-  Add(lines, heading);
-  Add(lines, "");
-  AppendModelTable(answer.model, lines);
+  AppendModelHeading("Ein Gegenmodell", answer.model, lines);
   Add(lines, "");
   Add(lines, "Im Gegenmodell sind alle Teile der Begriffslage wahr, der Satz falsch:"_cp437,
       kLineHeading);
   AppendTruthLines(answer.model, situation, query, lines);
+  if (answer.detail != kDetailOpen) return;
+  Add(lines, "");
+  AppendModelHeading("Ein Modell, in dem der Satz wahr ist,", answer.example, lines);
 }
 
-void AppendConflict(const LogicAnswer& answer, std::vector<AnswerLine>& lines) {
+void AppendConflict(std::vector<AnswerLine>& lines) {
   Add(lines, " Die Begriffslage ist widersprüchlich: aus ihr folgt jeder Satz ! "_cp437,
       kLineMessage);
   Add(lines, "");
-  Add(lines, "Diese Teile widersprechen einander; ohne einen von ihnen nicht mehr:"_cp437,
-      kLineHeading);
-  for (const LogicPart& part : answer.conflict) Add(lines, PartText(part));
+}
+
+// The explanations are searched for a second at most before the answer
+// is shown; the rest come one by one on request.
+constexpr auto kFirstSearch = std::chrono::seconds(1);
+std::chrono::steady_clock::time_point gSearchEnds;
+bool (*gOuterStop)() = nullptr;
+bool SearchStop() {
+  return (gOuterStop && gOuterStop()) || std::chrono::steady_clock::now() > gSearchEnds;
 }
 
 }  // namespace
+
+void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& lines) {
+  if (sets.verdict != kFollows && sets.verdict != kPremisesConflict) return;
+  const bool follows = sets.verdict == kFollows;
+  const size_t count = sets.sets.size();
+  if (follows && count == 1 && sets.complete && sets.sets[0].empty()) {
+    Add(lines, "Er folgt aus jeder Begriffslage.");
+    return;
+  }
+  std::string heading = follows
+                            ? std::string("Er folgt schon aus:")
+                            : std::string(
+                                  "Diese Teile widersprechen einander; ohne einen von ihnen nicht "
+                                  "mehr:"_cp437);
+  if (count > 1 || !sets.complete) {
+    heading += follows ? std::string(" (Begründung "_cp437) : std::string(" (Widerspruch ");
+    heading += std::to_string(k + 1) + " von " + (sets.complete ? "" : "mindestens ") +
+               std::to_string(count) + ")";
+  }
+  Add(lines, heading, kLineHeading);
+  if (k < count) {
+    if (sets.sets[k].empty()) Add(lines, "(nichts: er folgt aus jeder Begriffslage)");
+    for (const LogicPart& part : sets.sets[k]) Add(lines, PartText(part));
+  }
+  if (!follows || !sets.complete) return;
+  LogicSituation situation;
+  if (!ReadLogicSituation(situation)) return;
+  std::string unneeded;
+  for (const LogicPart& part : UnusedParts(situation, sets.sets)) {
+    if (part.kind != kPartPremise) continue;
+    unneeded += unneeded.empty() ? std::string("Prämisse "_cp437) : std::string(", ");
+    unneeded += std::to_string(part.number);
+  }
+  if (unneeded.empty()) return;
+  Add(lines, "");
+  Add(lines, std::string("Für diesen Satz überflüssig: "_cp437) + unneeded);
+}
+
+std::string KindLabel(const ElementKind& kind) {
+  return std::to_string(kind.count) + " x";
+}
 
 void AddAnswerLine(std::vector<AnswerLine>& lines, std::string text, uint8_t style) {
   Add(lines, std::move(text), style);
@@ -189,6 +287,36 @@ bool DerivedByAnalysis(const LogicQuery& query) {
   return (CellValue(query.subject, query.predicate, n) & query.relation) == query.relation;
 }
 
+namespace {
+
+std::string DerivableBytes(const std::vector<LogicQuery>& queries) {
+  std::string bytes(queries.size(), '\377');
+  if (!AnalyseWithEveryRule()) return bytes;
+  for (size_t k = 0; k < queries.size(); ++k) bytes[k] = DerivedByAnalysis(queries[k]) ? 1 : 0;
+  return bytes;
+}
+
+}  // namespace
+
+void DerivableByEveryRule(const std::vector<LogicQuery>& queries, std::vector<int8_t>& out,
+                          bool inCopy) {
+  out.assign(queries.size(), -1);
+  if (queries.empty()) return;
+  std::string bytes;
+  if (EveryRuleChosen() && gMatrix.analysed) {
+    for (size_t k = 0; k < queries.size(); ++k) out[k] = DerivedByAnalysis(queries[k]) ? 1 : 0;
+    return;
+  }
+  if (inCopy) {
+    bytes = DerivableBytes(queries);
+  } else if (RunInChild([&queries] { return DerivableBytes(queries); }, nullptr, bytes) !=
+             ChildOutcome::kDone) {
+    return;
+  }
+  for (size_t k = 0; k < queries.size() && k < bytes.size(); ++k)
+    out[k] = static_cast<int8_t>(bytes[k]);
+}
+
 bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines, int width,
                            bool& recorded) {
   const Fact fact = query.status ? Fact{kFactStatus, query.status, query.subject, 0}
@@ -201,12 +329,14 @@ bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lin
   return recorded || gHeap.failures == failures;
 }
 
-AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines) {
+AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines,
+                              AnswerSets& sets, bool inCopy) {
   lines.clear();
+  sets = AnswerSets{};
   try {
     LogicSituation situation;
     if (!ReadLogicSituation(situation)) return AnswerOutcome::kShortage;
-    const LogicAnswer answer = DecideQuery(situation, query, true);
+    const LogicAnswer answer = DecideQueryInFull(situation, query);
     if (answer.stopped) return AnswerOutcome::kStopped;
     if (answer.shortage) return AnswerOutcome::kShortage;
     if (answer.badQuery) {
@@ -214,15 +344,37 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
       Add(lines, "Begriff(e) oder Beziehung nicht bekannt!", kLineMessage);
       return AnswerOutcome::kAnswered;
     }
+    if (answer.verdict == kFollows || answer.verdict == kPremisesConflict) {
+      sets.verdict = answer.verdict;
+      gOuterStop = gDecisionStop;
+      gSearchEnds = std::chrono::steady_clock::now() + kFirstSearch;
+      gDecisionStop = SearchStop;
+      const Explanations found = EnumerateExplanations(
+          situation, answer.verdict == kFollows ? &query : nullptr, kFirstExplanations);
+      gDecisionStop = gOuterStop;
+      if (found.shortage) return AnswerOutcome::kShortage;
+      if (found.stopped && gOuterStop && gOuterStop()) return AnswerOutcome::kStopped;
+      sets.sets = found.sets;
+      sets.complete = found.complete;
+      // The decision's own set stands first where the search found none.
+      if (sets.sets.empty())
+        sets.sets.push_back(answer.verdict == kFollows ? answer.grounds : answer.conflict);
+    }
     switch (answer.verdict) {
-      case kFollows:
-        if (!AppendFollows(query, answer, lines)) return AnswerOutcome::kShortage;
+      case kFollows: {
+        // Learning what every rule derives may replace the analysis.
+        const bool derived = DerivedByAnalysis(query), analysed = gMatrix.analysed;
+        std::vector<int8_t> derivable{-1};
+        if (!derived) DerivableByEveryRule({query}, derivable, inCopy);
+        if (!AppendFollows(query, derived, analysed, derivable[0], lines))
+          return AnswerOutcome::kShortage;
         break;
+      }
       case kDoesNotFollow:
         AppendCountermodel(query, answer, situation, lines);
         break;
       case kPremisesConflict:
-        AppendConflict(answer, lines);
+        AppendConflict(lines);
         break;
       default:
         return AnswerOutcome::kShortage;

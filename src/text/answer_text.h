@@ -17,6 +17,10 @@ struct AnswerLine {
 };
 void AddAnswerLine(std::vector<AnswerLine>& lines, std::string text, uint8_t style = kLinePlain);
 
+// A column of a model table: a kind of element, headed by how many
+// elements are of it ("3 x").
+std::string KindLabel(const ElementKind& kind);
+
 // Why a conclusion has no derivation to show.
 inline constexpr std::string_view kNoRecordOfLoaded =
     " Aus einer Datei geladen: keine Herleitung aufgezeichnet ! "_cp437;
@@ -25,14 +29,40 @@ inline constexpr std::string_view kNoRecordOfEntry =
 inline constexpr std::string_view kTermsChanged =
     " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung ! "_cp437;
 
+// The explanations of an answer, shown one at a time below its rows: the
+// minimal sets of parts a sentence follows from, or the minimal
+// conflicting sets of a situation without a model.
+struct AnswerSets {
+  uint8_t verdict;  // kFollows or kPremisesConflict; otherwise there are none
+  std::vector<std::vector<LogicPart>> sets;
+  bool complete;  // no further set exists
+};
+// How many explanations the answer looks for at first.
+constexpr int kFirstExplanations = 10;
+
 // The rows of the answer to a parsed question on the current term
-// situation; lines is incomplete unless it was answered.
+// situation, without its explanations (sets, searched for a moment: the
+// rest may follow with NextExplanation); lines is incomplete unless it was
+// answered. inCopy: this process is a copy of the program, whose analysis
+// may be replaced to learn what every rule derives.
 enum class AnswerOutcome : uint8_t { kAnswered, kShortage, kStopped };
-AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines);
+AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines,
+                              AnswerSets& sets, bool inCopy);
+// The rows of explanation k (0-based) of sets, with where it stands among
+// them, and once all are known the premises that stand in none.
+void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& lines);
 
 // Whether the fact stands in the matrix (a relation) or in the term and
 // result lists (a status) after an analysis of the current terms.
 bool DerivedByAnalysis(const LogicQuery& query);
+
+// For each question, whether the analysis with every rule on (preset J)
+// derives it: 1 or 0, and -1 where that could not be tried (no child
+// process, a shortage). inCopy: this process is a copy of the program (a
+// child), whose analysis may be replaced; otherwise the analysis runs in a
+// child and the one in memory stays.
+void DerivableByEveryRule(const std::vector<LogicQuery>& queries, std::vector<int8_t>& out,
+                          bool inCopy);
 
 // The derivation tree of a fact that the analysis derived, from its
 // derivation records: one row per step, width columns at most where that

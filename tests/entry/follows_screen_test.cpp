@@ -403,7 +403,8 @@ TEST_F(FollowsScreenTest, ADeepDerivationScrolls) {
   gSettings.analysisType = 'N';
   BuildAndAnalyse();
   std::vector<AnswerLine> lines;
-  ASSERT_EQ(MakeAnswerLines(RelationQuery(1, 4, n), lines), AnswerOutcome::kAnswered);
+  AnswerSets sets;
+  ASSERT_EQ(MakeAnswerLines(RelationQuery(1, 4, n), lines, sets, false), AnswerOutcome::kAnswered);
   int deepest = 0;
   for (const AnswerLine& line : lines) {
     EXPECT_LE(line.text.size(), 80u) << line.text;
@@ -548,7 +549,8 @@ TEST_F(FollowsScreenTest, AWideCountermodelContinuesBelowAndScrolls) {
     std::vector<AnswerLine> lines;
     LogicQuery q{};
     ASSERT_TRUE(ParseQuery("Alle I1 sind I2", gModel.terms, q));
-    ASSERT_EQ(MakeAnswerLines(q, lines), AnswerOutcome::kAnswered);
+    AnswerSets sets;
+    ASSERT_EQ(MakeAnswerLines(q, lines, sets, false), AnswerOutcome::kAnswered);
     for (const AnswerLine& l : lines) all.push_back(l.text);
   }
   const int total = static_cast<int>(all.size());
