@@ -113,7 +113,7 @@ bool AppendFollows(const LogicQuery& query, const LogicAnswer& answer,
   if (DerivedByAnalysis(query)) {
     std::vector<AnswerLine> tree;
     bool recorded = false;
-    if (!AppendDerivationLines(query, tree, kScreenColumns, recorded)) return false;
+    if (!AppendDerivationLines(query, tree, kScreenColumns, recorded, true)) return false;
     if (recorded) {
       Add(lines, "Die Analyse hat ihn hergeleitet.");
       Add(lines, "");
@@ -190,13 +190,14 @@ bool DerivedByAnalysis(const LogicQuery& query) {
 }
 
 bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines, int width,
-                           bool& recorded) {
+                           bool& recorded, bool bothViews) {
   const Fact fact = query.status ? Fact{kFactStatus, query.status, query.subject, 0}
                                  : Fact{kFactCell, query.relation, query.subject, query.predicate};
   DerivationTree tree{};
   const long failures = gHeap.failures;
   recorded = BuildDerivation(fact, tree);
-  if (recorded) AppendTreeRows(tree, false, width, lines);
+  if (recorded && bothViews) AppendDerivationViews(tree, false, width, lines);
+  if (recorded && !bothViews) AppendTreeRows(tree, false, width, lines);
   FreeDerivation(tree);
   return recorded || gHeap.failures == failures;
 }

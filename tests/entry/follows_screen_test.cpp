@@ -227,7 +227,7 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
        Barbara,
        'N',
        "Alle Griechen sind Sterblich",
-       {"Herleitung:", "Alle Griechen sind Sterblich   (Regel 1.3)",
+       {"Herleitung:", "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)",
         "   Alle Griechen sind Menschen   (Prämisse 1)",
         "   Alle Menschen sind Sterblich   (Prämisse 2)"}},
       {"the converse of Barbara's conclusion",
@@ -246,14 +246,14 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
        Barbara,
        'N',
        "Alles an Griechen ist an Griechen",
-       {"Herleitung:", "Alles an Griechen ist an Griechen   (Diagonale, Regel 1.0, umgekehrt)"}},
+       {"Herleitung:", "Alles an Griechen ist an Griechen   (Diagonale, Regel 1.0)"}},
       {"a chain",
        [] { ASSERT_TRUE(LoadTermSituationFile(Example("SORITES.KOR"))); },
        'J',
        "Alle Pudel sind Lebewesen",
-       {"Herleitung:", "Alle Pudel sind Lebewesen   (Regel 1.3)",
-        "   Alle Pudel sind Wirbeltiere   (Regel 1.3)",
-        "      Alle Pudel sind Säugetiere   (Regel 1.3)",
+       {"Herleitung:", "Alle Pudel sind Lebewesen   (Regel 1.3, Barbara)",
+        "   Alle Pudel sind Wirbeltiere   (Regel 1.3, Barbara)",
+        "      Alle Pudel sind Säugetiere   (Regel 1.3, Barbara)",
         "         Alle Pudel sind Hunde   (Prämisse 1)",
         "         Alle Hunde sind Säugetiere   (Prämisse 2)",
         "      Alle Säugetiere sind Wirbeltiere   (Prämisse 3)",
@@ -274,8 +274,8 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
         "                            (Definition Haustiere = Hunde VEL Katzen, umgekehrt)",
         "      Alle Haustiere sind Tiere   (Prämisse 1)",
         "   Einige Hunde sind Schwarzhunde   (Regel 2.7ba, umgekehrt)",
-        "      Alles an Hunde ist an Hunde   (Diagonale, Regel 1.0, umgekehrt)",
-        "      Einige Schwarze sind Hunde   (Prämisse 2, umgekehrt)",
+        "      Alles an Hunde ist an Hunde   (Diagonale, Regel 1.0)",
+        "      Einige Hunde sind Schwarze   (Prämisse 2)",
         "      Schwarzhunde = Hunde ET Schwarze   (Definition laut Begriffsliste)"}},
       {"a step needed twice",
        [] {
@@ -290,12 +290,12 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
        "Einige Tiere sind Tiere",
        {"Herleitung:", "Einige Tiere sind Tiere   (Regel 2.2aa)",
         "   Alles an Tiere ist an Dackel   (Regel 1.3, umgekehrt)",
-        "      Alle Dackel sind Hunde   (Prämisse 1, umgekehrt)",
-        "      Alle Hunde sind Tiere   (Prämisse 3, umgekehrt)",
+        "      Alles an Hunde ist an Dackel   (Prämisse 1)",
+        "      Alles an Tiere ist an Hunde   (Prämisse 3)",
         "   Einige Dackel sind Tiere   (Regel 2.2aa, umgekehrt)",
         "      Alles an Tiere ist an Dackel   (siehe oben)",
         "      Einige Dackel sind Dackel   (Regel 0.3 oder 3.2)",
-        "         Einige Dackel sind Hunde   (Prämisse 2, umgekehrt)"}},
+        "         Einige Hunde sind Dackel   (Prämisse 2)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -352,9 +352,9 @@ TEST_F(FollowsScreenTest, AHandEditedBitHasNoRecord) {
   ASSERT_EQ(ConclusionAt(k).subject, "Griechen");
   Keys(Downs(k - 1) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
-  EXPECT_EQ(RowsFrom("Alle Griechen sind Sterblich   (Regel 1.3)"),
+  EXPECT_EQ(RowsFrom("Alle Griechen sind Sterblich   (Regel 1.3, Barbara)"),
             (std::vector<std::string>{
-                "Alle Griechen sind Sterblich   (Regel 1.3)",
+                "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)",
                 "   Alle Griechen sind Menschen   (Prämisse 1)",
                 "   Alle Menschen sind Sterblich   (ohne Aufzeichnung, von Hand eingetragen)"}));
 }
@@ -384,7 +384,7 @@ TEST_F(FollowsScreenTest, AShortageWhileTheTreeIsMadeIsReported) {
       gHeap.failAt = 0;
       gHeap.failOnward = false;
       const bool shortage = RowWith("Nicht genug Speicherplatz !") != 0;
-      const bool tree = RowWith("Alle Griechen sind Sterblich   (Regel 1.3)") != 0;
+      const bool tree = RowWith("Alle Griechen sind Sterblich   (Regel 1.3, Barbara)") != 0;
       EXPECT_NE(RowText(viewer ? 5 : 7), viewer ? noEntry : noRecord);
       EXPECT_TRUE(shortage || tree) << ScreenText();
       passed = gHeap.failures == failures && k > 1;
@@ -421,7 +421,11 @@ TEST_F(FollowsScreenTest, ADeepDerivationScrolls) {
   EXPECT_GT(deepest, kDerivationIndentLevels);
   Keys("Alle Stufe1 sind Stufe16" + kEnter + Ext(key::End));
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_NE(RowText(21).find(" von " + std::to_string(lines.size())), std::string::npos);
+  // The tree's rows scroll; the numbered lines are the other view.
+  long treeRows = 0;
+  for (const AnswerLine& line : lines)
+    treeRows += !(line.style & kLineNumberedView) && !(line.style & kLineRulePattern);
+  EXPECT_NE(RowText(21).find(" von " + std::to_string(treeRows)), std::string::npos);
 }
 
 // ENTER on a conclusion of the conclusion viewer shows its derivation; ESC
@@ -436,10 +440,10 @@ TEST_F(FollowsScreenTest, TheConclusionViewerShowsADerivation) {
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
   EXPECT_EQ(RowText(1), "Herleitung einer Konklusion");
   EXPECT_EQ(RowText(3), "12. Konklusion: Alle Pudel sind Lebewesen");
-  EXPECT_EQ(RowText(5), "Alle Pudel sind Lebewesen   (Regel 1.3)");
-  EXPECT_EQ(RowText(6), "   Alle Pudel sind Wirbeltiere   (Regel 1.3)");
+  EXPECT_EQ(RowText(5), "Alle Pudel sind Lebewesen   (Regel 1.3, Barbara)");
+  EXPECT_EQ(RowText(6), "   Alle Pudel sind Wirbeltiere   (Regel 1.3, Barbara)");
   EXPECT_EQ(RowText(11), "   Alle Wirbeltiere sind Lebewesen   (Prämisse 4)");
-  EXPECT_EQ(RowText(23), "< ESC > Zurück");
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < N > Nummeriert");
   // Keys of the list do nothing here; ESC goes back to the same line.
   Keys(Downs(11) + kEnter + "WL" + kEnter + kEsc);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
@@ -469,7 +473,7 @@ TEST_F(FollowsScreenTest, TheConclusionViewerWithoutRecords) {
   const int32_t count = ConclusionCount();
   Keys(Ext(key::Up) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
-  EXPECT_EQ(RowText(5), "Alle Griechen sind Sterblich   (Regel 1.3)");
+  EXPECT_EQ(RowText(5), "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)");
   InvalidateMatrix();
   Keys(Ext(key::Up) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
