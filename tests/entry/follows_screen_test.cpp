@@ -315,6 +315,80 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
   }
 }
 
+// N shows the derivation as numbered lines, grounds first, the fact asked
+// for last and highlighted; Up and Down move the highlight, R shows the
+// highlighted line's rule as its pattern until a key, N goes back.
+TEST_F(FollowsScreenTest, NumberedLinesAndTheRulePatternOfALine) {
+  Barbara();
+  gSettings.helpOn = true;  // the longest legend
+  gSettings.analysisType = 'N';
+  BuildAndAnalyse();
+  const std::string ask = Cp("Alle Griechen sind Sterblich") + kEnter;
+  Keys(ask + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowsFrom("Herleitung:"),
+            (std::vector<std::string>{
+                "Herleitung:", "1. Alle Griechen sind Menschen    Prämisse 1",
+                "2. Alle Menschen sind Sterblich   Prämisse 2",
+                "3. Alle Griechen sind Sterblich   aus 1, 2 nach Regel 1.3 (Barbara)"}));
+  EXPECT_TRUE(Inverse(1, 12));
+  EXPECT_TRUE(Inverse(80, 12));
+  EXPECT_FALSE(Inverse(1, 11));
+  EXPECT_EQ(RowText(23),
+            "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Baum  < R > Regel");
+  // The pattern of rule 1.3 over the screen, until a key.
+  Keys(ask + "NR");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_NE(RowWith("Regelmuster"), 0);
+  EXPECT_NE(RowWith("Regel 1.3: Alle M sind P, Alle S sind M, also Alle S sind P"), 0);
+  Keys(ask + "NR ");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowWith("Regelmuster"), 0);
+  EXPECT_TRUE(Inverse(1, 12));
+  // A premise rests on no rule of the table.
+  Keys(ask + "N" + Ext(key::Up) + "R");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_NE(RowWith("Diese Zeile beruht auf keiner Regel der Regeltabelle."), 0);
+  Keys(ask + "N" + Ext(key::Up) + Ext(key::Up) + Ext(key::Up));
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_TRUE(Inverse(1, 10));
+  EXPECT_FALSE(Inverse(1, 12));
+  // N again: the tree, and the legend as before.
+  Keys(ask + "NN");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(10), "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)");
+  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Nummeriert");
+  // Without a derivation there is no other view.
+  Keys(Cp("Einige Griechen sind Sterblich") + kEnter + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe");
+}
+
+// The mood is read off the step as its rows show it: the same rule 1.2a is
+// Celarent for its own conclusion and Camenes for its converse; a long
+// line's justification goes to a row of its own.
+TEST_F(FollowsScreenTest, TheMoodOfAStepAsItsLinesRead) {
+  ASSERT_TRUE(LoadTermSituationFile(Example("CELARENT.KOR")));
+  gSettings.analysisType = 'N';
+  BuildAndAnalyse();
+  Keys(Cp("Alle Schlangen sind nicht Behaarte") + kEnter + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(12),
+            "3. Alle Schlangen sind nicht Behaarte   aus 1, 2 nach Regel 1.2a (Celarent)");
+  Keys(Cp("Alle Behaarte sind nicht Schlangen") + kEnter + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(
+      RowsFrom("Herleitung:"),
+      (std::vector<std::string>{
+          "Herleitung:", "1. Alle Schlangen sind Reptilien        Prämisse 2",
+          "2. Alle Reptilien sind nicht Behaarte   Prämisse 1",
+          "3. Alle Behaarte sind nicht Schlangen",
+          "                                   aus 1, 2 nach Regel 1.2a (Camenes), umgekehrt"}));
+  // Both rows of the line are highlighted.
+  EXPECT_TRUE(Inverse(1, 12));
+  EXPECT_TRUE(Inverse(1, 13));
+}
+
 // A bit set by direct editing has no record: the screen says so, and a
 // derivation through it ends there.
 TEST_F(FollowsScreenTest, AHandEditedBitHasNoRecord) {
