@@ -206,11 +206,8 @@ void TreeRows(const DerivationTree& tree, bool rootAsEntered, int width, uint8_t
     const Shown row = ShownNode(tree, item.node, item.ground, rootAsEntered, name);
     const bool repeated = shown[static_cast<size_t>(item.node)] && node.groundCount > 0;
     std::string why = "siehe oben";
-    if (!repeated) {
-      const std::string_view mood = StepMood(tree, node, row.fact);
-      why = Justification(node, name, node.converse && !row.asEntered,
-                          mood.empty() ? std::string() : ", " + std::string(mood));
-    }
+    // The tree reads as the help quotes it; the numbered lines name moods.
+    if (!repeated) why = Justification(node, name, node.converse && !row.asEntered);
     AddRow(lines, item.depth, row.text, why, width, style);
     if (repeated) continue;
     shown[static_cast<size_t>(item.node)] = true;

@@ -227,7 +227,7 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
        Barbara,
        'N',
        "Alle Griechen sind Sterblich",
-       {"Herleitung:", "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)",
+       {"Herleitung:", "Alle Griechen sind Sterblich   (Regel 1.3)",
         "   Alle Griechen sind Menschen   (Prämisse 1)",
         "   Alle Menschen sind Sterblich   (Prämisse 2)"}},
       {"the converse of Barbara's conclusion",
@@ -251,9 +251,9 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
        [] { ASSERT_TRUE(LoadTermSituationFile(Example("SORITES.KOR"))); },
        'J',
        "Alle Pudel sind Lebewesen",
-       {"Herleitung:", "Alle Pudel sind Lebewesen   (Regel 1.3, Barbara)",
-        "   Alle Pudel sind Wirbeltiere   (Regel 1.3, Barbara)",
-        "      Alle Pudel sind Säugetiere   (Regel 1.3, Barbara)",
+       {"Herleitung:", "Alle Pudel sind Lebewesen   (Regel 1.3)",
+        "   Alle Pudel sind Wirbeltiere   (Regel 1.3)",
+        "      Alle Pudel sind Säugetiere   (Regel 1.3)",
         "         Alle Pudel sind Hunde   (Prämisse 1)",
         "         Alle Hunde sind Säugetiere   (Prämisse 2)",
         "      Alle Säugetiere sind Wirbeltiere   (Prämisse 3)",
@@ -356,7 +356,7 @@ TEST_F(FollowsScreenTest, NumberedLinesAndTheRulePatternOfALine) {
   // N again: the tree, and the legend as before.
   Keys(ask + "NN");
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(10), "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)");
+  EXPECT_EQ(RowText(10), "Alle Griechen sind Sterblich   (Regel 1.3)");
   EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Nummeriert");
   // Without a derivation there is no other view.
   Keys(Cp("Einige Griechen sind Sterblich") + kEnter + "N");
@@ -426,9 +426,9 @@ TEST_F(FollowsScreenTest, AHandEditedBitHasNoRecord) {
   ASSERT_EQ(ConclusionAt(k).subject, "Griechen");
   Keys(Downs(k - 1) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
-  EXPECT_EQ(RowsFrom("Alle Griechen sind Sterblich   (Regel 1.3, Barbara)"),
+  EXPECT_EQ(RowsFrom("Alle Griechen sind Sterblich   (Regel 1.3)"),
             (std::vector<std::string>{
-                "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)",
+                "Alle Griechen sind Sterblich   (Regel 1.3)",
                 "   Alle Griechen sind Menschen   (Prämisse 1)",
                 "   Alle Menschen sind Sterblich   (ohne Aufzeichnung, von Hand eingetragen)"}));
 }
@@ -458,7 +458,7 @@ TEST_F(FollowsScreenTest, AShortageWhileTheTreeIsMadeIsReported) {
       gHeap.failAt = 0;
       gHeap.failOnward = false;
       const bool shortage = RowWith("Nicht genug Speicherplatz !") != 0;
-      const bool tree = RowWith("Alle Griechen sind Sterblich   (Regel 1.3, Barbara)") != 0;
+      const bool tree = RowWith("Alle Griechen sind Sterblich   (Regel 1.3)") != 0;
       EXPECT_NE(RowText(viewer ? 5 : 7), viewer ? noEntry : noRecord);
       EXPECT_TRUE(shortage || tree) << ScreenText();
       passed = gHeap.failures == failures && k > 1;
@@ -514,8 +514,8 @@ TEST_F(FollowsScreenTest, TheConclusionViewerShowsADerivation) {
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
   EXPECT_EQ(RowText(1), "Herleitung einer Konklusion");
   EXPECT_EQ(RowText(3), "12. Konklusion: Alle Pudel sind Lebewesen");
-  EXPECT_EQ(RowText(5), "Alle Pudel sind Lebewesen   (Regel 1.3, Barbara)");
-  EXPECT_EQ(RowText(6), "   Alle Pudel sind Wirbeltiere   (Regel 1.3, Barbara)");
+  EXPECT_EQ(RowText(5), "Alle Pudel sind Lebewesen   (Regel 1.3)");
+  EXPECT_EQ(RowText(6), "   Alle Pudel sind Wirbeltiere   (Regel 1.3)");
   EXPECT_EQ(RowText(11), "   Alle Wirbeltiere sind Lebewesen   (Prämisse 4)");
   EXPECT_EQ(RowText(23), "< ESC > Zurück  < N > Nummeriert");
   // Keys of the list do nothing here; ESC goes back to the same line.
@@ -547,7 +547,7 @@ TEST_F(FollowsScreenTest, TheConclusionViewerWithoutRecords) {
   const int32_t count = ConclusionCount();
   Keys(Ext(key::Up) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
-  EXPECT_EQ(RowText(5), "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)");
+  EXPECT_EQ(RowText(5), "Alle Griechen sind Sterblich   (Regel 1.3)");
   InvalidateMatrix();
   Keys(Ext(key::Up) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));

@@ -272,7 +272,7 @@ TEST_F(HelpTextsTest, TheProtocolQuotedIsTheAnalysisOwn) {
 
 // The derivation the help shows for BARBARA is the one the program gives.
 TEST_F(HelpTextsTest, TheDerivationQuotedIsTheProgramsOwn) {
-  const std::string root = "Alle Griechen sind Sterblich   (Regel 1.3, Barbara)";
+  const std::string root = "Alle Griechen sind Sterblich   (Regel 1.3)";
   std::vector<std::string> block;
   for (const Topic& t : ShippedTopics())
     for (const Page& p : t)
