@@ -512,9 +512,10 @@ int32_t NodeOf(Builder& b, const Fact& fact, int32_t ref, bool shared) {
     node.premise = step.premise;
     node.order = OrderOf(ref);
     CopyLabel(step.source, node.label);
-    node.converse =
-        fact.type == kFactCell &&
-        !(step.entered.x == fact.x && step.entered.y == fact.y && (step.entered.code & fact.code));
+    // Only an entry of the mirrored cell is another sentence read backwards:
+    // on the diagonal the converse form lands in the entry's own cell.
+    node.converse = fact.type == kFactCell && fact.x != fact.y &&
+                    !(step.entered.x == fact.x && step.entered.y == fact.y);
     if (step.count > 0) b.stack[b.stackCount++] = k;
   }
   if (!shared) return k;

@@ -35,6 +35,8 @@ constexpr int kFieldColumn = 7, kFieldRow = 3, kFieldWidth = 63;
 constexpr int kFirstAnswerRow = 5, kAnswerRows = 16;
 constexpr std::string_view kTitle = "Folgerung prüfen ( Herleitung / Gegenmodell )"_cp437;
 constexpr std::string_view kConclusionTitle = "Herleitung einer Konklusion";
+constexpr std::string_view kNoRulePattern =
+    "Diese Zeile beruht auf keiner Regel der Regeltabelle."_cp437;
 
 void Title(std::string_view text = kTitle) {
   GotoXY(1, 1);
@@ -291,10 +293,145 @@ AnswerFrame QuestionFrame(const LogicQuery& query) {
   return {kTitle, "Satz: ", QuerySentence(query, gModel.terms.first), kFollowsHelpTopic, true};
 }
 
-// Rows 5 to 20 from line `top` on, the position when the answer is longer
-// than the rows, and the key legend.
-void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, int32_t top,
-                bool moreSets) {
+// Which rows of the answer show: all but those of the other view of a
+// derivation, the tree's or the numbered lines'; in the numbered view one
+// line is highlighted (Up and Down move it) and R shows its rule's pattern.
+struct AnswerView {
+  bool numbered;
+  std::vector<int32_t> rows;    // the lines shown, by index
+  std::vector<int32_t> starts;  // the rows where a numbered line begins
+  int32_t step;                 // the highlighted one, by index into starts
+};
+
+bool HasNumberedView(const std::vector<AnswerLine>& lines) {
+  for (const AnswerLine& line : lines)
+    if (line.style & kLineNumberedView) return true;
+  return false;
+}
+
+void ChooseView(AnswerView& view, const std::vector<AnswerLine>& lines, bool numbered) {
+  view.numbered = numbered;
+  view.rows.clear();
+  view.starts.clear();
+  const uint8_t hidden = numbered ? kLineTreeView : kLineNumberedView;
+  for (int32_t i = 0; i < static_cast<int32_t>(lines.size()); ++i) {
+    const uint8_t style = lines[static_cast<size_t>(i)].style;
+    if (style & (hidden | kLineRulePattern)) continue;
+    if (numbered && (style & kLineStepStart))
+      view.starts.push_back(static_cast<int32_t>(view.rows.size()));
+    view.rows.push_back(i);
+  }
+  // The fact asked for, the last line, first.
+  view.step = static_cast<int32_t>(view.starts.size()) - 1;
+}
+
+// The rows of the highlighted line: [first, end).
+void StepRows(const AnswerView& view, const std::vector<AnswerLine>& lines, int32_t& first,
+              int32_t& end) {
+  first = end = -1;
+  if (!view.numbered || view.step < 0) return;
+  first = view.starts[static_cast<size_t>(view.step)];
+  end = first + 1;
+  while (end < static_cast<int32_t>(view.rows.size())) {
+    const uint8_t style = lines[static_cast<size_t>(view.rows[static_cast<size_t>(end)])].style;
+    if (!(style & kLineNumberedView) || (style & kLineStepStart)) break;
+    ++end;
+  }
+}
+
+// The patterns of the highlighted line's rule in a framed window until a key.
+void ShowRulePattern(const AnswerView& view, const std::vector<AnswerLine>& lines) {
+  int32_t first, end;
+  StepRows(view, lines, first, end);
+  if (first < 0) return;
+  std::vector<std::string> text;
+  for (size_t i = static_cast<size_t>(view.rows[static_cast<size_t>(first)]) + 1;
+       i < lines.size() && (lines[i].style & (kLineNumberedView | kLineRulePattern)) &&
+       !(lines[i].style & kLineStepStart);
+       ++i) {
+    if (!(lines[i].style & kLineRulePattern)) continue;
+    // Wrapped at a blank, the rest two columns further in.
+    constexpr size_t kWidth = 74;
+    std::string rest = lines[i].text;
+    std::string indent;
+    while (indent.size() + rest.size() > kWidth) {
+      size_t cut = rest.rfind(' ', kWidth - indent.size());
+      if (cut == std::string::npos || cut == 0) cut = kWidth - indent.size();
+      text.push_back(indent + rest.substr(0, cut));
+      rest.erase(0, rest[cut] == ' ' ? cut + 1 : cut);
+      indent = "  ";
+    }
+    text.push_back(indent + rest);
+  }
+  if (text.empty()) text.push_back(std::string(kNoRulePattern));
+  size_t width = 0;
+  for (const std::string& row : text) width = row.size() > width ? row.size() : width;
+  const int w = static_cast<int>(width) + 2, h = static_cast<int>(text.size()) + 2;
+  const int x = (kScreenColumns - w) / 2, y = 10 - h / 2;
+  OpenFramedWindow(x, y, w, h, "Regelmuster");
+  for (size_t r = 0; r < text.size(); ++r) PutText(x + 2, y + 1 + static_cast<int>(r), text[r]);
+  PutText(x + 2, y + h, "Weiter mit einer Taste");
+  GotoXY(1, 25);
+  WaitForAnyKey();
+  CloseFramedWindow();
+}
+
+// N switches between the tree and the numbered lines, R shows the
+// highlighted line's rule; true when the view changed.
+bool ViewKey(uint8_t k, const std::vector<AnswerLine>& lines, AnswerView& view) {
+  if ((k == 'N' || k == 'n') && HasNumberedView(lines)) {
+    ChooseView(view, lines, !view.numbered);
+    return true;
+  }
+  if ((k == 'R' || k == 'r') && view.numbered) ShowRulePattern(view, lines);
+  return false;
+}
+
+void MoveStep(AnswerView& view, int by) {
+  const int32_t last = static_cast<int32_t>(view.starts.size()) - 1;
+  view.step += by;
+  if (view.step > last) view.step = last;
+  if (view.step < 0) view.step = last < 0 ? -1 : 0;
+}
+
+// The top row that shows the whole highlighted line, as near top as can be.
+int32_t TopShowingStep(const AnswerView& view, const std::vector<AnswerLine>& lines, int32_t top) {
+  int32_t first, end;
+  StepRows(view, lines, first, end);
+  if (first < 0) return top;
+  if (first < top) return first;
+  if (end > top + kAnswerRows) return end - kAnswerRows;
+  return top;
+}
+
+// After a page: the highlighted line where the rows show, else the first
+// line they show.
+void StepIntoRows(AnswerView& view, int32_t top) {
+  if (view.step < 0) return;
+  const int32_t at = view.starts[static_cast<size_t>(view.step)];
+  if (at >= top && at < top + kAnswerRows) return;
+  for (size_t i = 0; i < view.starts.size(); ++i)
+    if (view.starts[i] >= top && view.starts[i] < top + kAnswerRows) {
+      view.step = static_cast<int32_t>(i);
+      return;
+    }
+}
+
+// "< N > Nummeriert" / "< N > Baum" and in the numbered view "< R > Regel",
+// after the captions every answer has.
+void WriteViewCaptions(const std::vector<AnswerLine>& lines, const AnswerView& view) {
+  if (!HasNumberedView(lines)) return;
+  Write("  ");
+  WriteCaption(" N ", view.numbered ? "> Baum" : "> Nummeriert");
+  if (!view.numbered) return;
+  Write("  ");
+  WriteCaption(" R ", "> Regel");
+}
+
+// Rows 5 to 20 from the shown row `top` on, the position when the answer
+// is longer than the rows, and the key legend.
+void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines,
+                const AnswerView& view, int32_t top) {
   FullWindow();
   NormalColours();
   ClrScr();
@@ -305,12 +442,22 @@ void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, 
   if (frame.label.size() < kScreenColumns)
     Write(std::string_view(frame.sentence).substr(0, kScreenColumns - frame.label.size()));
   NormalColours();
-  const int32_t count = static_cast<int32_t>(lines.size());
+  const int32_t count = static_cast<int32_t>(view.rows.size());
+  int32_t first, end;
+  StepRows(view, lines, first, end);
   for (int r = 0; r < kAnswerRows && top + r < count; ++r) {
-    const AnswerLine& line = lines[static_cast<size_t>(top + r)];
-    if (line.style == kLineMessage) InverseColours();
-    if (line.style == kLineHeading) WhiteText();
-    PutText(1, kFirstAnswerRow + r, std::string_view(line.text).substr(0, kScreenColumns));
+    const AnswerLine& line = lines[static_cast<size_t>(view.rows[static_cast<size_t>(top + r)])];
+    const uint8_t style = line.style & kLineBaseStyle;
+    std::string_view text = std::string_view(line.text).substr(0, kScreenColumns);
+    std::string bar;
+    if (top + r >= first && top + r < end) {
+      bar = std::string(text) + std::string(kScreenColumns - text.size(), ' ');
+      text = bar;
+      InverseColours();
+    }
+    if (style == kLineMessage) InverseColours();
+    if (style == kLineHeading) WhiteText();
+    PutText(1, kFirstAnswerRow + r, text);
     NormalColours();
   }
   if (count > kAnswerRows) {
@@ -329,12 +476,12 @@ void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines, 
   WriteCaption(" End ", "> Anfang / Ende");
   GotoXY(1, 23);
   if (frame.nextKey) WriteCaption(" ENTER ", "> Nächster Satz  "_cp437);
-  if (moreSets) WriteCaption(" TAB ", "> Weitere Begründung  "_cp437);
   WriteCaption(" ESC ", "> Zurück"_cp437);
   if (gSettings.helpOn) {
     Write("  ");
     WriteCaption(" F1 ", "> Hilfe");
   }
+  WriteViewCaptions(lines, view);
   GotoXY(1, 25);
 }
 
@@ -353,15 +500,18 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
                 AnswerSets* sets = nullptr, const LogicQuery* query = nullptr) {
   size_t shown = 0;
   std::vector<AnswerLine> lines = AnswerRows(head, sets, shown);
+  AnswerView view{};
+  ChooseView(view, lines, false);
   int32_t top = 0;
   std::string_view notice;
   for (;;) {
-    const int32_t count = static_cast<int32_t>(lines.size());
+    const int32_t count = static_cast<int32_t>(view.rows.size());
     const int32_t lastTop = count > kAnswerRows ? count - kAnswerRows : 0;
     if (top > lastTop) top = lastTop;
+    if (top < 0) top = 0;
     const bool moreSets = sets && query && (sets->sets.size() > 1 || !sets->complete);
     CursorHidden();  // again after the help viewer, which shows the block
-    DrawAnswer(frame, lines, top, moreSets);
+    DrawAnswer(frame, lines, view, top);
     if (!notice.empty()) {
       GotoXY(1, kFirstAnswerRow + kAnswerRows);
       WriteInverse(notice);
@@ -386,14 +536,25 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
         shown = 0;  // none further: the list is complete now
       }
       lines = AnswerRows(head, sets, shown);
+      ChooseView(view, lines, view.numbered);
       // The explanation stands at the end of the rows: show its start.
-      top = static_cast<int32_t>(head.size()) > kAnswerRows / 2
-                ? static_cast<int32_t>(head.size()) - 1
-                : 0;
+      const int32_t headRows =
+          static_cast<int32_t>(view.rows.size()) - static_cast<int32_t>(lines.size() - head.size());
+      top = headRows > kAnswerRows / 2 ? headRows - 1 : 0;
       continue;
     }
-    if (k != 0 || !KeyPressed()) continue;
-    switch (ReadKey()) {
+    if (k != 0) {
+      if (ViewKey(k, lines, view)) top = view.numbered ? TopShowingStep(view, lines, top) : 0;
+      continue;
+    }
+    if (!KeyPressed()) continue;
+    const uint8_t extended = ReadKey();
+    if (view.numbered && (extended == key::Up || extended == key::Down)) {
+      MoveStep(view, extended == key::Up ? -1 : 1);
+      top = TopShowingStep(view, lines, top);
+      continue;
+    }
+    switch (extended) {
       case key::F1:
         ShowHelpTopic(frame.helpTopic);
         break;
@@ -420,6 +581,7 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
     }
     if (top > lastTop) top = lastTop;
     if (top < 0) top = 0;
+    if (view.numbered) StepIntoRows(view, top);
   }
 }
 
@@ -458,7 +620,7 @@ void ShowConclusionDerivation(int32_t k) {
     } else {
       DerivationTree tree{};
       const bool built = BuildConclusionDerivation(k, tree);
-      if (built) AppendTreeRows(tree, true, kScreenColumns, lines);
+      if (built) AppendDerivationViews(tree, true, kScreenColumns, lines);
       FreeDerivation(tree);
       if (!built) {
         if (gHeap.failures != failures) {

@@ -144,7 +144,7 @@ bool AppendFollows(const LogicQuery& query, bool derived, bool analysed, int8_t 
   if (derived) {
     std::vector<AnswerLine> tree;
     bool recorded = false;
-    if (!AppendDerivationLines(query, tree, kScreenColumns, recorded)) return false;
+    if (!AppendDerivationLines(query, tree, kScreenColumns, recorded, true)) return false;
     if (recorded) {
       Add(lines, "Die Analyse hat ihn hergeleitet.");
       Add(lines, "");
@@ -240,7 +240,7 @@ void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& li
   if (count > 1 || !sets.complete) {
     heading += follows ? std::string(" (Begründung "_cp437) : std::string(" (Widerspruch ");
     heading += std::to_string(k + 1) + " von " + (sets.complete ? "" : "mindestens ") +
-               std::to_string(count) + ")";
+               std::to_string(count) + ", TAB: weitere)";
   }
   Add(lines, heading, kLineHeading);
   if (k < count) {
@@ -318,13 +318,14 @@ void DerivableByEveryRule(const std::vector<LogicQuery>& queries, std::vector<in
 }
 
 bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines, int width,
-                           bool& recorded) {
+                           bool& recorded, bool bothViews) {
   const Fact fact = query.status ? Fact{kFactStatus, query.status, query.subject, 0}
                                  : Fact{kFactCell, query.relation, query.subject, query.predicate};
   DerivationTree tree{};
   const long failures = gHeap.failures;
   recorded = BuildDerivation(fact, tree);
-  if (recorded) AppendTreeRows(tree, false, width, lines);
+  if (recorded && bothViews) AppendDerivationViews(tree, false, width, lines);
+  if (recorded && !bothViews) AppendTreeRows(tree, false, width, lines);
   FreeDerivation(tree);
   return recorded || gHeap.failures == failures;
 }

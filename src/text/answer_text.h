@@ -68,6 +68,7 @@ void DerivableByEveryRule(const std::vector<LogicQuery>& queries, std::vector<in
 // derivation records: one row per step, width columns at most where that
 // is possible, appended to lines. recorded: false when no record explains
 // the fact (a hand edit of the matrix); nothing is appended then. False
-// on a shortage of memory.
+// on a shortage of memory. bothViews: the tree and the numbered lines, as
+// the screens switch between them (derivation_text.h).
 bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lines, int width,
-                           bool& recorded);
+                           bool& recorded, bool bothViews = false);

@@ -64,8 +64,10 @@ TEST_F(DerivationsTest, BarbaraGivesRuleOneThreeFromTheTwoPremises) {
   ASSERT_EQ(Tree({kFactCell, 2, 2, 3}, t), "");
   EXPECT_TRUE(t.nodes[0].converse);
   EXPECT_STREQ(t.nodes[0].label, "1.3");
-  // The diagonal premise of rule 1.0 and its converse form.
+  // The diagonal premise of rule 1.0 and its converse form, which is no
+  // other sentence read backwards.
   ASSERT_EQ(Tree({kFactCell, 2, 1, 1}, t), "");
+  EXPECT_FALSE(t.nodes[0].converse);
   EXPECT_EQ(t.nodes[0].by, kByDiagonalPremise);
   EXPECT_STREQ(t.nodes[0].label, "1.0");
   // A fact nothing established has no derivation.

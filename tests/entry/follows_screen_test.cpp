@@ -246,7 +246,7 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
        Barbara,
        'N',
        "Alles an Griechen ist an Griechen",
-       {"Herleitung:", "Alles an Griechen ist an Griechen   (Diagonale, Regel 1.0, umgekehrt)"}},
+       {"Herleitung:", "Alles an Griechen ist an Griechen   (Diagonale, Regel 1.0)"}},
       {"a chain",
        [] { ASSERT_TRUE(LoadTermSituationFile(Example("SORITES.KOR"))); },
        'J',
@@ -274,8 +274,8 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
         "                            (Definition Haustiere = Hunde VEL Katzen, umgekehrt)",
         "      Alle Haustiere sind Tiere   (Prämisse 1)",
         "   Einige Hunde sind Schwarzhunde   (Regel 2.7ba, umgekehrt)",
-        "      Alles an Hunde ist an Hunde   (Diagonale, Regel 1.0, umgekehrt)",
-        "      Einige Schwarze sind Hunde   (Prämisse 2, umgekehrt)",
+        "      Alles an Hunde ist an Hunde   (Diagonale, Regel 1.0)",
+        "      Einige Hunde sind Schwarze   (Prämisse 2)",
         "      Schwarzhunde = Hunde ET Schwarze   (Definition laut Begriffsliste)"}},
       {"a step needed twice",
        [] {
@@ -290,12 +290,12 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
        "Einige Tiere sind Tiere",
        {"Herleitung:", "Einige Tiere sind Tiere   (Regel 2.2aa)",
         "   Alles an Tiere ist an Dackel   (Regel 1.3, umgekehrt)",
-        "      Alle Dackel sind Hunde   (Prämisse 1, umgekehrt)",
-        "      Alle Hunde sind Tiere   (Prämisse 3, umgekehrt)",
+        "      Alles an Hunde ist an Dackel   (Prämisse 1)",
+        "      Alles an Tiere ist an Hunde   (Prämisse 3)",
         "   Einige Dackel sind Tiere   (Regel 2.2aa, umgekehrt)",
         "      Alles an Tiere ist an Dackel   (siehe oben)",
         "      Einige Dackel sind Dackel   (Regel 0.3 oder 3.2)",
-        "         Einige Dackel sind Hunde   (Prämisse 2, umgekehrt)"}},
+        "         Einige Hunde sind Dackel   (Prämisse 2)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -313,6 +313,80 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
     for (const std::string& row : c.rows) expected.push_back(row);
     EXPECT_EQ(RowsFrom("Herleitung:"), expected);
   }
+}
+
+// N shows the derivation as numbered lines, grounds first, the fact asked
+// for last and highlighted; Up and Down move the highlight, R shows the
+// highlighted line's rule as its pattern until a key, N goes back.
+TEST_F(FollowsScreenTest, NumberedLinesAndTheRulePatternOfALine) {
+  Barbara();
+  gSettings.helpOn = true;  // the longest legend
+  gSettings.analysisType = 'N';
+  BuildAndAnalyse();
+  const std::string ask = Cp("Alle Griechen sind Sterblich") + kEnter;
+  Keys(ask + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowsFrom("Herleitung:"),
+            (std::vector<std::string>{
+                "Herleitung:", "1. Alle Griechen sind Menschen    Prämisse 1",
+                "2. Alle Menschen sind Sterblich   Prämisse 2",
+                "3. Alle Griechen sind Sterblich   aus 1, 2 nach Regel 1.3 (Barbara)"}));
+  EXPECT_TRUE(Inverse(1, 12));
+  EXPECT_TRUE(Inverse(80, 12));
+  EXPECT_FALSE(Inverse(1, 11));
+  EXPECT_EQ(RowText(23),
+            "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Baum  < R > Regel");
+  // The pattern of rule 1.3 over the screen, until a key.
+  Keys(ask + "NR");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_NE(RowWith("Regelmuster"), 0);
+  EXPECT_NE(RowWith("Regel 1.3: Alle M sind P, Alle S sind M, also Alle S sind P"), 0);
+  Keys(ask + "NR ");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowWith("Regelmuster"), 0);
+  EXPECT_TRUE(Inverse(1, 12));
+  // A premise rests on no rule of the table.
+  Keys(ask + "N" + Ext(key::Up) + "R");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_NE(RowWith("Diese Zeile beruht auf keiner Regel der Regeltabelle."), 0);
+  Keys(ask + "N" + Ext(key::Up) + Ext(key::Up) + Ext(key::Up));
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_TRUE(Inverse(1, 10));
+  EXPECT_FALSE(Inverse(1, 12));
+  // N again: the tree, and the legend as before.
+  Keys(ask + "NN");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(10), "Alle Griechen sind Sterblich   (Regel 1.3)");
+  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Nummeriert");
+  // Without a derivation there is no other view.
+  Keys(Cp("Einige Griechen sind Sterblich") + kEnter + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe");
+}
+
+// The mood is read off the step as its rows show it: the same rule 1.2a is
+// Celarent for its own conclusion and Camenes for its converse; a long
+// line's justification goes to a row of its own.
+TEST_F(FollowsScreenTest, TheMoodOfAStepAsItsLinesRead) {
+  ASSERT_TRUE(LoadTermSituationFile(Example("CELARENT.KOR")));
+  gSettings.analysisType = 'N';
+  BuildAndAnalyse();
+  Keys(Cp("Alle Schlangen sind nicht Behaarte") + kEnter + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(12),
+            "3. Alle Schlangen sind nicht Behaarte   aus 1, 2 nach Regel 1.2a (Celarent)");
+  Keys(Cp("Alle Behaarte sind nicht Schlangen") + kEnter + "N");
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(
+      RowsFrom("Herleitung:"),
+      (std::vector<std::string>{
+          "Herleitung:", "1. Alle Schlangen sind Reptilien        Prämisse 2",
+          "2. Alle Reptilien sind nicht Behaarte   Prämisse 1",
+          "3. Alle Behaarte sind nicht Schlangen",
+          "                                   aus 1, 2 nach Regel 1.2a (Camenes), umgekehrt"}));
+  // Both rows of the line are highlighted.
+  EXPECT_TRUE(Inverse(1, 12));
+  EXPECT_TRUE(Inverse(1, 13));
 }
 
 // A bit set by direct editing has no record: the screen says so, and a
@@ -422,7 +496,11 @@ TEST_F(FollowsScreenTest, ADeepDerivationScrolls) {
   EXPECT_GT(deepest, kDerivationIndentLevels);
   Keys("Alle Stufe1 sind Stufe16" + kEnter + Ext(key::End));
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_NE(RowText(21).find(" von " + std::to_string(lines.size())), std::string::npos);
+  // The tree's rows scroll; the numbered lines are the other view.
+  long treeRows = 0;
+  for (const AnswerLine& line : lines)
+    treeRows += !(line.style & kLineNumberedView) && !(line.style & kLineRulePattern);
+  EXPECT_NE(RowText(21).find(" von " + std::to_string(treeRows)), std::string::npos);
 }
 
 // ENTER on a conclusion of the conclusion viewer shows its derivation; ESC
@@ -440,7 +518,7 @@ TEST_F(FollowsScreenTest, TheConclusionViewerShowsADerivation) {
   EXPECT_EQ(RowText(5), "Alle Pudel sind Lebewesen   (Regel 1.3)");
   EXPECT_EQ(RowText(6), "   Alle Pudel sind Wirbeltiere   (Regel 1.3)");
   EXPECT_EQ(RowText(11), "   Alle Wirbeltiere sind Lebewesen   (Prämisse 4)");
-  EXPECT_EQ(RowText(23), "< ESC > Zurück");
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < N > Nummeriert");
   // Keys of the list do nothing here; ESC goes back to the same line.
   Keys(Downs(11) + kEnter + "WL" + kEnter + kEsc);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));

@@ -211,7 +211,11 @@ inline std::string CheckTree(const DerivationTree& t) {
       const bool direct = e.x == node.fact.x && e.y == node.fact.y && (e.code & node.fact.code);
       const bool converse =
           e.x == node.fact.y && e.y == node.fact.x && (Converse(e.code) & node.fact.code);
-      if (!(node.converse ? converse : direct)) return where + ": not its entry";
+      // On the diagonal the converse form stands in the entry's own cell:
+      // no other sentence, so not marked as a converse.
+      const bool diagonal = node.fact.x == node.fact.y;
+      if (!(node.converse ? converse && !diagonal : direct || (diagonal && converse)))
+        return where + ": not its entry";
     } else if (!(node.entered == node.fact)) {
       return where + ": not its entry";
     }
