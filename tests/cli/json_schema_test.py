@@ -27,7 +27,7 @@ JQ = shutil.which("jq")
 
 failures = []
 seen = {"verdicts": set(), "derivations": 0, "status questions": 0, "as": 0,
-        "completeness": 0, "completeness conflict": 0}
+        "completeness": 0, "completeness conflict": 0, "schema cases": 0}
 
 
 def fail(what, why):
@@ -130,6 +130,59 @@ def questions(args):
     return [a for q in args for a in ("--query", q)]
 
 
+def schema_cases(d, what):
+    """The schema is exact: a document of BARBARA.KOR changed in one place
+    is refused, and the members a query may carry beyond the seven are
+    taken in their forms only."""
+    def changed(path, value):
+        c = json.loads(json.dumps(d))
+        *inner, last = path
+        target = c
+        for key in inner:
+            target = target[key]
+        if value is DELETE:
+            del target[last]
+        else:
+            target[last] = value
+        return c
+    query = ("queries", 0)
+    node = ("derivations", 0)
+    refused = [
+        (("format",), 1), (("format",), "2"), (("extra",), 0), (("program",), DELETE),
+        (("derivations",), DELETE), (query + ("derivation",), d["derivations"][0]),
+        (query + ("derivation",), -1), (query + ("verdict",), "folgt"), (query + ("x",), 1),
+        (node + ("ref",), 0), (node + ("converse",), False), (node + ("grounds",), [[1]]),
+        (node + ("grounds",), [{"node": 1}]), (node + ("grounds",), [{"premise": 0}]),
+        (node + ("fact", "relation"), 3), (("terms", 0, "kinds"), [{"kind": "UND"}]),
+        (query + ("detail",), "unknown"), (query + ("derivable",), "yes"),
+        (query + ("complete",), None), (query + ("stale",), 1),
+        (query + ("explanations",), [[{"status": "Griechen", "code": 5}]]),
+        (query + ("conflicts",), [{"premise": 1}]),
+        (query + ("kinds",), [{"terms": ["Griechen"], "count": "2"}]),
+        (query + ("example",), {"universe": [1]}),
+    ]
+    taken = [
+        (node + ("grounds",), [1, {"node": 2, "as": {"status": "Griechen", "code": 5}}]),
+        (node + ("converse",), True), (node + ("grounds",), None),
+        (query + ("detail",), None), (query + ("detail",), "never-true"),
+        (query + ("derivable",), True), (query + ("complete",), False),
+        (query + ("stale",), True), (query + ("kinds",), None),
+        (query + ("explanations",), [[{"premise": 1}, {"definition": "Griechen", "kind": "ET"}],
+                                     [{"status": "Griechen", "code": 4}]]),
+        (query + ("conflicts",), None),
+        (query + ("kinds",), [{"terms": ["Griechen", "Menschen"], "count": 2}]),
+        (query + ("example",), {"universe": [1], "extensions": {"Griechen": [1]}}),
+    ]
+    for path, value in refused:
+        if VALIDATOR.is_valid(changed(path, value)):
+            fail(what, f"{'/'.join(map(str, path))} = {json.dumps(value)} is taken")
+    for path, value in taken:
+        errors = list(VALIDATOR.iter_errors(changed(path, value)))
+        if errors:
+            fail(what, f"{'/'.join(map(str, path))} = {json.dumps(value)}: {errors[0].message[:200]}")
+
+
+DELETE = object()
 scratch = tempfile.mkdtemp()
 try:
     # The examples, each with questions on its first and last term and the
@@ -147,7 +200,10 @@ try:
                  f"{b} ist ein Nicht-Negat-Individualbegriff"]
         if d["conclusions"]:
             asked.append(d["conclusions"][-1]["sentence"])
-        document(path + " with questions", questions(asked) + [example])
+        asked_d = document(path + " with questions", questions(asked) + [example])
+        if path == "BARBARA.KOR" and asked_d:
+            schema_cases(asked_d, "the schema")
+            seen["schema cases"] = 1
         document(path + " --completeness", ["--completeness", example])
 
     # Random situations with their questions, under every preset.
@@ -190,7 +246,8 @@ finally:
 for verdict in ("follows", "does-not-follow", "premises-conflict"):
     if verdict not in seen["verdicts"]:
         fail("the questions", f"none was answered {verdict}")
-for kind in ("derivations", "status questions", "completeness", "completeness conflict"):
+for kind in ("derivations", "status questions", "completeness", "completeness conflict",
+             "schema cases"):
     if not seen[kind]:
         fail("the documents", f"no {kind}")
 
