@@ -9,6 +9,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/man/korvante.1 ${CMAKE_SOURCE_DIR}/man/korvant
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/share/bash-completion/completions/korvante-analyse
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-# share/doc/korvante: the files link to each other by their bare names.
+# share/doc/korvante: the files link to each other by their bare names
+# (json.md to the JSON document's schema beside it).
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR} FILES_MATCHING
-        PATTERN "*.md")
+        PATTERN "*.md" PATTERN "*.schema.json")

@@ -256,10 +256,6 @@ Json DerivedFactJson(const Fact& f) {
   }
 }
 
-Json RuleJson(const char* label) {
-  return *label ? Json(label) : Json(nullptr);
-}
-
 // The entry of the build a step stands for; null for a rule's step.
 Json EntryJson(uint8_t by, const Fact& entered, int32_t premise) {
   switch (by) {
@@ -283,45 +279,31 @@ Json EntryJson(uint8_t by, const Fact& entered, int32_t premise) {
   }
 }
 
-// The tree as nested nodes {"id", "fact", "rule", "grounds"}, "converse":
-// true where the fact is the converse of the entry that made it, "as" where
-// the step names the ground otherwise (a term "inhaltsleer" for a form of
-// its diagonal). A node written once appears again as {"ref": id}. Its
-// grounds are nodes, or the entry of the build that made it, or null when
-// no record says (a hand edit).
-Json NodeJson(const DerivationTree& t, int32_t k, std::vector<bool>& written) {
-  written[static_cast<size_t>(k)] = true;
-  const DerivationNode& node = t.nodes[k];
-  Json out = {{"id", k}, {"fact", DerivedFactJson(node.fact)}, {"rule", RuleJson(node.label)}};
-  if (node.converse) out["converse"] = true;
-  if (node.by != kByRule && node.by != kByIdentity) {
-    out["grounds"] = EntryJson(node.by, node.entered, node.premise);
-    return out;
+// The derivation trees of the queries, kept until the list after the
+// queries is written. A node's id is its place in that list: the nodes of
+// each tree in turn, its root first.
+struct DerivationList {
+  std::vector<DerivationTree> trees;
+  int32_t nodes = 0;  // in the trees so far: the first id of the next tree
+  DerivationList() = default;
+  DerivationList(const DerivationList&) = delete;
+  DerivationList& operator=(const DerivationList&) = delete;
+  ~DerivationList() {
+    for (DerivationTree& t : trees) FreeDerivation(t);
   }
-  Json grounds = Json::array();
-  for (int32_t g = 0; g < node.groundCount; ++g) {
-    const DerivationGround& ground = t.grounds[node.firstGround + g];
-    Json child = written[static_cast<size_t>(ground.node)] ? Json{{"ref", ground.node}}
-                                                           : NodeJson(t, ground.node, written);
-    if (!(ground.fact == t.nodes[ground.node].fact) && ground.fact.type != kFactCell)
-      child["as"] = DerivedFactJson(ground.fact);
-    grounds.push_back(std::move(child));
-  }
-  out["grounds"] = std::move(grounds);
-  return out;
-}
+};
 
-// The derivation tree of a fact the analysis derived; null when no record
-// explains it.
-Json DerivationOf(const LogicQuery& q) {
+// The id of the root of a derived fact's tree, the tree kept in list; null
+// when no record explains it.
+Json DerivationOf(const LogicQuery& q, DerivationList& list) {
   const Fact fact = q.status ? Fact{kFactStatus, q.status, q.subject, 0}
                              : Fact{kFactCell, q.relation, q.subject, q.predicate};
   DerivationTree tree{};
   if (!BuildDerivation(fact, tree)) return nullptr;
-  std::vector<bool> written(static_cast<size_t>(tree.nodeCount), false);
-  Json out = NodeJson(tree, 0, written);
-  FreeDerivation(tree);
-  return out;
+  const int32_t root = list.nodes;
+  list.nodes += tree.nodeCount;
+  list.trees.push_back(tree);
+  return root;
 }
 
 void WriteTerms(JsonOut& out) {
@@ -439,6 +421,59 @@ void WriteEntry(JsonOut& out, uint8_t by, const Fact& entered, int32_t premise) 
       return out.Lit("}]");
     default:
       return out.Value(EntryJson(by, entered, premise));
+  }
+}
+
+// The nodes of the queries' trees, one object each: {"id", "fact", "rule",
+// "grounds"}, "converse": true where the fact is the converse of the entry
+// that made it. A rule's grounds are the ids of their nodes, or {"node": id,
+// "as": fact} where the step names the ground otherwise (a term
+// "inhaltsleer" for a form of its diagonal); an entry's grounds are the
+// entry of the build; null where no record says (a hand edit). A node
+// shared within a tree is listed once, so the document nests equally deep
+// however long the derivation.
+void WriteDerivations(JsonOut& out, const DerivationList& list) {
+  ArrayOut nodes(out);
+  int32_t first = 0;  // the id of the tree's root
+  for (const DerivationTree& t : list.trees) {
+    for (int32_t k = 0; k < t.nodeCount; ++k) {
+      const DerivationNode& node = t.nodes[k];
+      nodes.Next();
+      out.Lit("{\"id\":");
+      out.Int(first + k);
+      out.Lit(",\"fact\":");
+      WriteFact(out, node.fact);
+      out.Lit(",\"rule\":");
+      if (*node.label)
+        out.Text(node.label);
+      else
+        out.Lit("null");
+      if (node.converse) out.Lit(",\"converse\":true");
+      out.Lit(",\"grounds\":");
+      if (node.by != kByRule && node.by != kByIdentity) {
+        WriteEntry(out, node.by, node.entered, node.premise);
+        out.Lit("}");
+        continue;
+      }
+      {
+        ArrayOut grounds(out);
+        for (int32_t g = 0; g < node.groundCount; ++g) {
+          const DerivationGround& ground = t.grounds[node.firstGround + g];
+          grounds.Next();
+          if (ground.fact == t.nodes[ground.node].fact || ground.fact.type == kFactCell) {
+            out.Int(first + ground.node);
+            continue;
+          }
+          out.Lit("{\"node\":");
+          out.Int(first + ground.node);
+          out.Lit(",\"as\":");
+          WriteFact(out, ground.fact);
+          out.Lit("}");
+        }
+      }
+      out.Lit("}");
+    }
+    first += t.nodeCount;
   }
 }
 
@@ -593,12 +628,12 @@ const char* DetailName(uint8_t detail) {
   }
 }
 
-Json QueriesJson(const std::vector<QueryRun>& queries) {
+Json QueriesJson(const std::vector<QueryRun>& queries, DerivationList& derivations) {
   Json all = Json::array();
   for (const QueryRun& q : queries) {
     const LogicAnswer& a = q.answer;
     Json derivation = nullptr;
-    if (q.derived) derivation = DerivationOf(q.query);
+    if (q.derived) derivation = DerivationOf(q.query, derivations);
     all.push_back(
         {{"sentence", Utf8(QuerySentence(q.query, gModel.terms.first))},
          {"input", q.typed},
@@ -668,6 +703,8 @@ JsonOutcome WriteJsonDocument(const RunReport& r, const JsonSink& sink) {
     out.Value(key);
     out.Lit(":");
   };
+  member("format");
+  out.Lit("2");
   member("program");
   out.Value("korvante-analyse 1.3");
   member("file");
@@ -689,7 +726,10 @@ JsonOutcome WriteJsonDocument(const RunReport& r, const JsonSink& sink) {
   member("contradictions");
   WriteContradictions(out, r.analysed);
   member("queries");
-  out.Value(QueriesJson(r.queries));
+  DerivationList derivations;
+  out.Value(QueriesJson(r.queries, derivations));
+  member("derivations");
+  WriteDerivations(out, derivations);
   if (r.completeness.checked) {
     member("completeness");
     out.Value(CompletenessJson(r.completeness));

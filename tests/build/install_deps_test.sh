@@ -11,13 +11,16 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A PATH with the tools the script itself uses, every probed command but
-# tmux and clang++ (clang-format is there), a fake id and optionally a fake apt-get that logs its calls.
+# tmux and clang++ (clang-format is there, and the python3 that runs the
+# tests), a fake id and optionally a fake apt-get that logs its calls.
 machine() {  # machine <dir> <uid> <with apt-get: yes/no>
   local bin=$1/bin tool
   mkdir -p "$bin"
   for tool in bash awk tr make g++ cmake clang-format; do
     ln -s "$(command -v "$tool")" "$bin/$tool"
   done
+  # The interpreter itself, not a wrapper that finds it on the PATH.
+  ln -s "$(python3 -c 'import sys; print(sys.executable)')" "$bin/python3"
   printf '#!/bin/sh\necho %s\n' "$2" >"$bin/id"
   if [ "$3" = yes ]; then
     printf '#!/bin/sh\necho "apt-get $*" >>%s/apt.log\n' "$1" >"$bin/apt-get"

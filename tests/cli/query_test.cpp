@@ -441,14 +441,17 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
   ASSERT_EQ(d["queries"].size(), 2u);
   EXPECT_EQ(d["queries"][0], Json::parse(R"({"sentence":"Alle Griechen sind Sterblich",
       "input":"Alle Griechen sind Sterblich","verdict":"follows","derived":true,
-      "derivation":{"id":0,
-        "fact":{"subject":"Griechen","predicate":"Sterblich","relation":4},"rule":"1.3",
-        "grounds":[
-          {"id":1,"fact":{"subject":"Griechen","predicate":"Menschen","relation":4},"rule":null,
-           "grounds":[{"premise":2}]},
-          {"id":2,"fact":{"subject":"Menschen","predicate":"Sterblich","relation":4},"rule":null,
-           "grounds":[{"premise":1}]}]},
-      "countermodel":null,"conflict":null})"));
+      "derivation":0,"countermodel":null,"conflict":null})"));
+  // The tree as a flat list after the queries, a node's id its place in it.
+  EXPECT_EQ(d["derivations"], Json::parse(R"([
+      {"id":0,"fact":{"subject":"Griechen","predicate":"Sterblich","relation":4},"rule":"1.3",
+       "grounds":[1,2]},
+      {"id":1,"fact":{"subject":"Griechen","predicate":"Menschen","relation":4},"rule":null,
+       "grounds":[{"premise":2}]},
+      {"id":2,"fact":{"subject":"Menschen","predicate":"Sterblich","relation":4},"rule":null,
+       "grounds":[{"premise":1}]}])"));
+  EXPECT_TRUE(r.out.starts_with(R"({"format":2,"program":)")) << r.out.substr(0, 80);
+  EXPECT_NE(r.out.find(R"(],"derivations":[)"), std::string::npos) << "after the queries";
   const Json& no = d["queries"][1];
   EXPECT_EQ(no["verdict"], "does-not-follow");
   EXPECT_EQ(no["derived"], false);
@@ -724,62 +727,72 @@ Json FactOf(const Fact& f) {
   return {{"term", name(f.x)}, {"kind", f.code == kVel ? "VEL" : "ET"}};
 }
 
-// Whether the document's tree is the tree t, node by node; written: the
-// nodes met so far, each written once before it is referred to.
-std::string SameTree(const Json& d, const DerivationTree& t, std::vector<bool>& written) {
-  const int32_t k = d.value("id", -1);
-  if (k < 0 || k >= t.nodeCount || written[static_cast<size_t>(k)]) return "bad id " + d.dump();
-  written[static_cast<size_t>(k)] = true;
-  const DerivationNode& node = t.nodes[k];
-  if (d["fact"] != FactOf(node.fact)) return "fact " + d.dump();
-  if (d["rule"] != (*node.label ? Json(node.label) : Json(nullptr))) return "rule " + d.dump();
-  if (d.value("converse", false) != node.converse) return "converse " + d.dump();
-  const Json& g = d["grounds"];
-  const std::string x = "T" + std::to_string(node.entered.x);
-  switch (node.by) {
-    case kByRule:
-    case kByIdentity:
-      if (!g.is_array() || g.size() != static_cast<size_t>(node.groundCount))
-        return "grounds " + d.dump();
-      for (int32_t i = 0; i < node.groundCount; ++i) {
-        const DerivationGround& ground = t.grounds[node.firstGround + i];
-        const Json& child = g[static_cast<size_t>(i)];
-        // "inhaltsleer" and "widersprüchlich" stand for a form of the diagonal.
-        if (ground.fact.type == kFactStatus && ground.fact.code >= 5 &&
-            child.value("as", Json()) != FactOf(ground.fact))
-          return "as " + child.dump();
-        if (child.contains("ref")) {
-          if (child["ref"] != ground.node || !written[static_cast<size_t>(ground.node)])
-            return "ref " + child.dump();
-        } else if (child.value("id", -1) != ground.node) {
-          return "ground " + child.dump();
-        } else if (std::string why = SameTree(child, t, written); !why.empty()) {
-          return why;
+// Whether the document's nodes from id root on are the nodes of tree t, in
+// the tree's order; shared: the grounds that name a node another ground of
+// the tree named already.
+std::string SameTree(const Json& list, int32_t root, const DerivationTree& t, long& shared) {
+  if (root < 0 || static_cast<size_t>(root) + static_cast<size_t>(t.nodeCount) > list.size())
+    return "no room for the tree at " + std::to_string(root);
+  std::vector<bool> named(static_cast<size_t>(t.nodeCount), false);
+  for (int32_t k = 0; k < t.nodeCount; ++k) {
+    const Json& d = list[static_cast<size_t>(root + k)];
+    const DerivationNode& node = t.nodes[k];
+    if (d.value("id", -1) != root + k) return "bad id " + d.dump();
+    if (d["fact"] != FactOf(node.fact)) return "fact " + d.dump();
+    if (d["rule"] != (*node.label ? Json(node.label) : Json(nullptr))) return "rule " + d.dump();
+    if (d.value("converse", false) != node.converse) return "converse " + d.dump();
+    const Json& g = d["grounds"];
+    const std::string x = "T" + std::to_string(node.entered.x);
+    std::string why;
+    switch (node.by) {
+      case kByRule:
+      case kByIdentity:
+        if (!g.is_array() || g.size() != static_cast<size_t>(node.groundCount))
+          return "grounds " + d.dump();
+        for (int32_t i = 0; i < node.groundCount; ++i) {
+          const DerivationGround& ground = t.grounds[node.firstGround + i];
+          const Json& item = g[static_cast<size_t>(i)];
+          // "inhaltsleer" and "widersprüchlich" stand for a form of the diagonal.
+          const bool as = ground.fact.type == kFactStatus && ground.fact.code >= 5;
+          const Json id = item.is_object() ? item.value("node", Json()) : item;
+          if (id != root + ground.node) return "ground " + item.dump();
+          if (as && !item.is_object()) return "as " + item.dump();
+          if (item.is_object() && (item.size() != 2 || item["as"] != FactOf(ground.fact)))
+            return "as " + item.dump();
+          shared += named[static_cast<size_t>(ground.node)];
+          named[static_cast<size_t>(ground.node)] = true;
         }
-      }
-      return "";
-    case kByPremise:
-      return g == Json::parse("[{\"premise\":" + std::to_string(node.premise) + "}]")
-                 ? ""
-                 : "premise " + d.dump();
-    case kByDiagonalPremise:
-      return g == Json::array({{{"diagonal", x}}}) ? "" : "diagonal " + d.dump();
-    case kByDefinition:
-      return g == Json::array(
-                      {{{"definition", x}, {"kind", node.entered.code == 2 ? "VEL" : "ET"}}})
-                 ? ""
-                 : "definition " + d.dump();
-    case kByTermKind:
-      return g == Json::array(
-                      {{{"definition", x}, {"kind", node.entered.code == kVel ? "VEL" : "ET"}}})
-                 ? ""
-                 : "kind " + d.dump();
-    case kByStatusEntry:
-    case kByTermStatus:
-      return g.size() == 1 && g[0]["status"] == x ? "" : "status " + d.dump();
-    default:
-      return "no record " + d.dump();
+        break;
+      case kByPremise:
+        if (g != Json::parse("[{\"premise\":" + std::to_string(node.premise) + "}]"))
+          why = "premise ";
+        break;
+      case kByDiagonalPremise:
+        if (g != Json::array({{{"diagonal", x}}})) why = "diagonal ";
+        break;
+      case kByDefinition:
+        if (g !=
+            Json::array({{{"definition", x}, {"kind", node.entered.code == 2 ? "VEL" : "ET"}}}))
+          why = "definition ";
+        break;
+      case kByTermKind:
+        if (g !=
+            Json::array({{{"definition", x}, {"kind", node.entered.code == kVel ? "VEL" : "ET"}}}))
+          why = "kind ";
+        break;
+      case kByStatusEntry:
+      case kByTermStatus:
+        if (g.size() != 1 || g[0]["status"] != x) why = "status ";
+        break;
+      default:
+        why = "no record ";
+    }
+    if (!why.empty()) return why + d.dump();
   }
+  // Every node but the root is a ground of another.
+  for (int32_t k = 1; k < t.nodeCount; ++k)
+    if (!named[static_cast<size_t>(k)]) return "unused node " + std::to_string(root + k);
+  return "";
 }
 
 // Every derivation of the document is the derivation tree of its fact, and
@@ -787,7 +800,7 @@ std::string SameTree(const Json& d, const DerivationTree& t, std::vector<bool>& 
 // carries its own step.
 TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
   std::mt19937 random(77);
-  long nodes = 0, refs = 0;
+  long nodes = 0, shared = 0;
   for (int round = 0; round < 16; ++round) {
     ClearTermSituation();
     const LogicSituation s = logictest::RandomSituation(random, {3 + round % 3, round % 3, 2, 7});
@@ -814,6 +827,7 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
     const Json d = Json::parse(JsonDocument(RunReport{"R.KOR", 'J', true, false, queries, {}}),
                                nullptr, false);
     ASSERT_FALSE(d.is_discarded());
+    int32_t listed = 0;
     for (size_t q = 0; q < queries.size(); ++q) {
       const Json& derivation = d["queries"][q]["derivation"];
       DerivationTree t{};
@@ -823,16 +837,14 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
       }
       ASSERT_TRUE(BuildDerivation(facts[q], t)) << q;
       ASSERT_EQ(derivation_checks::CheckTree(t), "") << q;
-      std::vector<bool> written(static_cast<size_t>(t.nodeCount), false);
-      ASSERT_EQ(SameTree(derivation, t, written), "") << q;
-      for (bool w : written) EXPECT_TRUE(w);
+      // The trees follow each other in the order of the queries.
+      ASSERT_EQ(derivation, listed) << q;
+      ASSERT_EQ(SameTree(d["derivations"], listed, t, shared), "") << q;
+      listed += t.nodeCount;
       nodes += t.nodeCount;
-      const std::string text = derivation.dump();
-      for (size_t at = text.find("\"ref\""); at != std::string::npos;
-           at = text.find("\"ref\"", at + 1))
-        ++refs;
       FreeDerivation(t);
     }
+    EXPECT_EQ(d["derivations"].size(), static_cast<size_t>(listed));
     const Json& conclusions = d["conclusions"];
     ASSERT_EQ(conclusions.size(), static_cast<size_t>(ConclusionCount()));
     for (int32_t k = 1; k <= ConclusionCount(); ++k) {
@@ -846,9 +858,9 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
         EXPECT_EQ(c["grounds"][static_cast<size_t>(g)], FactOf(step.grounds[g].fact)) << k;
     }
   }
-  // Shared steps were met, and written by reference.
+  // Shared steps were met, and listed once.
   EXPECT_GT(nodes, 500);
-  EXPECT_GT(refs, 0);
+  EXPECT_GT(shared, 0);
 }
 
 TEST_F(CompletenessTest, ReportsADerivedFactThatDoesNotFollow) {

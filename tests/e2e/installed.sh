@@ -24,9 +24,9 @@ for f in bin/korvante bin/korvante-analyse share/korvante/KORVANTE.HLP share/kor
 done
 # Every file of docs/, and the files it links to beside it.
 docs=$(cd "$(dirname "$0")/../../docs" && pwd)
-for f in "$docs"/*.md; do
+for f in "$docs"/*.md "$docs"/*.schema.json; do
   cmp -s "$f" "$prefix/share/doc/korvante/${f##*/}" || fail "not installed: share/doc/korvante/${f##*/}"
-  for link in $(grep -o '](\([a-z-]*\.md\))' "$f" | sed 's/^](//; s/)$//'); do
+  for link in $(grep -o '](\([a-z-]*\.\(md\|schema\.json\)\))' "$f" | sed 's/^](//; s/)$//'); do
     [ -f "$prefix/share/doc/korvante/$link" ] || fail "${f##*/} links to $link, which is not installed"
   done
 done
