@@ -567,10 +567,11 @@ std::vector<LogicPart> PartsOf(const std::vector<size_t>& indexes) {
 
 // Minimal grounds, kept for the search of every explanation to start from.
 void KeepGrounds(const LogicQuery& q, const std::vector<size_t>& grounds) {
+  gDecision.groundsKnown = false;  // until the copy is whole
   if (gStopAsked.stopped) return;
-  gDecision.groundsKnown = true;
-  gDecision.groundsQuery = q;
   gDecision.grounds = grounds;
+  gDecision.groundsQuery = q;
+  gDecision.groundsKnown = true;
 }
 
 bool SameQuery(const LogicQuery& a, const LogicQuery& b) {
@@ -601,6 +602,7 @@ void AbandonSolver() {
   DropSolver();
   gDecision.asking = false;
   gDecision.affirming = false;
+  gDecision.groundsKnown = false;
 }
 
 LogicAnswer ShortageAnswer() {

@@ -9,7 +9,9 @@
 //   switch (a.verdict) { case kFollows: ... a.grounds ...
 //                        case kDoesNotFollow: ... a.model ...
 //                        case kPremisesConflict: ... a.conflict ... }
-// or DecideOnTermSituation(query), which reads gModel itself. The solver is
+// or DecideOnTermSituation(query), which reads gModel itself; for a user,
+// DecideQueryInFull (smallest models, the kind of answer) and
+// explanations.h (every minimal set of grounds or conflict). The solver is
 // kept for the situation it was made for: further questions on an equal
 // situation reuse it (each costs one incremental solve), a different one
 // rebuilds it. Answers for many facts at once (a completeness check) are
