@@ -1,6 +1,7 @@
 // Benchmark of the exact decision: the first question on a term situation
 // (reading it, making the solver, checking the situation, answering) and
-// the questions after it on the same solver, for the chain of 999 terms,
+// the questions after it on the same solver, minimal grounds, and a full
+// answer (the smallest countermodel), for the chain of 999 terms,
 // the mixed situations of 181 and 999 terms of the analysis benchmark
 // (which have no model; the 181 once more without the parts that
 // conflict), and 999 terms with 1 000, 2 000 and 4 000 premises "Einige Ti
@@ -96,6 +97,15 @@ void RunCase(const char* name, int n, bool mixed, bool consistent, int some, int
     LogicAnswer g = DecideOnTermSituation(first, true);
     std::printf("       minimal grounds of the first question: %zu parts in %.3f s\n",
                 g.grounds.size(), Seconds(start));
+    // What a user is shown of a question that does not follow: the
+    // smallest countermodel and example.
+    const LogicQuery some = RelationQuery(1, 16, n);
+    start = Clock::now();
+    LogicAnswer full = DecideQueryInFull(s, some);
+    std::printf(
+        "       full answer to \"Einige T1 sind T%d\": %s, %d elements (any: %d) in %.3f s\n", n,
+        VerdictName(full.verdict), full.model.universe, DecideQuery(s, some).model.universe,
+        Seconds(start));
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -20,9 +20,12 @@
 // exists if and only if one exists among the models the encoding offers.
 #include "logic/decision.h"
 
+#include <algorithm>
 #include <cadical.hpp>
 #include <initializer_list>
 #include <new>
+
+#include "logic/decision_solver.h"
 
 namespace {
 
@@ -43,10 +46,19 @@ struct DecisionState {
   bool asking;
   LogicQuery query;
   std::vector<int> question;
-  int questionGuard;             // the literal of a negation added as clauses, or 0
+  int questionGuard;  // the literal of a negation added as clauses, or 0
+  // The question's sentence itself (not its negation) under a literal of
+  // its own, made again whenever the universe grows; asked instead of the
+  // negation while it is on.
+  bool affirming;
+  std::vector<int> affirmation;
   uint8_t consistency;           // 0 not known yet, 1 a model exists, 2 conflict
   std::vector<size_t> conflict;  // part indexes
   LogicModel example;            // a model of the situation, once known
+  // The last minimal grounds found, for the query they were found for.
+  bool groundsKnown;
+  LogicQuery groundsQuery;
+  std::vector<size_t> grounds;
 };
 DecisionState gDecision;
 
@@ -285,6 +297,22 @@ void Pose(const LogicQuery& q) {
   gDecision.question = {gDecision.questionGuard};
 }
 
+// The question's sentence under a literal of its own, retired afterwards.
+void Affirm(const LogicQuery& q) {
+  const int guard = NewVariable();
+  if (q.status)
+    AddStatus(guard, q.status, q.subject);
+  else
+    AddRelation(guard, q.relation, q.subject, q.predicate);
+  gDecision.affirmation = {guard};
+}
+
+// The elements the sentence itself rests on, as a part's are counted.
+int32_t SentenceWitnesses(const LogicQuery& q) {
+  if (q.status) return Witnesses(LogicPart{kPartStatus, q.status, q.subject, 0, 0});
+  return Witnesses(LogicPart{kPartPremise, q.relation, 0, q.subject, q.predicate});
+}
+
 bool ValidPart(const LogicPart& p, int32_t n) {
   auto term = [n](int32_t t) { return t >= 1 && t <= n; };
   switch (p.kind) {
@@ -349,6 +377,7 @@ void MakeSolver(int32_t E) {
   gDecision.builtVariables = gDecision.nextVariable;
   gDecision.ready = true;
   if (gDecision.asking) Pose(gDecision.query);
+  if (gDecision.affirming) Affirm(gDecision.query);
 }
 
 // A universe of a few elements answers most questions: every model found
@@ -365,18 +394,22 @@ void Build(const LogicSituation& s) {
   gDecision.situation = s;
   gDecision.terms = s.termCount;
   gDecision.asking = false;
+  gDecision.affirming = false;
   gDecision.consistency = 0;
   gDecision.conflict.clear();
   gDecision.example = LogicModel{};
+  gDecision.groundsKnown = false;
+  gDecision.grounds.clear();
   MakeSolver(FirstElements(s));
 }
 
 // The elements a model of these parts (and of the negated question) needs
 // at most, as UniverseBound counts them: each model of theirs keeps its
 // truth restricted to one witness per existential code, the elements its
-// statuses count and two for the question, filled up to three.
+// statuses count and two for the negated question (for the sentence itself
+// what it rests on), filled up to three.
 int32_t NeededElements(const std::vector<size_t>& parts, bool question) {
-  int32_t w = question ? 2 : 0;
+  int32_t w = !question ? 0 : gDecision.affirming ? SentenceWitnesses(gDecision.query) : 2;
   for (size_t k : parts) w += Witnesses(gDecision.situation.parts[k]);
   return std::max<int32_t>(3, w);
 }
@@ -385,10 +418,19 @@ int32_t NeededElements(const std::vector<size_t>& parts, bool question) {
 // by the solver). When they outgrow the situation's own, the solver is made
 // afresh at the next question, so that a long series of questions (a
 // completeness check) runs in bounded memory.
-void RetireQuestion(int q) {
-  Add({-q});
+void RenewIfOutgrown() {
   const long added = gDecision.nextVariable - gDecision.builtVariables;
   if (added > 4L * gDecision.builtVariables + 4096) DropSolver();
+}
+void RetireQuestion(int q) {
+  Add({-q});
+  RenewIfOutgrown();
+}
+
+// What a question asks the solver to assume besides the parts: the
+// negation, or while affirming the sentence itself.
+const std::vector<int>& Asked() {
+  return gDecision.affirming ? gDecision.affirmation : gDecision.question;
 }
 
 int Solve(const std::vector<size_t>& parts, const std::vector<int>& extra) {
@@ -424,12 +466,12 @@ void Grow(int32_t needed) {
 // a universe too small for the parts it used is tried again on a larger one.
 int SolveExactly(const std::vector<size_t>& parts, bool withQuestion, std::vector<size_t>& failed) {
   for (;;) {
-    const int result = Solve(parts, withQuestion ? gDecision.question : std::vector<int>{});
+    const int result = Solve(parts, withQuestion ? Asked() : std::vector<int>{});
     if (result != 20) return result;
     failed = FailedParts(parts);
     bool question = false;
     if (withQuestion)
-      for (int l : gDecision.question) question = question || gDecision.solver->failed(l);
+      for (int l : Asked()) question = question || gDecision.solver->failed(l);
     const int32_t needed = NeededElements(failed, question);
     if (needed <= gDecision.elements) return 20;
     Grow(needed);
@@ -473,6 +515,33 @@ LogicModel ExtractModel() {
   return m;
 }
 
+// After a solve that found a model of the parts (with what is asked): the
+// model of fewest elements. None has fewer than three, none more than the
+// one found, and every smaller one fits the universe at hand, so the search
+// bounds the existing elements there (no element from `bound` on) and needs
+// no larger universe. Three first, the common answer, then halving. False
+// when stopped.
+bool Smallest(const std::vector<size_t>& parts, bool withQuestion, LogicModel& best) {
+  best = ExtractModel();
+  int32_t low = 3;
+  bool first = true;
+  while (low < best.universe) {
+    const int32_t bound = first ? low : low + (best.universe - low) / 2;
+    first = false;
+    std::vector<int> extra;
+    if (withQuestion) extra = Asked();
+    extra.push_back(-Exists(bound));
+    const int result = Solve(parts, extra);
+    if (result == 10)
+      best = ExtractModel();
+    else if (result == 20)
+      low = bound + 1;
+    else
+      return false;
+  }
+  return true;
+}
+
 // False when the solver gave no answer (it was stopped).
 bool EnsureConsistency() {
   if (gDecision.consistency) return true;
@@ -496,6 +565,20 @@ std::vector<LogicPart> PartsOf(const std::vector<size_t>& indexes) {
   return parts;
 }
 
+// Minimal grounds, kept for the search of every explanation to start from.
+void KeepGrounds(const LogicQuery& q, const std::vector<size_t>& grounds) {
+  gDecision.groundsKnown = false;  // until the copy is whole
+  if (gStopAsked.stopped) return;
+  gDecision.grounds = grounds;
+  gDecision.groundsQuery = q;
+  gDecision.groundsKnown = true;
+}
+
+bool SameQuery(const LogicQuery& a, const LogicQuery& b) {
+  return a.relation == b.relation && a.status == b.status && a.subject == b.subject &&
+         (a.status || a.predicate == b.predicate);
+}
+
 bool ValidSituation(const LogicSituation& s) {
   if (s.termCount < 0) return false;
   for (const LogicPart& p : s.parts)
@@ -517,6 +600,9 @@ void Ready(const LogicSituation& s) {
 void AbandonSolver() {
   gDecision.solver = nullptr;
   DropSolver();
+  gDecision.asking = false;
+  gDecision.affirming = false;
+  gDecision.groundsKnown = false;
 }
 
 LogicAnswer ShortageAnswer() {
@@ -610,7 +696,10 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
       a.model = ExtractModel();
     } else if (result == 20) {
       a.verdict = kFollows;
-      if (minimalGrounds) used = Shrink(used, true);
+      if (minimalGrounds) {
+        used = Shrink(used, true);
+        KeepGrounds(query, used);
+      }
       a.grounds = PartsOf(used);
     }
     if (gStopAsked.stopped) {
@@ -625,8 +714,150 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
   }
 }
 
+// For a sentence that does not follow: whether it is ever true (on no part
+// at all), whether it is true together with the situation, and if so the
+// smallest model of both. The negation must be retired already.
+static uint8_t Detail(const LogicQuery& query, LogicModel& example) {
+  gDecision.query = query;
+  gDecision.affirming = true;
+  Affirm(query);
+  std::vector<size_t> used;
+  uint8_t detail = kDetailNone;
+  int result = SolveExactly({}, true, used);
+  if (result == 20) {
+    detail = kDetailNeverTrue;
+  } else if (result == 10) {
+    const std::vector<size_t> all = AllParts();
+    result = SolveExactly(all, true, used);
+    if (result == 20)
+      detail = kDetailRefuted;
+    else if (result == 10 && Smallest(all, true, example))
+      detail = kDetailOpen;
+  }
+  gDecision.affirming = false;
+  Add({-gDecision.affirmation[0]});
+  return detail;
+}
+
+LogicAnswer DecideQueryInFull(const LogicSituation& situation, const LogicQuery& query) {
+  LogicAnswer a{};
+  if (!ValidSituation(situation) || !ValidQuery(query, situation.termCount)) {
+    a.badQuery = true;
+    return a;
+  }
+  try {
+    if (SettledByPremises(situation, a)) return a;
+    gDecision.query = query;
+    gDecision.asking = true;
+    Pose(query);
+    const std::vector<size_t> all = AllParts();
+    std::vector<size_t> used;
+    const int result = SolveExactly(all, true, used);
+    bool answered = false;
+    if (result == 10) {
+      a.verdict = kDoesNotFollow;
+      answered = Smallest(all, true, a.model);
+    } else if (result == 20) {
+      a.verdict = kFollows;
+      used = Shrink(used, true);
+      KeepGrounds(query, used);
+      a.grounds = PartsOf(used);
+      answered = true;
+    }
+    gDecision.asking = false;
+    if (gDecision.questionGuard) Add({-gDecision.questionGuard});
+    if (answered && a.verdict == kDoesNotFollow) a.detail = Detail(query, a.example);
+    if (gStopAsked.stopped || !answered) {
+      a = LogicAnswer{};
+      a.stopped = true;
+    }
+    RenewIfOutgrown();
+    return a;
+  } catch (...) {
+    return Shortage();
+  }
+}
+
 LogicAnswer DecideOnTermSituation(const LogicQuery& query, bool minimalGrounds) {
   static LogicSituation current;
   if (!ReadLogicSituation(current)) return ShortageAnswer();
   return DecideQuery(current, query, minimalGrounds);
 }
+
+namespace decision_solver {
+
+bool Valid(const LogicSituation& situation, const LogicQuery* query) {
+  return ValidSituation(situation) && (!query || ValidQuery(*query, situation.termCount));
+}
+
+bool Begin(const LogicSituation& situation, const LogicQuery* query) {
+  gStopAsked.stopped = false;
+  Ready(situation);
+  if (!EnsureConsistency()) return false;
+  if (query) {
+    gDecision.query = *query;
+    gDecision.asking = true;
+    Pose(*query);
+  }
+  return true;
+}
+
+bool HasModel() {
+  return gDecision.consistency == 1;
+}
+
+int Check(const std::vector<size_t>& parts, std::vector<size_t>& failed) {
+  return SolveExactly(parts, gDecision.asking, failed);
+}
+
+void MarkTrueParts(std::vector<char>& in) {
+  const LogicModel m = ExtractModel();
+  const std::vector<LogicPart>& parts = gDecision.situation.parts;
+  for (size_t k = 0; k < parts.size(); ++k)
+    if (!in[k] && PartHolds(m, parts[k])) in[k] = 1;
+}
+
+bool Minimal(std::vector<size_t>& core) {
+  core = Shrink(core, gDecision.asking);
+  return !gStopAsked.stopped;
+}
+
+bool KnownMinimal(std::vector<size_t>& set) {
+  if (gDecision.asking) {
+    if (!gDecision.groundsKnown || !SameQuery(gDecision.groundsQuery, gDecision.query))
+      return false;
+    set = gDecision.grounds;
+    return true;
+  }
+  if (gDecision.consistency != 2) return false;
+  set = gDecision.conflict;
+  return true;
+}
+
+void Keep(const std::vector<size_t>& set) {
+  if (gDecision.asking) KeepGrounds(gDecision.query, set);
+}
+
+bool Stopped() {
+  return gStopAsked.stopped;
+}
+
+CaDiCaL::Terminator* Terminator() {
+  return &gStopAsked;
+}
+
+void Finish() {
+  if (gDecision.asking && gDecision.questionGuard && gDecision.solver)
+    RetireQuestion(gDecision.questionGuard);
+  gDecision.asking = false;
+}
+
+void Abandon() {
+  AbandonSolver();
+}
+
+std::vector<LogicPart> Parts(const std::vector<size_t>& indexes) {
+  return PartsOf(indexes);
+}
+
+}  // namespace decision_solver

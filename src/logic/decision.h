@@ -9,7 +9,9 @@
 //   switch (a.verdict) { case kFollows: ... a.grounds ...
 //                        case kDoesNotFollow: ... a.model ...
 //                        case kPremisesConflict: ... a.conflict ... }
-// or DecideOnTermSituation(query), which reads gModel itself. The solver is
+// or DecideOnTermSituation(query), which reads gModel itself; for a user,
+// DecideQueryInFull (smallest models, the kind of answer) and
+// explanations.h (every minimal set of grounds or conflict). The solver is
 // kept for the situation it was made for: further questions on an equal
 // situation reuse it (each costs one incremental solve), a different one
 // rebuilds it. Answers for many facts at once (a completeness check) are
@@ -29,6 +31,12 @@
 #include "logic/semantics.h"
 
 constexpr uint8_t kNoVerdict = 0, kFollows = 1, kDoesNotFollow = 2, kPremisesConflict = 3;
+// What kind of "does not follow" it is: refuted (the situation and the
+// sentence have no model together: its contradictory follows), never true
+// (no model of any situation makes the sentence true, e.g. "Einige A sind
+// nicht A"), or open (neither: the sentence is true in some model of the
+// situation and false in another).
+constexpr uint8_t kDetailNone = 0, kDetailRefuted = 1, kDetailNeverTrue = 2, kDetailOpen = 3;
 
 struct LogicAnswer {
   uint8_t verdict;
@@ -44,10 +52,22 @@ struct LogicAnswer {
   // kFollows: parts from which the sentence already follows (with
   // minimalGrounds: a minimal such set; otherwise what the solver used).
   std::vector<LogicPart> grounds;
+  uint8_t detail;      // kDoesNotFollow from DecideQueryInFull, else kDetailNone
+  LogicModel example;  // kDetailOpen: a model of the situation in which the
+                       // sentence holds, with the fewest elements
 };
 
+// DecideQuery(situation, query, minimalGrounds) answers as fast as one
+// solve allows (the completeness check calls it for thousands of facts):
+// its countermodel is any the solver found.
 LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query,
                         bool minimalGrounds = false);
+// What a user is shown: minimal grounds, the countermodel with the fewest
+// elements, and for a sentence that does not follow its detail (and
+// example). Same, CheckSituation's conflict unchanged (the first minimal
+// set). A few solves more than DecideQuery: the smallest models are
+// searched by bounding the elements that exist.
+LogicAnswer DecideQueryInFull(const LogicSituation& situation, const LogicQuery& query);
 // The current term situation.
 LogicAnswer DecideOnTermSituation(const LogicQuery& query, bool minimalGrounds = false);
 // Whether the situation has a model: kFollows with a model, or

@@ -3,6 +3,7 @@
 #include "logic/semantics.h"
 
 #include <bit>
+#include <map>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -262,4 +263,21 @@ bool IsModelOf(const LogicModel& m, const LogicSituation& situation) {
   for (const LogicPart& p : situation.parts)
     if (!PartHolds(m, p)) return false;
   return true;
+}
+
+std::vector<ElementKind> ModelKinds(const LogicModel& m) {
+  std::vector<ElementKind> kinds;
+  std::map<std::vector<int32_t>, size_t> known;  // terms -> index in kinds
+  std::vector<int32_t> terms;
+  for (int32_t e = 1; e <= m.universe; ++e) {
+    terms.clear();
+    for (int32_t t = 1; t <= m.termCount; ++t)
+      if (ElementIn(m, t, e)) terms.push_back(t);
+    auto [it, fresh] = known.emplace(terms, kinds.size());
+    if (fresh)
+      kinds.push_back({terms, 1, e});
+    else
+      ++kinds[it->second].count;
+  }
+  return kinds;
 }

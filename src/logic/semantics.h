@@ -104,3 +104,14 @@ bool PartHolds(const LogicModel& model, const LogicPart& part);
 bool QueryHolds(const LogicModel& model, const LogicQuery& query);
 // A model of the situation: at least three elements, every part true.
 bool IsModelOf(const LogicModel& model, const LogicSituation& situation);
+
+// Elements that belong to the same terms are alike for every sentence: a
+// model is shown as its kinds of elements.
+struct ElementKind {
+  std::vector<int32_t> terms;  // the terms its elements are in, ascending
+  int32_t count;               // how many elements are of this kind
+  int32_t first;               // the first such element (1-based)
+};
+// The elements of a model grouped by the terms they are in, in order of
+// their first element.
+std::vector<ElementKind> ModelKinds(const LogicModel& model);

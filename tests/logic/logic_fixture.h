@@ -189,4 +189,27 @@ inline std::vector<LogicQuery> AllQueries(const LogicSituation& s) {
   return queries;
 }
 
+// Every model on exactly `universe` elements, up to the order of the
+// elements: each element belongs to any subset of the terms (its type), and
+// the types are taken as a multiset. Blind to the parts: the evaluator
+// judges each one. For a few terms and elements only.
+inline void ForEachModelOfSize(int32_t termCount, int32_t universe,
+                               const std::function<void(const LogicModel&)>& visit) {
+  const int types = 1 << termCount;
+  std::vector<int> type(static_cast<size_t>(universe), 0);  // non-decreasing
+  for (;;) {
+    LogicModel m = EmptyModel(universe, termCount);
+    for (int32_t e = 1; e <= universe; ++e)
+      for (int32_t t = 1; t <= termCount; ++t)
+        if ((type[static_cast<size_t>(e - 1)] >> (t - 1)) & 1) PutElement(m, t, e);
+    visit(m);
+    int k = universe - 1;
+    while (k >= 0 && type[static_cast<size_t>(k)] == types - 1) --k;
+    if (k < 0) return;
+    ++type[static_cast<size_t>(k)];
+    for (int j = k + 1; j < universe; ++j)
+      type[static_cast<size_t>(j)] = type[static_cast<size_t>(k)];
+  }
+}
+
 }  // namespace logictest

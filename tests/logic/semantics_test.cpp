@@ -107,4 +107,30 @@ TEST(SemanticsTest, ModelsBeyondOneWord) {
   EXPECT_FALSE(ElementIn(m, 2, 131));
 }
 
+// Kinds in order of their first element; an element in no term is a kind
+// too, and elements beyond the first word are counted with the rest.
+TEST(SemanticsTest, ModelKindsGroupElementsByTheirTerms) {
+  const std::vector<ElementKind> kinds = ModelKinds(Example());
+  const std::vector<std::pair<std::vector<int32_t>, std::pair<int32_t, int32_t>>> expected = {
+      {{A, U, N}, {1, 1}}, {{A, B, U, S, N}, {1, 2}}, {{B, U, N}, {1, 3}}, {{U, X}, {1, 4}}};
+  ASSERT_EQ(kinds.size(), expected.size());
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    EXPECT_EQ(kinds[k].terms, expected[k].first) << k;
+    EXPECT_EQ(kinds[k].count, expected[k].second.first) << k;
+    EXPECT_EQ(kinds[k].first, expected[k].second.second) << k;
+  }
+  LogicModel m = EmptyModel(130, 2);
+  for (int e = 2; e <= 130; e += 2) PutElement(m, 1, e);
+  PutElement(m, 2, 129);
+  const std::vector<ElementKind> wide = ModelKinds(m);
+  ASSERT_EQ(wide.size(), 3u);
+  EXPECT_EQ(wide[0].terms, std::vector<int32_t>{});
+  EXPECT_EQ(wide[0].count, 64);  // the odd ones but 129
+  EXPECT_EQ(wide[1].terms, std::vector<int32_t>{1});
+  EXPECT_EQ(wide[1].count, 65);
+  EXPECT_EQ(wide[1].first, 2);
+  EXPECT_EQ(wide[2].terms, std::vector<int32_t>{2});
+  EXPECT_EQ(wide[2].first, 129);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "logic/explanations.h"
 #include "logic_fixture.h"
 #include "support/harness.h"
 
@@ -138,6 +139,29 @@ TEST_F(ShortageTest, EveryFailedAllocationIsReported) {
   situation::Premise(3, 8, 3);
   situation::Premise(1, 16, 1);
   FailEachAllocation([] { return DecideOnTermSituation(StatusQuery(1, 1)); }, kPremisesConflict);
+}
+
+// The full answer and the search of every explanation likewise; the
+// search's count of sets stands for a verdict.
+TEST_F(ShortageTest, TheFullAnswerAndTheExplanationsReportAShortage) {
+  static const LogicSituation s{4,
+                                {{kPartStatus, 1, 2, 0, 0},
+                                 {kPartPremise, 4, 1, 1, 2},
+                                 {kPartPremise, 4, 2, 2, 3},
+                                 {kPartPremise, 4, 3, 1, 4},
+                                 {kPartPremise, 4, 4, 4, 3}}};
+  FailEachAllocation([] { return DecideQueryInFull(s, RelationQuery(1, 16, 3)); }, kDoesNotFollow);
+  FailEachAllocation([] { return DecideQueryInFull(s, RelationQuery(1, 4, 3)); }, kFollows);
+  FailEachAllocation(
+      [] {
+        static const LogicQuery q = RelationQuery(1, 4, 3);
+        const Explanations e = EnumerateExplanations(s, &q, 10);
+        LogicAnswer a{};
+        a.shortage = e.shortage;
+        if (!e.shortage) a.verdict = static_cast<uint8_t>(e.complete ? e.sets.size() : 0);
+        return a;
+      },
+      2);
 }
 
 }  // namespace
