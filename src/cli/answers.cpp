@@ -78,7 +78,10 @@ void WriteModelTable(const LogicModel& m, int indent) {
 std::string ElementsText(const LogicModel& m) {
   const size_t kinds = ModelKinds(m).size();
   std::string s = std::to_string(m.universe) + " Elementen";
-  if (kinds < static_cast<size_t>(m.universe)) s += " in " + std::to_string(kinds) + " Arten";
+  if (kinds == 1)
+    s += " in einer Art";
+  else if (kinds < static_cast<size_t>(m.universe))
+    s += " in " + std::to_string(kinds) + " Arten";
   return s;
 }
 

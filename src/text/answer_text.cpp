@@ -109,7 +109,10 @@ void AppendModelTable(const LogicModel& model, std::vector<AnswerLine>& lines) {
 std::string ElementsText(const LogicModel& model) {
   const size_t kinds = ModelKinds(model).size();
   std::string s = std::to_string(model.universe) + " Elemente";
-  if (kinds < static_cast<size_t>(model.universe)) s += " in " + std::to_string(kinds) + " Arten";
+  if (kinds == 1)
+    s += " in einer Art";
+  else if (kinds < static_cast<size_t>(model.universe))
+    s += " in " + std::to_string(kinds) + " Arten";
   return s;
 }
 

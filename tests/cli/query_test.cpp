@@ -815,15 +815,15 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
       for (int32_t j = 1; j <= n; ++j)
         for (int b = 1; b <= 128; b *= 2)
           if (CellValue(i, j, n) & b) {
-            queries.push_back({"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false});
+            queries.push_back({"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false, -1, {}});
             facts.push_back({kFactCell, static_cast<uint8_t>(b), i, j});
           }
       for (uint8_t st = 1; st <= 4; ++st) {
-        queries.push_back({"", StatusQuery(i, st), {}, false});
+        queries.push_back({"", StatusQuery(i, st), {}, false, -1, {}});
         facts.push_back({kFactStatus, st, i, 0});
       }
     }
-    ASSERT_TRUE(DecideQueries(queries, true));
+    ASSERT_TRUE(DecideQueries(queries, true, 1));
     const Json d = Json::parse(JsonDocument(RunReport{"R.KOR", 'J', true, false, queries, {}}),
                                nullptr, false);
     ASSERT_FALSE(d.is_discarded());
