@@ -24,6 +24,10 @@ inline constexpr std::string_view kNoRecordOfEntry =
     " Von Hand eingetragen: keine Herleitung aufgezeichnet ! "_cp437;
 inline constexpr std::string_view kTermsChanged =
     " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung ! "_cp437;
+// In place of what the analysis found, once the term situation has changed
+// since the matrix was built (MatrixIsOutdated).
+inline constexpr std::string_view kMatrixOutdated =
+    " Die Matrix stammt aus einer früheren Begriffslage: bitte neu erstellen ! "_cp437;
 
 // The rows of the answer to a parsed question on the current term
 // situation; lines is incomplete unless it was answered.
@@ -31,7 +35,8 @@ enum class AnswerOutcome : uint8_t { kAnswered, kShortage, kStopped };
 AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines);
 
 // Whether the fact stands in the matrix (a relation) or in the term and
-// result lists (a status) after an analysis of the current terms.
+// result lists (a status) after an analysis of a matrix built from the
+// term situation as it stands (MatrixIsCurrent).
 bool DerivedByAnalysis(const LogicQuery& query);
 
 // The derivation tree of a fact that the analysis derived, from its
