@@ -34,7 +34,6 @@ TEST_F(MatrixCurrencyTest, EditsAndLoadsLeaveTheMatrixBehind) {
     std::function<void()> before;  // before the build
     std::string keys;              // in the main menu
     bool current;
-    std::string later;  // once the program waits for a key (a run polls for ESC)
   } cases[] = {
       {"a term inserted", nullptr, "BBW" + Cp("Heiden") + kEnter + kEsc + kEsc, false},
       {"a term inserted first", nullptr, "BBA" + Cp("Heiden") + kEnter + kEsc + kEsc, false},
@@ -60,7 +59,6 @@ TEST_F(MatrixCurrencyTest, EditsAndLoadsLeaveTheMatrixBehind) {
       {"the same file loaded again", [] { ASSERT_TRUE(SaveTermSituationFile("B.KOR")); },
        "LB.KOR" + kEnter, false},
       {"the matrix deleted", nullptr, "ML " + kEsc, false},
-      {"a premise deleted, then built again", nullptr, "BPL " + kEsc + kEsc + "ME ", true, kEsc},
       {"the analysis again", nullptr, "A", true},
       {"a cell edited by hand", nullptr, "M\x8e" + right + kEnter + "e16" + kEnter + kEsc + kEsc,
        true},
@@ -84,14 +82,23 @@ TEST_F(MatrixCurrencyTest, EditsAndLoadsLeaveTheMatrixBehind) {
     ASSERT_TRUE(MatrixIsCurrent());
     const uint8_t cell = CellValue(1, 2, 3);
     Keys(c.keys);
-    HeadlessWaitForBlockingRead();
-    Keys(c.later);
     EXPECT_FALSE(Run([] { MainLoop(); }));
     EXPECT_TRUE(HeadlessScriptEmpty());
     EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");  // back in the main menu
     EXPECT_EQ(MatrixIsCurrent(), c.current);
-    if (std::string(c.name) == "a cell edited by hand") EXPECT_EQ(CellValue(1, 2, 3), cell | 16);
+    if (std::string(c.name) == "a cell edited by hand") {
+      EXPECT_EQ(CellValue(1, 2, 3), cell | 16);
+    }
   }
+  // A new build catches up (ESC only once the build waits at its end: a run
+  // takes ESC as stop).
+  Keys("BPL " + kEsc + kEsc + "ME ");
+  HeadlessWaitForBlockingRead();
+  Keys(kEsc);
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,");
+  EXPECT_TRUE(MatrixIsCurrent());
+  EXPECT_TRUE(gMatrix.valid);
 }
 
 }  // namespace
