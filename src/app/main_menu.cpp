@@ -157,6 +157,8 @@ void RecoverFromShortage(uint8_t k) {
   // A build or a change of the terms that stopped half-way may leave a
   // matrix that does not say what the terms say: it must be built again.
   if (IsLetterKey(k, 'B') || IsLetterKey(k, 'M')) gMatrix.valid = false;
+  // An edit that stopped may have changed a list before it could say so.
+  if (IsLetterKey(k, 'B')) NoteSituationChanged();
   // A load dialogue always ends so.
   if (IsLetterKey(k, 'L')) ForgetMatrixAfterLoad();
   // A print job ends with the control strings of the protocol target

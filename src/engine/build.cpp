@@ -323,6 +323,8 @@ BuildStatus RunInitialMatrixBuild(ProtocolSink& sink) {
   const SinkScope scope(sink);
   FreeMatrix();
   const bool allocated = AllocateMatrix();
+  // The build reads the lists only; what it enters speaks of this generation.
+  gMatrix.builtFrom = gModel.generation;
   gMatrix.hasVel = gMatrix.hasEt = gMatrix.hasVelAndEt = false;
   gMatrix.hasIndividual = gMatrix.hasNonIndividual = false;
   gMatrix.hasNegatIndividual = gMatrix.hasNonNegatIndividual = false;

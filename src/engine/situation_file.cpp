@@ -321,6 +321,8 @@ bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
 }
 
 void ForgetMatrixAfterLoad() {
+  // Also after a load that stopped half-way: it may have replaced lists.
+  NoteSituationChanged();
   InvalidateMatrix();
   // The next build sets all seven kind flags anew; VEL-and-ET is left alone.
   gMatrix.hasVel = gMatrix.hasEt = false;

@@ -168,6 +168,14 @@ void InvalidateMatrix() {
   gMatrix.analysed = false;
 }
 
+bool MatrixIsCurrent() {
+  return !gMatrix.absent && gMatrix.cells && gMatrix.builtFrom == gModel.generation;
+}
+
+bool MatrixIsOutdated() {
+  return gMatrix.dimension > 0 && gMatrix.builtFrom != gModel.generation;
+}
+
 void EnterRelation(int32_t i, int32_t j, uint8_t relation, int indent, int32_t n,
                    std::string_view subject, std::string_view predicate, const Provenance& from) {
   uint8_t old = CellValue(i, j, n);
@@ -215,6 +223,7 @@ void ClearConsequenceLists() {
 }
 
 void ClearTermSituation() {
+  NoteSituationChanged();
   EmptyTermList(gModel.terms);
   EmptyJudgementList(gModel.premises);
   ClearConsequenceLists();

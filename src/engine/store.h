@@ -21,10 +21,11 @@ struct MatrixState {
   // one past the highest (lowest = words, end = 0 while the row is empty).
   // Bits only widen the span, so it always covers every set bit.
   int32_t* spans;
-  uint8_t forms;  // every form a bit row got since the block was made
-  bool absent;    // no usable matrix
-  bool valid;     // the last build resolved every name
-  bool analysed;  // an analysis ran on this matrix (its derivations are in it)
+  uint8_t forms;       // every form a bit row got since the block was made
+  bool absent;         // no usable matrix
+  bool valid;          // the last build resolved every name
+  bool analysed;       // an analysis ran on this matrix (its derivations are in it)
+  uint64_t builtFrom;  // gModel.generation when the matrix was built
   // Term-kind flags of the build.
   bool hasVel, hasEt, hasVelAndEt;
   bool hasIndividual, hasNonIndividual, hasNegatIndividual, hasNonNegatIndividual;
@@ -147,3 +148,9 @@ void ClearConsequenceLists();
 void ClearTermSituation();
 // Marks the matrix unusable (absent 1, valid 0), as the term editor and a load do.
 void InvalidateMatrix();
+// A matrix is there and was built from the term situation as it stands:
+// its cells and the analysis on it speak of the current lists.
+bool MatrixIsCurrent();
+// A matrix block was built and the term situation has changed since (a
+// deleted or never built matrix is not outdated, just not there).
+bool MatrixIsOutdated();

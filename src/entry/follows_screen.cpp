@@ -617,6 +617,9 @@ void ShowConclusionDerivation(int32_t k) {
     } else if (gMatrix.absent) {
       // The record names terms by number; they have changed since.
       AddAnswerLine(lines, std::string(kTermsChanged), kLineMessage);
+    } else if (!MatrixIsCurrent()) {
+      // Its steps name premises and statuses that may be gone.
+      AddAnswerLine(lines, std::string(kMatrixOutdated), kLineMessage);
     } else {
       DerivationTree tree{};
       const bool built = BuildConclusionDerivation(k, tree);

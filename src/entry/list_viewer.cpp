@@ -61,7 +61,11 @@ void DrawPage(ListViewer<Node>& v, int32_t s) {
     // The empty first node becomes a visible empty line.
     Rewind(v);
     count = 1;
-    if (v.invalidateOnEmpty) InvalidateMatrix();
+    if (v.invalidateOnEmpty) {
+      // The empty line is a term from now on.
+      InvalidateMatrix();
+      NoteSituationChanged();
+    }
   }
   if (v.k < 1 || v.k > count) v.k = 1;
   int32_t start = (v.k - 1) / kPageLines * kPageLines + 1;

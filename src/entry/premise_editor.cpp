@@ -132,9 +132,14 @@ void ChangeJudgement(void* context, int32_t k) {
   };
   ParsedJudgement parsed = AskJudgement(e, text, k, drawLine);
   if (parsed.relation == 0) return;
+  // The same sentence again leaves the matrix as current as it was.
+  if (entry->relation == parsed.relation && entry->subject == parsed.subject &&
+      entry->predicate == parsed.predicate)
+    return;
   entry->relation = parsed.relation;
   entry->subject = parsed.subject;
   entry->predicate = parsed.predicate;
+  NoteSituationChanged();
 }
 
 // Asks for the sentence of new entry n; the node, filled, or null.
@@ -171,6 +176,7 @@ bool InsertJudgement(void* context, int32_t k) {
     InsertAfter(list, k, node);
   else
     AppendLast(list, node);
+  NoteSituationChanged();
   return true;
 }
 
@@ -179,6 +185,7 @@ bool InsertJudgementFirst(void* context) {
   JudgementNode* node = NewJudgement(e, 1);
   if (!node) return false;
   InsertFirst(*e.list, node);
+  NoteSituationChanged();
   return true;
 }
 
@@ -198,6 +205,7 @@ bool DeleteJudgement(void* context, int32_t k) {
   WriteLn();
   if (WaitForAnyKey() == key::Esc) return false;
   DeleteAt(list, k);
+  NoteSituationChanged();
   return true;
 }
 

@@ -122,6 +122,7 @@ void EditComponent(const TermList& list, TermNode& term, int32_t k, int kind, in
     if (outcome == EditOutcome::kCancelled) return;
     // The stored component is spelled as the term it names.
     if (const TermNode* found = FindTermIgnoringCase(list, text)) {
+      if (found->name.view() != component.view()) NoteSituationChanged();
       component.Set(found->name.view());
       return;
     }
@@ -171,6 +172,7 @@ void EditTermDefinition(TermList& list, int32_t k) {
     RenameReferences(old, text);
     term->name.Set(text);
     SeekTerm(list, k);
+    NoteSituationChanged();
   }
   RestoreDefinitionRow(*term, k, 15, 1, drawn);
   EditComponents(list, *term, k);
@@ -224,6 +226,7 @@ bool InsertTerm(void* context, int32_t k) {
   else
     AppendLast(list, node);
   InvalidateMatrix();
+  NoteSituationChanged();
   return true;
 }
 
@@ -235,6 +238,7 @@ bool InsertTermFirst(void* context) {
   if (!node) return false;
   InsertFirst(list, node);
   InvalidateMatrix();
+  NoteSituationChanged();
   return true;
 }
 
@@ -255,6 +259,7 @@ bool DeleteTerm(void* context, int32_t k) {
   ClearReferences(std::string(term->name.view()));
   DeleteAt(list, k);
   InvalidateMatrix();
+  NoteSituationChanged();
   return true;
 }
 
@@ -268,8 +273,10 @@ bool ToggleFlag(void* context, uint8_t key, int32_t k) {
     if (term->kind[kind]) {
       // The components stay stored for the next time the kind is set.
       term->kind[kind] = 0;
+      NoteSituationChanged();
     } else {
       term->kind[kind] = 1;
+      NoteSituationChanged();
       ClrScr();
       EditTermDefinition(list, k);
     }
@@ -279,6 +286,7 @@ bool ToggleFlag(void* context, uint8_t key, int32_t k) {
   for (int s = 0; s < 4; ++s) {
     if (is(statuses[s])) {
       term->status[s + 1] = term->status[s + 1] ? 0 : 1;
+      NoteSituationChanged();
       return true;
     }
   }

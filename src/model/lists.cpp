@@ -246,6 +246,10 @@ void ReleaseLists() {
 
 void ResetModel() {
   ReleaseLists();
+  // The generation goes on counting, so that no matrix of before counts as
+  // built from the new situation.
+  const uint64_t generation = gModel.generation;
   gModel = ModelState{};
+  gModel.generation = generation + 1;
   FillNameTables();
 }

@@ -47,8 +47,18 @@ struct ModelState {
   JudgementList premises;
   const char* kindNames[3];         // [1] "VEL", [2] "ET"
   std::string_view statusNames[7];  // [1..6], code page 437
+  // One more at every change of the user's lists (terms, definitions,
+  // statuses, premises) and at every load or deletion that replaces them;
+  // a matrix remembers the generation it was built from. The analysis and
+  // the result lists leave it alone.
+  uint64_t generation;
 };
 extern ModelState gModel;
+
+// Marks the term situation as changed: every matrix built so far is older.
+inline void NoteSituationChanged() {
+  ++gModel.generation;
+}
 
 inline int TermCount() {
   return gModel.terms.count;

@@ -144,7 +144,11 @@ bool AppendFollows(const LogicQuery& query, bool derived, bool analysed, int8_t 
                    std::vector<AnswerLine>& lines) {
   Add(lines, " Der Satz folgt aus der Begriffslage ! ", kLineMessage);
   Add(lines, "");
-  if (derived) {
+  if (MatrixIsOutdated()) {
+    // Its derivations would name premises and terms that may be gone.
+    Add(lines, std::string(kMatrixOutdated), kLineMessage);
+    AppendDerivable(derivable, false, lines);
+  } else if (derived) {
     std::vector<AnswerLine> tree;
     bool recorded = false;
     if (!AppendDerivationLines(query, tree, kScreenColumns, recorded, true)) return false;
@@ -274,8 +278,8 @@ void AddAnswerLine(std::vector<AnswerLine>& lines, std::string text, uint8_t sty
 
 bool DerivedByAnalysis(const LogicQuery& query) {
   const int32_t n = gModel.terms.count;
-  if (!gMatrix.analysed || gMatrix.absent || !gMatrix.cells || gMatrix.dimension != n ||
-      query.subject < 1 || query.subject > n)
+  if (!gMatrix.analysed || !MatrixIsCurrent() || gMatrix.dimension != n || query.subject < 1 ||
+      query.subject > n)
     return false;
   if (query.status) {
     if (query.status > 4) return false;

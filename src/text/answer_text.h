@@ -28,6 +28,10 @@ inline constexpr std::string_view kNoRecordOfEntry =
     " Von Hand eingetragen: keine Herleitung aufgezeichnet ! "_cp437;
 inline constexpr std::string_view kTermsChanged =
     " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung ! "_cp437;
+// In place of what the analysis found, once the term situation has changed
+// since the matrix was built (MatrixIsOutdated).
+inline constexpr std::string_view kMatrixOutdated =
+    " Die Matrix stammt aus einer früheren Begriffslage: bitte neu erstellen ! "_cp437;
 
 // The explanations of an answer, shown one at a time below its rows: the
 // minimal sets of parts a sentence follows from, or the minimal
@@ -53,7 +57,8 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
 void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& lines);
 
 // Whether the fact stands in the matrix (a relation) or in the term and
-// result lists (a status) after an analysis of the current terms.
+// result lists (a status) after an analysis of a matrix built from the
+// term situation as it stands (MatrixIsCurrent).
 bool DerivedByAnalysis(const LogicQuery& query);
 
 // For each question, whether the analysis with every rule on (preset J)

@@ -135,7 +135,7 @@ EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)()
     } else if (k == key::Backspace) {
       Backspace(f);
     } else if (k == key::Enter) {
-      text = f.buffer.substr(0, static_cast<size_t>(f.pos));
+      text = f.buffer;  // the whole line, wherever the cursor stands
       break;
     } else if (k == key::Esc) {
       outcome = EditOutcome::kCancelled;

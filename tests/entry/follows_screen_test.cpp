@@ -540,6 +540,55 @@ TEST_F(FollowsScreenTest, TheConclusionViewerShowsADerivation) {
   EXPECT_EQ(PageFirst(), 17);
 }
 
+// Premises changed since the analysis: neither the answer nor the conclusion
+// viewer shows what the analysis of the earlier situation derived, only
+// what the decision finds now; a new build makes the analysis count again.
+TEST_F(FollowsScreenTest, AnAnalysisOfAnEarlierSituationIsNotShownAsCurrent) {
+  const std::string outdated =
+      " Die Matrix stammt aus einer früheren Begriffslage: bitte neu erstellen !";
+  ASSERT_TRUE(LoadTermSituationFile(Example("BARBARA.KOR")));
+  gSettings.analysisType = 'J';
+  BuildAndAnalyse();
+  // B P: premise 1 becomes "Alle Griechen sind Sterblich" (the selection
+  // moves on to premise 2), premise 2 goes.
+  Keys("BP\r" + Cp("Alle Griechen sind Sterblich") + kEnter + "L " + kEsc + kEsc);
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  ASSERT_EQ(Judgements(gModel.premises), "4:Griechen/Sterblich,");
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  EXPECT_EQ(RowText(7), outdated);
+  EXPECT_TRUE(Inverse(2, 7));
+  EXPECT_EQ(RowText(9), "Er folgt schon aus:");
+  EXPECT_EQ(RowText(10), "  1. Prämisse: Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(11), "");
+  EXPECT_EQ(RowWith("hergeleitet"), 0);
+  // What the old premises gave no longer follows.
+  EXPECT_FALSE(Ask("Alle Griechen sind Menschen"));
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  // The conclusion of the earlier analysis is still listed, its tree is not shown.
+  Keys(Ext(key::Up) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(3).substr(RowText(3).find('.')), ". Konklusion: Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(5), outdated);
+  EXPECT_TRUE(Inverse(2, 5));
+  EXPECT_EQ(RowWith("Prämisse"), 0);
+
+  BuildAndAnalyse();
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+  EXPECT_EQ(RowText(10), "Alle Griechen sind Sterblich   (Prämisse 1)");
+  // A new term: the F screen says the same; the viewer keeps its own
+  // message for a matrix whose term numbers are gone.
+  Keys("W" + Cp("Heiden") + kEnter + kEsc);
+  EXPECT_TRUE(EditTerms());
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_EQ(RowText(7), outdated);
+  Keys(Ext(key::Up) + kEnter);
+  EXPECT_FALSE(Run([] { ViewConclusionList(); }));
+  EXPECT_EQ(RowText(5),
+            " Die Begriffe sind seit dem Erstellen der Matrix geändert: keine Herleitung !");
+}
+
 // The conclusions of a loaded file, and of a term list changed since the
 // analysis, have no derivation to show.
 TEST_F(FollowsScreenTest, TheConclusionViewerWithoutRecords) {

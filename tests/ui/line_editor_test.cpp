@@ -48,8 +48,14 @@ TEST_F(LineEditorTest, KeySequences) {
     bool cancel;
   } cases[] = {
       {"enter first keeps the text", "Hallo", "\r", "Hallo", false},
-      {"up then enter empties", "Hallo", kUp + "\r", "", false},
-      {"left left enter drops two", "Hallo", kLeft + kLeft + "\r", "Hal", false},
+      // ENTER takes the whole line wherever the cursor stands.
+      {"up then enter keeps the line", "Hallo", kUp + "\r", "Hallo", false},
+      {"left left enter keeps the line", "Hallo", kLeft + kLeft + "\r", "Hallo", false},
+      {"a word mended in the middle", "",
+       "Alle Katzen sind Hundfreunde" + kLeft + kLeft + kLeft + kLeft + kLeft + kLeft + kLeft +
+           kIns + "e\r",
+       "Alle Katzen sind Hundefreunde", false},
+      {"overwritten in the middle", "Hallo", kUp + kRight + "e\r", "Hello", false},
       {"first letter replaces", "Hallo", "Xy\r", "Xy", false},
       {"backspace first keeps", "Hallo", "\bX\r", "HallX", false},
       {"del first keeps", "Hallo", kDel + "X\r", "HalloX", false},
@@ -211,12 +217,12 @@ TEST_F(LineEditorTest, LongTextScrollsSideways) {
     EXPECT_EQ(gCrt.cursorX, c.cursor);
     EXPECT_EQ(gCrt.cursorY, 3);
   }
-  // Enter keeps the text up to the cursor, seen or not.
+  // Enter keeps the whole text, also the part scrolled out of the field.
   std::string text;
   GotoXY(71, 3);
-  Keys("abcdefghijklmno" + std::string(kLeft) + "\r");
+  Keys("abcdefghijklmno" + std::string(kUp) + "\r");
   EXPECT_TRUE(Run([&] { (void)EditLine(text, '.'); }));
-  EXPECT_EQ(text, "abcdefghijklmn");
+  EXPECT_EQ(text, "abcdefghijklmno");
 }
 
 // A field inside a narrower window ends at the window's edge.
