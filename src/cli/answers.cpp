@@ -48,8 +48,9 @@ constexpr std::string_view kMember = "■"_cp437, kNotMember = "·"_cp437;
 void WriteModelTable(const LogicModel& m, int indent) {
   constexpr int kNameColumn = kNameLength + 2;
   const std::vector<ElementKind> kinds = ModelKinds(m);
+  const bool counted = KindsCounted(kinds);
   size_t widest = 2;
-  for (const ElementKind& k : kinds) widest = std::max(widest, KindLabel(k).size());
+  for (const ElementKind& k : kinds) widest = std::max(widest, KindLabel(k, counted).size());
   const int width = static_cast<int>(widest) + 1;
   const int room = 79 - (gSettings.leftMargin + indent) - kNameColumn;
   const size_t perBlock = static_cast<size_t>(std::max(1, room / width));
@@ -57,7 +58,7 @@ void WriteModelTable(const LogicModel& m, int indent) {
     const size_t to = std::min(kinds.size(), from + perBlock);
     std::string head(static_cast<size_t>(kNameColumn), ' ');
     for (size_t k = from; k < to; ++k) {
-      const std::string label = KindLabel(kinds[k]);
+      const std::string label = KindLabel(kinds[k], counted);
       head.append(static_cast<size_t>(width) - label.size(), ' ');
       head += label;
     }
@@ -107,9 +108,15 @@ std::string OfText(std::string_view what, size_t k, const Explanations& e) {
   return s + std::to_string(e.sets.size()) + ":";
 }
 
-void WriteSets(std::string_view what, const Explanations& e, int indent) {
+// One set under its heading; several, each as "Begründung 2 von 3".
+void WriteSets(std::string_view what, std::string_view single, const Explanations& e, int indent) {
   for (size_t k = 0; k < e.sets.size(); ++k) {
-    Line(indent, OfText(what, k, e));
+    if (e.complete && e.sets.size() == 1) {
+      Line(indent, single);
+      ProtocolWriteLn();
+    } else {
+      Line(indent, OfText(what, k, e));
+    }
     if (e.sets[k].empty()) Line(indent + 3, "(nichts: er folgt aus jeder Begriffslage)");
     for (const LogicPart& p : e.sets[k]) Line(indent + 3, PartText(p));
   }
@@ -124,7 +131,9 @@ void WriteUnneeded(const LogicSituation& s, const Explanations& e, int indent) {
     list += list.empty() ? std::string("Prämisse "_cp437) : std::string(", ");
     list += std::to_string(p.number);
   }
-  if (!list.empty()) Line(indent, std::string("Für diesen Satz überflüssig: "_cp437) + list);
+  if (list.empty()) return;
+  ProtocolWriteLn();
+  Line(indent, std::string("Für diesen Satz überflüssig: "_cp437) + list);
 }
 
 void WriteConflict(const std::vector<LogicPart>& conflict, int indent) {
@@ -441,14 +450,16 @@ bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
             ProtocolClose();
             return false;
           }
+        } else if (analysed && q.derivable == 0) {
+          Line(5, "folgt, von keiner Regelauswahl hergeleitet");
         } else if (analysed) {
           Line(5, std::string("folgt, von den gewählten Regeln nicht hergeleitet"_cp437) +
-                      std::string(DerivableText(q.derivable)));
+                      (q.derivable == 1 ? "; mit allen Regeln (J) hergeleitet" : ""));
         } else {
           Line(5, "folgt (keine Analyse)" + std::string(DerivableText(q.derivable)));
         }
         ProtocolWriteLn();
-        WriteSets("Begründung"_cp437, q.explanations, 5);
+        WriteSets("Begründung"_cp437, "Er folgt schon aus:", q.explanations, 5);
         WriteUnneeded(s, q.explanations, 5);
         ProtocolWriteLn();
         break;
@@ -468,7 +479,7 @@ bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
         if (q.explanations.sets.empty())
           WriteConflict(q.answer.conflict, 5);
         else
-          WriteSets("Widerspruch", q.explanations, 5);
+          WriteSets("Widerspruch", "Zusammen widersprüchlich sind:"_cp437, q.explanations, 5);
         ProtocolWriteLn();
         break;
     }

@@ -520,7 +520,11 @@ LogicModel ExtractModel() {
 // one found, and every smaller one fits the universe at hand, so the search
 // bounds the existing elements there (no element from `bound` on) and needs
 // no larger universe. Three first, the common answer, then halving. False
-// when stopped.
+// when stopped. That no model has fewer elements can be as hard to show
+// as that n pigeons do not fit n - 1 holes: each try gets a budget of
+// conflicts, and a try that runs out of it ends the search with the
+// smallest model found so far.
+constexpr int kSmallerModelConflicts = 1000;
 bool Smallest(const std::vector<size_t>& parts, bool withQuestion, LogicModel& best) {
   best = ExtractModel();
   int32_t low = 3;
@@ -531,13 +535,16 @@ bool Smallest(const std::vector<size_t>& parts, bool withQuestion, LogicModel& b
     std::vector<int> extra;
     if (withQuestion) extra = Asked();
     extra.push_back(-Exists(bound));
+    gDecision.solver->limit("conflicts", kSmallerModelConflicts);
     const int result = Solve(parts, extra);
     if (result == 10)
       best = ExtractModel();
     else if (result == 20)
       low = bound + 1;
-    else
+    else if (gStopAsked.stopped)
       return false;
+    else
+      break;
   }
   return true;
 }

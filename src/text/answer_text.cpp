@@ -77,8 +77,9 @@ void Add(std::vector<AnswerLine>& lines, std::string text, uint8_t style = kLine
 // kinds beyond the screen's width continue in a further block.
 void AppendModelTable(const LogicModel& model, std::vector<AnswerLine>& lines) {
   const std::vector<ElementKind> kinds = ModelKinds(model);
+  const bool counted = KindsCounted(kinds);
   size_t widest = 1;
-  for (const ElementKind& k : kinds) widest = std::max(widest, KindLabel(k).size());
+  for (const ElementKind& k : kinds) widest = std::max(widest, KindLabel(k, counted).size());
   const int cell = static_cast<int>(widest) + 2;
   const size_t perBlock = static_cast<size_t>((kScreenColumns - kNameColumns) / cell);
   for (size_t from = 0; from < kinds.size(); from += perBlock) {
@@ -87,7 +88,7 @@ void AppendModelTable(const LogicModel& model, std::vector<AnswerLine>& lines) {
     std::string header = "    Begriff";
     header.resize(kNameColumns, ' ');
     for (size_t k = from; k < to; ++k) {
-      const std::string label = KindLabel(kinds[k]);
+      const std::string label = KindLabel(kinds[k], counted);
       header.append(static_cast<size_t>(cell) - label.size(), ' ');
       header += label;
     }
@@ -108,7 +109,7 @@ void AppendModelTable(const LogicModel& model, std::vector<AnswerLine>& lines) {
 // "5 Elemente" and, where some are alike, "in 3 Arten".
 std::string ElementsText(const LogicModel& model) {
   const size_t kinds = ModelKinds(model).size();
-  std::string s = std::to_string(model.universe) + " Elemente";
+  std::string s = std::to_string(model.universe) + " Elementen";
   if (kinds == 1)
     s += " in einer Art";
   else if (kinds < static_cast<size_t>(model.universe))
@@ -140,11 +141,11 @@ void AppendDerivable(int8_t derivable, bool analysed, std::vector<AnswerLine>& l
 }
 
 // False on a shortage of memory.
-bool AppendFollows(const LogicQuery& query, bool derived, bool analysed, int8_t derivable,
-                   std::vector<AnswerLine>& lines) {
+bool AppendFollows(const LogicQuery& query, bool derived, bool analysed, bool outdated,
+                   int8_t derivable, std::vector<AnswerLine>& lines) {
   Add(lines, " Der Satz folgt aus der Begriffslage ! ", kLineMessage);
   Add(lines, "");
-  if (MatrixIsOutdated()) {
+  if (outdated) {
     // Its derivations would name premises and terms that may be gone.
     Add(lines, std::string(kMatrixOutdated), kLineMessage);
     AppendDerivable(derivable, false, lines);
@@ -268,8 +269,14 @@ void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& li
   Add(lines, std::string("Für diesen Satz überflüssig: "_cp437) + unneeded);
 }
 
-std::string KindLabel(const ElementKind& kind) {
-  return std::to_string(kind.count) + " x";
+std::string KindLabel(const ElementKind& kind, bool counted) {
+  return counted ? std::to_string(kind.count) + " x" : std::to_string(kind.first);
+}
+
+bool KindsCounted(const std::vector<ElementKind>& kinds) {
+  for (const ElementKind& k : kinds)
+    if (k.count > 1) return true;
+  return false;
 }
 
 void AddAnswerLine(std::vector<AnswerLine>& lines, std::string text, uint8_t style) {
@@ -310,7 +317,7 @@ void DerivableByEveryRule(const std::vector<LogicQuery>& queries, std::vector<in
   out.assign(queries.size(), -1);
   if (queries.empty()) return;
   std::string bytes;
-  if (EveryRuleChosen() && gMatrix.analysed) {
+  if (EveryRuleChosen() && gMatrix.analysed && MatrixIsCurrent()) {
     for (size_t k = 0; k < queries.size(); ++k) out[k] = DerivedByAnalysis(queries[k]) ? 1 : 0;
     return;
   }
@@ -372,9 +379,10 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
       case kFollows: {
         // Learning what every rule derives may replace the analysis.
         const bool derived = DerivedByAnalysis(query), analysed = gMatrix.analysed;
+        const bool outdated = MatrixIsOutdated();
         std::vector<int8_t> derivable{-1};
         if (!derived) DerivableByEveryRule({query}, derivable, inCopy);
-        if (!AppendFollows(query, derived, analysed, derivable[0], lines))
+        if (!AppendFollows(query, derived, analysed, outdated, derivable[0], lines))
           return AnswerOutcome::kShortage;
         break;
       }

@@ -18,8 +18,11 @@ struct AnswerLine {
 void AddAnswerLine(std::vector<AnswerLine>& lines, std::string text, uint8_t style = kLinePlain);
 
 // A column of a model table: a kind of element, headed by how many
-// elements are of it ("3 x").
-std::string KindLabel(const ElementKind& kind);
+// elements are of it ("3 x"); where no two elements are alike, simply by
+// its element's number.
+std::string KindLabel(const ElementKind& kind, bool counted);
+// Whether a table of these kinds heads its columns by counts.
+bool KindsCounted(const std::vector<ElementKind>& kinds);
 
 // Why a conclusion has no derivation to show.
 inline constexpr std::string_view kNoRecordOfLoaded =

@@ -276,15 +276,32 @@ TEST_F(QueryToolTest, VerdictsAndExitStatuses) {
       {"BARBARA.KOR",
        {"einige GRIECHEN sind sterblich"},
        4,
-       {"1. Frage: Einige Griechen sind Sterblich\r\n\r\n             folgt nicht\r\n\r\n"
-        "             Gegenmodell mit 3 Elementen:\r\n\r\n"
-        "                             1  2  3\r\n"
-        "             Menschen        ·  ·  ·\r\n"
-        "             Sterblich       ·  ·  ·\r\n"
-        "             Griechen        ·  ·  ·\r\n\r\n"
+       {"1. Frage: Einige Griechen sind Sterblich\r\n\r\n"
+        "             folgt nicht: offen, weder er noch sein Gegenteil folgt\r\n\r\n"
+        "             Gegenmodell mit 3 Elementen in einer Art:\r\n\r\n"
+        "                            3 x\r\n"
+        "             Menschen         ·\r\n"
+        "             Sterblich        ·\r\n"
+        "             Griechen         ·\r\n\r\n"
         "             wahr:   Prämisse 1: Alle Menschen sind Sterblich\r\n"
         "             wahr:   Prämisse 2: Alle Griechen sind Menschen\r\n"
-        "             falsch: Einige Griechen sind Sterblich\r\n"}},
+        "             falsch: Einige Griechen sind Sterblich\r\n\r\n"
+        "             Ein Modell, in dem der Satz wahr ist, mit 3 Elementen in einer Art:\r\n\r\n"
+        "                            3 x\r\n"
+        "             Menschen         ■\r\n"}},
+      {"BARBARA.KOR",
+       {"Einige Griechen sind nicht Griechen", "Einige Griechen sind nicht Sterblich"},
+       4,
+       {"folgt nicht: in keinem Modell wahr\r\n",
+        "folgt nicht: widerlegt, das Gegenteil folgt\r\n"}},
+      {"SORITES.KOR",
+       {"Alle Pudel sind Wirbeltiere"},
+       0,
+       {"             Er folgt schon aus:\r\n\r\n"
+        "                Prämisse 1: Alle Pudel sind Hunde\r\n"
+        "                Prämisse 2: Alle Hunde sind Säugetiere\r\n"
+        "                Prämisse 3: Alle Säugetiere sind Wirbeltiere\r\n\r\n"
+        "             Für diesen Satz überflüssig: Prämisse 4\r\n"}},
       {"BARBARA.KOR",
        {"Alle Griechen sind Sterblich", "Einige Griechen sind Sterblich"},
        4,
@@ -301,7 +318,7 @@ TEST_F(QueryToolTest, VerdictsAndExitStatuses) {
       {"INDIVID.KOR",
        {"etwas an sokrates ist an sokrates"},
        0,
-       {"folgt, von den gewählten Regeln nicht hergeleitet"}},
+       {"folgt, von keiner Regelauswahl hergeleitet\r\n"}},
       {"INDIVID.KOR",
        {"sokrates ist ein individualbegriff", "Sokrates ist ein Nicht-Negat-Individualbegriff"},
        0,
@@ -352,6 +369,63 @@ TEST_F(QueryToolTest, VerdictsAndExitStatuses) {
   EXPECT_EQ(follows.status, 1);
   EXPECT_NE(follows.out.find("folgt (keine Analyse)"), std::string::npos) << follows.out;
   EXPECT_EQ(Shell("$T -q --query 'Einige A sind A' BAD.KOR").status, 4);
+}
+
+// Every explanation of a sentence, as far as --max-explanations lets the
+// search go, and the smallest countermodel by its kinds of elements.
+TEST_F(QueryToolTest, EveryExplanationAndTheSmallestCountermodel) {
+  for (const char* name : {"A", "B", "C", "D"}) AddTerm(name);
+  AddPremise(1, 4, 2);
+  AddPremise(2, 4, 3);
+  AddPremise(1, 4, 4);
+  AddPremise(4, 4, 3);
+  AddPremise(2, 16, 3);
+  AddPremise(3, 32, 4);
+  ASSERT_TRUE(SaveTermSituationFile("ROUTES.KOR"));
+  const Result all = Shell("$T -q --utf8 --query 'Alle A sind C' ROUTES.KOR");
+  EXPECT_EQ(all.status, 0) << Stderr();
+  EXPECT_NE(all.out.find("             Begründung 1 von 2:\r\n"
+                         "                Prämisse 1: Alle A sind B\r\n"
+                         "                Prämisse 2: Alle B sind C\r\n"
+                         "             Begründung 2 von 2:\r\n"
+                         "                Prämisse 3: Alle A sind D\r\n"
+                         "                Prämisse 4: Alle D sind C\r\n\r\n"
+                         "             Für diesen Satz überflüssig: Prämisse 5, 6\r\n"),
+            std::string::npos)
+      << all.out;
+  const Result one = Shell("$T -q --utf8 --max-explanations 1 --query 'Alle A sind C' ROUTES.KOR");
+  EXPECT_NE(one.out.find("Begründung 1 von mindestens 1:"), std::string::npos) << one.out;
+  EXPECT_EQ(one.out.find("überflüssig"), std::string::npos);
+  EXPECT_EQ(Shell("$T -q --max-explanations 0 --query 'Alle A sind C' ROUTES.KOR").status, 2);
+  ResetModel();
+  for (const char* name : {"A", "B", "C"}) AddTerm(name);
+  AddPremise(1, 16, 2);
+  AddPremise(2, 16, 3);
+  ASSERT_TRUE(SaveTermSituationFile("SOME.KOR"));
+  const Result json = Shell(
+      "$T --json --max-explanations 1 --query 'Alle A sind C' ROUTES.KOR >routes.json && "
+      "$T --json --query 'Einige A sind C' SOME.KOR >some.json; cat routes.json; echo; "
+      "cat some.json");
+  const size_t cut = json.out.find("}\n\n{");
+  ASSERT_NE(cut, std::string::npos) << json.out;
+  const Json d = Json::parse(json.out.substr(0, cut + 1), nullptr, false);
+  const Json s = Json::parse(json.out.substr(cut + 2), nullptr, false);
+  ASSERT_FALSE(d.is_discarded() || s.is_discarded()) << json.out;
+  EXPECT_EQ(d["format"], 2);
+  const Json& follows = d["queries"][0];
+  EXPECT_EQ(follows["explanations"], Json::parse(R"([[{"premise":1},{"premise":2}]])"));
+  EXPECT_EQ(follows["complete"], false);
+  EXPECT_EQ(follows["derivable"], true);
+  // "Einige A sind C" from "Einige A sind B", "Einige B sind C": three
+  // elements suffice, A = {1}, B = {1, 2}, C = {2}, and the third in none.
+  const Json& open = s["queries"][0];
+  EXPECT_EQ(open["verdict"], "does-not-follow");
+  EXPECT_EQ(open["detail"], "open");
+  EXPECT_EQ(open["countermodel"]["universe"], Json::parse("[1,2,3]"));
+  int elements = 0;
+  for (const Json& kind : open["kinds"]) elements += kind["count"].get<int>();
+  EXPECT_EQ(elements, 3);
+  EXPECT_TRUE(open["example"].is_object());
 }
 
 TEST_F(QueryToolTest, UmlautsAndCaseInQuestionsAndNames) {
@@ -441,7 +515,9 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
   ASSERT_EQ(d["queries"].size(), 2u);
   EXPECT_EQ(d["queries"][0], Json::parse(R"({"sentence":"Alle Griechen sind Sterblich",
       "input":"Alle Griechen sind Sterblich","verdict":"follows","derived":true,
-      "derivation":0,"countermodel":null,"conflict":null})"));
+      "derivation":0,"countermodel":null,"conflict":null,"detail":null,"derivable":true,
+      "explanations":[[{"premise":1},{"premise":2}]],"conflicts":null,"complete":true,
+      "kinds":null,"example":null,"stale":false})"));
   // The tree as a flat list after the queries, a node's id its place in it.
   EXPECT_EQ(d["derivations"], Json::parse(R"([
       {"id":0,"fact":{"subject":"Griechen","predicate":"Sterblich","relation":4},"rule":"1.3",
@@ -641,7 +717,8 @@ TEST_F(QueryToolTest, CompletenessOnSmallExamples) {
   const Result both = Shell(
       "$T --utf8 --query 'Alle Sokrates sind Sterblich' --completeness "
       "$E/INDIVID.KOR");
-  EXPECT_NE(both.out.find("(Prämisse 2)\r\n\r\n\r\n\r\n        Vollständigkeitsprüfung:"),
+  EXPECT_NE(both.out.find("Prämisse 2: Alle Menschen sind Sterblich\r\n\r\n\r\n\r\n"
+                          "        Vollständigkeitsprüfung:"),
             std::string::npos);
 }
 
@@ -815,7 +892,8 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
       for (int32_t j = 1; j <= n; ++j)
         for (int b = 1; b <= 128; b *= 2)
           if (CellValue(i, j, n) & b) {
-            queries.push_back({"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false, -1, {}});
+            queries.push_back(
+                {"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false, -1, {}});
             facts.push_back({kFactCell, static_cast<uint8_t>(b), i, j});
           }
       for (uint8_t st = 1; st <= 4; ++st) {

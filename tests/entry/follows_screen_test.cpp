@@ -23,6 +23,7 @@
 #include "matrix/analysis_screen.h"
 #include "matrix/matrix_menu.h"
 #include "model/judgement.h"
+#include "platform/child.h"
 #include "protocol/channel.h"
 #include "support/failing_new.h"
 #include "text/derivation_text.h"
@@ -114,7 +115,7 @@ TEST_F(FollowsScreenTest, TheCheckLeavesNoSolverBehind) {
   ReleaseDecision();
   const long builds = gDecisionCounters.builds;
   EXPECT_FALSE(Ask("Einige Griechen sind Sterblich"));
-  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen !");
   EXPECT_EQ(gDecisionCounters.builds, builds);
   EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
@@ -147,9 +148,11 @@ TEST_F(FollowsScreenTest, BarbaraFollowsAndIsDerivedOnceTheAnalysisRan) {
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
   EXPECT_TRUE(Inverse(2, 5));
   EXPECT_EQ(RowText(7), " Folgt, ist aber noch nicht hergeleitet worden: es lief keine Analyse !");
-  EXPECT_EQ(RowText(9), "Er folgt schon aus:");
-  EXPECT_EQ(RowText(10), "  1. Prämisse: Alle Griechen sind Menschen");
-  EXPECT_EQ(RowText(11), "  2. Prämisse: Alle Menschen sind Sterblich");
+  // What the analysis would do with every rule on, tried on a copy.
+  EXPECT_EQ(RowText(8), "Mit allen Regeln (Analyseart J) würde die Analyse ihn herleiten.");
+  EXPECT_EQ(RowText(10), "Er folgt schon aus:");
+  EXPECT_EQ(RowText(11), "  1. Prämisse: Alle Griechen sind Menschen");
+  EXPECT_EQ(RowText(12), "  2. Prämisse: Alle Menschen sind Sterblich");
   EXPECT_EQ(RowText(22),
             " ↑ ↓  ± 1 Zeile   < PgUp >< PgDn > ± 1 Seite   < Home >< End > Anfang / Ende");
   EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück");
@@ -167,6 +170,8 @@ TEST_F(FollowsScreenTest, BarbaraFollowsAndIsDerivedOnceTheAnalysisRan) {
   EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
   EXPECT_EQ(RowText(7), " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden !");
   EXPECT_TRUE(Inverse(2, 7));
+  EXPECT_EQ(RowText(8), "Mit allen Regeln (Analyseart J) wird er hergeleitet.");
+  EXPECT_FALSE(gRules.manualChoice == 0) << "the rules chosen stay";
   // A premise stands in the matrix from the build on.
   EXPECT_FALSE(Ask("Alle Menschen sind Sterblich"));
   EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
@@ -185,9 +190,9 @@ TEST_F(FollowsScreenTest, StatusSentences) {
   EXPECT_FALSE(Ask("sokrates ist ein individualbegriff"));
   EXPECT_EQ(RowText(3), "Satz: Sokrates ist ein Individualbegriff");
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
-  EXPECT_EQ(RowText(10), "     Status: Sokrates ist ein Individualbegriff");
+  EXPECT_EQ(RowText(11), "     Status: Sokrates ist ein Individualbegriff");
   EXPECT_FALSE(Ask("Menschen ist ein Individualbegriff"));
-  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen !");
   EXPECT_NE(RowWith("falsch       Satz: Menschen ist ein Individualbegriff"), 0);
   EXPECT_NE(RowWith("wahr         Status: Sokrates ist ein Individualbegriff"), 0);
 
@@ -500,7 +505,52 @@ TEST_F(FollowsScreenTest, ADeepDerivationScrolls) {
   long treeRows = 0;
   for (const AnswerLine& line : lines)
     treeRows += !(line.style & kLineNumberedView) && !(line.style & kLineRulePattern);
+  // Below them the explanation: all fifteen premises.
+  std::vector<AnswerLine> explanation;
+  AppendSetRows(sets, 0, explanation);
+  EXPECT_EQ(explanation.size(), 16u);
+  treeRows += static_cast<long>(explanation.size());
   EXPECT_NE(RowText(21).find(" von " + std::to_string(treeRows)), std::string::npos);
+}
+
+// Every explanation, one after the other with TAB: the first ten are
+// searched for with the answer, each further one when TAB asks for it, and
+// once none is left the count is exact and the premises used by none are
+// named.
+TEST_F(FollowsScreenTest, TabShowsEveryExplanationInTurn) {
+  AddTerm("A");
+  AddTerm("C");
+  for (int i = 1; i <= 11; ++i) {
+    const std::string x = "X" + std::to_string(i);
+    AddTerm(x);
+    AddJudgement(gModel.premises, 4, "A", x);
+    AddJudgement(gModel.premises, 4, x, "C");
+  }
+  AddJudgement(gModel.premises, 16, "C", "A");
+  const auto shown = [this](const std::string& tabs) {
+    Keys("Alle A sind C" + kEnter + tabs);
+    EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+    for (int r = 5; r <= 20; ++r)
+      if (RowText(r).rfind("Er folgt schon aus:", 0) == 0) return RowText(r) + "|" + RowText(r + 1);
+    return std::string("no explanation shown");
+  };
+  // Each route once, in the order the search finds them.
+  std::set<std::string> routes;
+  for (int tabs = 0; tabs <= 10; ++tabs) {
+    const std::string row = shown(std::string(static_cast<size_t>(tabs), '\t'));
+    SCOPED_TRACE(row);
+    const std::string of = tabs < 10 ? "von mindestens 10" : "von mindestens 11";
+    EXPECT_EQ(row.substr(0, row.find('|')), "Er folgt schon aus: (Begründung " +
+                                                std::to_string(tabs + 1) + " " + of +
+                                                ", TAB: weitere)");
+    routes.insert(row.substr(row.find("sind X")));
+  }
+  EXPECT_EQ(routes.size(), 11u);
+  // One more: none is left, and the first is shown again.
+  const std::string again = shown(std::string(11, '\t'));
+  EXPECT_EQ(again.substr(0, again.find('|')),
+            "Er folgt schon aus: (Begründung 1 von 11, TAB: weitere)");
+  EXPECT_NE(RowWith("Für diesen Satz überflüssig: Prämisse 23"), 0);
 }
 
 // ENTER on a conclusion of the conclusion viewer shows its derivation; ESC
@@ -558,13 +608,15 @@ TEST_F(FollowsScreenTest, AnAnalysisOfAnEarlierSituationIsNotShownAsCurrent) {
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
   EXPECT_EQ(RowText(7), outdated);
   EXPECT_TRUE(Inverse(2, 7));
-  EXPECT_EQ(RowText(9), "Er folgt schon aus:");
-  EXPECT_EQ(RowText(10), "  1. Prämisse: Alle Griechen sind Sterblich");
-  EXPECT_EQ(RowText(11), "");
-  EXPECT_EQ(RowWith("hergeleitet"), 0);
+  // What every rule makes of the situation as it stands now.
+  EXPECT_EQ(RowText(8), "Mit allen Regeln (Analyseart J) würde die Analyse ihn herleiten.");
+  EXPECT_EQ(RowText(10), "Er folgt schon aus:");
+  EXPECT_EQ(RowText(11), "  1. Prämisse: Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(12), "");
+  EXPECT_EQ(RowWith("Die Analyse hat ihn hergeleitet"), 0);
   // What the old premises gave no longer follows.
   EXPECT_FALSE(Ask("Alle Griechen sind Menschen"));
-  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen !");
   // The conclusion of the earlier analysis is still listed, its tree is not shown.
   Keys(Ext(key::Up) + kEnter);
   EXPECT_FALSE(Run([] { ViewConclusionList(); }));
@@ -624,37 +676,23 @@ TEST_F(FollowsScreenTest, TheConclusionViewerWithoutRecords) {
 TEST_F(FollowsScreenTest, DoesNotFollowShowsTheCountermodel) {
   Barbara();
   EXPECT_FALSE(Ask("Einige Griechen sind Sterblich"));
-  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen !");
   EXPECT_TRUE(Inverse(2, 5));
+  // The smallest countermodel: three elements, alike (in no term), shown
+  // once with their count.
+  EXPECT_EQ(RowText(7),
+            "Ein Gegenmodell mit 3 Elementen in einer Art, X wo sie zum Begriff gehören:");
   const int header = RowWith("    Begriff");
-  ASSERT_GT(header, 0);
+  ASSERT_EQ(header, 9);
   EXPECT_EQ(Foreground(5, header), 15);
-  // The header names the elements; the universe has at least three.
-  std::string numbers = RowText(header).substr(17);
-  int universe = 0;
-  for (size_t at = 0; at + 3 <= numbers.size(); at += 3) {
-    EXPECT_EQ(std::stoi(numbers.substr(at, 3)), universe + 1);
-    ++universe;
-  }
-  EXPECT_GE(universe, 3);
-  EXPECT_NE(RowWith("Ein Gegenmodell: die Elemente 1 bis " + std::to_string(universe)), 0);
-  // Read the table back and evaluate it.
-  std::map<std::string, std::set<int>> sets;
-  const char* names[] = {"Menschen", "Sterblich", "Griechen"};
-  for (int t = 1; t <= 3; ++t) {
-    const std::string row = Cp(RowText(header + t));
-    EXPECT_EQ(row.substr(0, 17), "  " + std::to_string(t) + " " + names[t - 1] +
-                                     std::string(12 - std::string(names[t - 1]).size(), ' ') + " ");
-    for (int e = 1; e <= universe; ++e) {
-      const char mark = row[static_cast<size_t>(17 + 3 * e - 1)];
-      EXPECT_TRUE(mark == 'X' || mark == '\xFA') << row;
-      if (mark == 'X') sets[names[t - 1]].insert(e);
-    }
-  }
-  EXPECT_TRUE(sets["Griechen"].empty());
-  EXPECT_TRUE(Holds(4, sets["Griechen"], sets["Menschen"], universe));
-  EXPECT_TRUE(Holds(4, sets["Menschen"], sets["Sterblich"], universe));
-  EXPECT_FALSE(Holds(16, sets["Griechen"], sets["Sterblich"], universe));
+  EXPECT_EQ(RowText(header), "    Begriff        3 x");
+  EXPECT_EQ(RowText(header + 1), "  1 Menschen         ·");
+  EXPECT_EQ(RowText(header + 2), "  2 Sterblich        ·");
+  EXPECT_EQ(RowText(header + 3), "  3 Griechen         ·");
+  // Read back, every term empty on three elements: a countermodel indeed.
+  const std::set<int> none;
+  EXPECT_TRUE(Holds(4, none, none, 3));
+  EXPECT_FALSE(Holds(16, none, none, 3));
   const int truth =
       RowWith("Im Gegenmodell sind alle Teile der Begriffslage wahr, der Satz falsch:");
   ASSERT_GT(truth, header + 3);
@@ -677,12 +715,27 @@ TEST_F(FollowsScreenTest, AWideCountermodelContinuesBelowAndScrolls) {
     LogicQuery q{};
     ASSERT_TRUE(ParseQuery("Alle I1 sind I2", gModel.terms, q));
     AnswerSets sets;
+    // Once here, so that the solver knows the situation; then in a child,
+    // as each check of the screen below runs from this same state.
     ASSERT_EQ(MakeAnswerLines(q, lines, sets, false), AnswerOutcome::kAnswered);
-    for (const AnswerLine& l : lines) all.push_back(l.text);
+    std::string rows;
+    ASSERT_EQ(RunInChild(
+                  [&q] {
+                    std::vector<AnswerLine> shown;
+                    AnswerSets none;
+                    std::string text;
+                    MakeAnswerLines(q, shown, none, true);
+                    for (const AnswerLine& l : shown) text += l.text + '\n';
+                    return text;
+                  },
+                  nullptr, rows),
+              ChildOutcome::kDone);
+    for (size_t at = 0, end; (end = rows.find('\n', at)) != std::string::npos; at = end + 1)
+      all.push_back(rows.substr(at, end - at));
   }
   const int total = static_cast<int>(all.size());
   EXPECT_FALSE(Ask("Alle I1 sind I2"));
-  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht: er ist widerlegt, sein Gegenteil folgt !");
   // Rows 5 to 20 from the top; the position at the right below them.
   const std::string where = "Zeile 1 - 16 von " + std::to_string(total);
   EXPECT_EQ(RowText(21), std::string(80 - where.size(), ' ') + where);
@@ -724,6 +777,9 @@ TEST_F(FollowsScreenTest, AWideCountermodelContinuesBelowAndScrolls) {
       {Ext(key::End) + Ext(key::PgDn) + Ext(key::Down), total - 15},
       {Ext(key::End) + Ext(key::Home), 1},
   };
+  // The search for a smaller model takes its time here (sixteen pigeons
+  // in fifteen holes): the keys typed ahead must wait for the answer.
+  gCheckNoticeMs = 1000000;
   for (const Step& s : steps) {
     SCOPED_TRACE(s.top);
     Keys("Alle I1 sind I2" + kEnter + s.keys);
@@ -737,6 +793,7 @@ TEST_F(FollowsScreenTest, AWideCountermodelContinuesBelowAndScrolls) {
                                std::to_string(s.top + 15) + " von " + std::to_string(total)),
               std::string::npos);
   }
+  gCheckNoticeMs = 300;
 }
 
 // A conflicting situation: the minimal set, with premise numbers and
@@ -846,7 +903,7 @@ TEST_F(FollowsScreenTest, EnterAsksAgainAndEscLeaves) {
   Keys("Alle Griechen sind Sterblich" + kEnter + kEnter + "Einige Griechen sind Sterblich" +
        kEnter);
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(5), " Der Satz folgt nicht aus der Begriffslage !");
+  EXPECT_EQ(RowText(5), " Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen !");
   for (const std::string& keys : {kEsc, "Alle Griechen sind Sterblich" + kEnter + kEsc,
                                   "Alle Griechen sind Sterblich" + kEnter + kEnter + kEsc}) {
     gShell.lastKey = 'x';
@@ -926,7 +983,8 @@ bool ScreenShows(int row, std::string_view text) {
 
 void WatchScreens() {
   if (ScreenShows(1, "Nicht genug Speicherplatz !")) gObserved.shortage = true;
-  if (ScreenShows(5, " Der Satz folgt nicht aus der Begriffslage !")) gObserved.answer = true;
+  if (ScreenShows(5, " Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen !"))
+    gObserved.answer = true;
 }
 
 // Any allocation failing, once or from there on: the shortage is shown or
