@@ -190,12 +190,16 @@ std::string_view CountermodelMessage(uint8_t detail) {
   }
 }
 
-void AppendModelHeading(std::string_view what, const LogicModel& model,
+void AppendModelHeading(std::string_view what, const LogicModel& model, bool marks,
                         std::vector<AnswerLine>& lines) {
   std::string heading(what);
-  heading += " mit " + ElementsText(model) + ", ";
-  heading.append(kMark);
-  heading.append(" wo sie zum Begriff gehören:"_cp437);
+  heading += " mit " + ElementsText(model);
+  if (marks) {
+    heading += ", ";
+    heading.append(kMark);
+    heading.append(" wo sie zum Begriff gehören"_cp437);
+  }
+  heading += ":";
   Add(lines, heading);
   Add(lines, "");
   AppendModelTable(model, lines);
@@ -205,14 +209,14 @@ void AppendCountermodel(const LogicQuery& query, const LogicAnswer& answer,
                         const LogicSituation& situation, std::vector<AnswerLine>& lines) {
   Add(lines, std::string(CountermodelMessage(answer.detail)), kLineMessage);
   Add(lines, "");
-  AppendModelHeading("Ein Gegenmodell", answer.model, lines);
+  AppendModelHeading("Ein Gegenmodell", answer.model, true, lines);
   Add(lines, "");
   Add(lines, "Im Gegenmodell sind alle Teile der Begriffslage wahr, der Satz falsch:"_cp437,
       kLineHeading);
   AppendTruthLines(answer.model, situation, query, lines);
   if (answer.detail != kDetailOpen) return;
   Add(lines, "");
-  AppendModelHeading("Ein Modell, in dem der Satz wahr ist,", answer.example, lines);
+  AppendModelHeading("Ein Modell, in dem der Satz wahr ist,", answer.example, false, lines);
 }
 
 void AppendConflict(std::vector<AnswerLine>& lines) {

@@ -397,7 +397,7 @@ TEST_F(QueryToolTest, EveryExplanationAndTheSmallestCountermodel) {
   EXPECT_NE(one.out.find("Begründung 1 von mindestens 1:"), std::string::npos) << one.out;
   EXPECT_EQ(one.out.find("überflüssig"), std::string::npos);
   EXPECT_EQ(Shell("$T -q --max-explanations 0 --query 'Alle A sind C' ROUTES.KOR").status, 2);
-  ResetModel();
+  ClearTermSituation();
   for (const char* name : {"A", "B", "C"}) AddTerm(name);
   AddPremise(1, 16, 2);
   AddPremise(2, 16, 3);

@@ -33,8 +33,8 @@ press Escape "Der Satz folgt aus der Begriffslage !"
 
 press Enter "Satz: alle griechen sind sterblich...."
 type_text "Einige Griechen sind Sterblich"
-press Enter "Der Satz folgt nicht aus der Begriffslage !"
-wait_for "    Begriff        1  2  3" 10 || fail "no countermodel table"
+press Enter "Der Satz folgt nicht, sein Gegenteil auch nicht: er ist offen !"
+wait_for "    Begriff        3 x" 10 || fail "no countermodel table"
 row=$(screen | grep -n "  3 Griechen" | head -1 | cut -d: -f1)
 [ -n "$row" ] || fail "no row for Griechen"
 [[ "$(row "$row")" != *X* ]] || fail "Griechen is not empty: $(row "$row")"
