@@ -372,6 +372,7 @@ TEST_F(FullAnswerTest, EveryExplanationOnRandomSituations) {
     gDecisionOptions = DecisionOptions{};
   }
   EXPECT_GT(situations, 40);
+  EXPECT_GT(sets, several);
   EXPECT_GT(several, 10);
 }
 
