@@ -109,7 +109,7 @@ void ShowMainMenu() {
   GotoXY(18, 16);
   switch (gProtocol.target) {
     case ProtocolTarget::kScreen:
-      WriteInverse(" BILDSCHRIM ");
+      WriteInverse(" BILDSCHIRM ");
       break;
     case ProtocolTarget::kFile:
       WriteInverse(" DATEI KORVANTE.PRO ");
@@ -130,15 +130,26 @@ void ShowMainMenu() {
 
 bool ConfirmProgramEnd() {
   ClrScr();
+  // With work not saved, one stray key must not lose it: only J ends then.
+  const bool unsaved = SituationUnsaved();
   WriteCaption(" ESC ", "> Abbruch der Funktion:  Programmabbruch");
   WriteLn();
   WriteLn();
+  if (unsaved) {
+    WriteInverse(" Die Begriffslage ist nicht gespeichert ! ");
+    WriteLn();
+    WriteLn();
+    WriteCaption(" J ", "> Programm trotzdem beenden   jede andere Taste > Zurück"_cp437);
+    WriteLn();
+    WriteLn();
+  }
   // Only a key typed as such ends the program: an extended key (Alt+letter
   // among them), pasted text or the late rest of a split key sequence could
   // end it unasked and lose the term situation.
   for (;;) {
     KeyEvent e = ReadKeyEvent();
     if (e.extended || e.pasted || e.remainder) continue;
+    if (unsaved) return e.code == 'J' || e.code == 'j';
     return e.code != key::Esc;
   }
 }

@@ -274,7 +274,9 @@ bool SaveTermSituationFile(const std::string& path) {
   SafeWriter w;
   if (!SafeWriterBegin(w, path)) return false;
   WriteTermSituation(w);
-  return SafeWriterCommit(w);
+  if (!SafeWriterCommit(w)) return false;
+  NoteSituationSaved();
+  return true;
 }
 
 namespace {
@@ -296,6 +298,7 @@ bool LoadFrom(TextReader& r, long long size, bool* outOfMemory) {
   Install(gModel.premises, s.premises);
   InstallLoadedConclusions(s.conclusions, s.conclusionCount);
   ForgetMatrixAfterLoad();
+  NoteSituationSaved();
   gDos.lastError = 0;
   return true;
 }

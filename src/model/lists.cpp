@@ -251,5 +251,6 @@ void ResetModel() {
   const uint64_t generation = gModel.generation;
   gModel = ModelState{};
   gModel.generation = generation + 1;
+  NoteSituationSaved();
   FillNameTables();
 }

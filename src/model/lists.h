@@ -52,12 +52,21 @@ struct ModelState {
   // a matrix remembers the generation it was built from. The analysis and
   // the result lists leave it alone.
   uint64_t generation;
+  uint64_t savedGeneration;  // the generation last loaded or saved
 };
 extern ModelState gModel;
 
 // Marks the term situation as changed: every matrix built so far is older.
 inline void NoteSituationChanged() {
   ++gModel.generation;
+}
+// The term situation as it is now was loaded or saved (or nothing was
+// entered since the start).
+inline void NoteSituationSaved() {
+  gModel.savedGeneration = gModel.generation;
+}
+inline bool SituationUnsaved() {
+  return gModel.generation != gModel.savedGeneration;
 }
 
 inline int TermCount() {

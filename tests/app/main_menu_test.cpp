@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "engine/rule_table.h"
+#include "engine/situation_file.h"
 #include "engine/store.h"
 #include "entry/entry.h"
 #include "files/config.h"
@@ -48,7 +49,7 @@ TEST_F(MainMenuTest, LayoutRowByRow) {
   EXPECT_EQ(RowText(12), " D ruck - Funktionen");
   EXPECT_EQ(RowText(13), " S peichern einer Begriffslage");
   EXPECT_EQ(RowText(14), " L aden einer Begriffslage");
-  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");
+  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHIRM");
   EXPECT_EQ(RowText(17), "Pr o tokoll ausgeben");
   EXPECT_EQ(RowText(18), "Pro t okolldatei löschen");
   EXPECT_EQ(RowText(20), " K onfiguration ändern");
@@ -100,6 +101,37 @@ TEST_F(MainMenuTest, EscEscRedrawsAndEscOtherKeyEnds) {
   EXPECT_EQ(RowText(1), "< ESC > Abbruch der Funktion:  Programmabbruch");
   Keys("\x1bx");
   EXPECT_TRUE(Run([] { MainLoop(); }));
+}
+
+// With the term situation changed since it was last loaded or saved, the
+// exit question says so and only J ends; after a save any key does again.
+TEST_F(MainMenuTest, UnsavedWorkEndsOnlyWithJ) {
+  Keys("bb" + Cp("Griechen") + "\r\x1b\x1b");
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  ASSERT_EQ(gModel.terms.count, 1);
+  for (const char* stray : {"x", "b", "\r", "n", "\x1b"}) {
+    SCOPED_TRACE(stray);
+    Keys(std::string("\x1b") + stray);
+    EXPECT_FALSE(Run([] { MainLoop(); }));
+  }
+  Keys("\x1b");
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  EXPECT_EQ(RowText(3), " Die Begriffslage ist nicht gespeichert !");
+  Keys("\x1bj");
+  EXPECT_TRUE(Run([] { MainLoop(); }));
+  Keys("\x1bJ");
+  EXPECT_TRUE(Run([] { MainLoop(); }));
+  ASSERT_TRUE(SaveTermSituationFile("SAVED.KOR"));
+  Keys("\x1b");
+  EXPECT_FALSE(Run([] { MainLoop(); }));
+  EXPECT_EQ(RowText(3), "");
+  Keys("\x1bx");
+  EXPECT_TRUE(Run([] { MainLoop(); }));
+  // A change after the load counts again.
+  ASSERT_TRUE(LoadTermSituationFile("SAVED.KOR"));
+  NoteSituationChanged();
+  Keys("\x1bx");
+  EXPECT_FALSE(Run([] { MainLoop(); }));
 }
 
 // Alt+letter, an extended key, pasted text or the late rest of a split key
@@ -174,7 +206,7 @@ TEST_F(MainMenuTest, ProtocolTargetCycles) {
   EXPECT_EQ(RowText(16), " P rotokoll auf   DRUCKER PRN");
   Keys("p");
   EXPECT_FALSE(Run([] { MainLoop(); }));
-  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");
+  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHIRM");
 }
 
 // Every function of the main menu returns without drawing the main menu;

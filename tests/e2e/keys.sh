@@ -136,10 +136,16 @@ sleep 0.5
 still_running && main_menu_shown || fail "a pasted l acted at the main menu"
 screen | grep -qF "Dateiname:" && fail "a pasted l opened the load dialogue"
 
-# A plain key at the exit question ends; bracketed paste is off again.
+# With the terms typed and not saved the exit question says so, and a
+# stray key returns to the main menu; J ends; bracketed paste is off again.
 keys Escape
 wait_for "Programmabbruch" 30 || fail "ESC did not ask"
+wait_for "Die Begriffslage ist nicht gespeichert !" 10 || fail "no word of the unsaved terms"
 keys x
+wait_for_main_menu || fail "a stray key at the exit question did not return to the menu"
+keys Escape
+wait_for "Programmabbruch" 30 || fail "ESC did not ask again"
+keys j
 expect_restored 0 "the end"
 paste_mode_left_off || fail "bracketed paste was left on at the end"
 

@@ -46,7 +46,7 @@ keys Escape
 wait_for_main_menu || fail "no main menu"
 keys Escape
 wait_for "Programmabbruch" 50 || fail "no exit confirmation"
-keys x
+keys j
 expect_restored 0 "after the resizes"
 
 # Started in 80 x 24 (the common size, or 80 x 25 less tmux's status line):

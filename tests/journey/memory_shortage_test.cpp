@@ -86,7 +86,7 @@ void QueueJourney() {
   // Configuration: change, save, help analysis; delete the protocol file,
   // the matrix and the term situation; leave.
   HeadlessKeys("kpsdj" + kEsc + kEnter + "b " + kEsc + "t ");
-  HeadlessKeys("mlx" + kEsc + "bl " + kEsc + kEsc + "x");
+  HeadlessKeys("mlx" + kEsc + "bl " + kEsc + kEsc + "j");
 }
 
 // Besides the records, every operator new of the program can be made to
@@ -353,7 +353,7 @@ TEST_F(MemoryShortageTest, AnalysisWithoutItsLargeBufferWritesTheSameProtocol) {
     WriteBytes("CHAIN.KOR", chain);
     HeadlessKeys("plCHAIN.KOR" + kEnter + "me ");
     Then(kEsc + "a");
-    Then(kEsc + "x");
+    Then(kEsc + "j");
     gShortageSeen = false;
     HeadlessSetScreenWatch(WatchForShortage);
     gNewRefuseFrom = refused ? 1 << 20 : 0;
@@ -389,7 +389,7 @@ TEST_F(MemoryShortageTest, JourneyUnderTheLimitOfItsProcess) {
   gShortageSeen = false;
   HeadlessKeys("plCHAIN.KOR" + kEnter + "me ");
   Then(kEsc + "a");
-  Then(kEsc + "x");
+  Then(kEsc + "j");
   HeadlessSetScreenWatch(WatchForShortage);
   ReserveStack(1 << 20, StackReserve::kAlways);
   struct rlimit old;

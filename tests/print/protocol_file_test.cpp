@@ -221,7 +221,7 @@ TEST_F(ProtocolFileTest, DeleteAfterConfirmation) {
   EXPECT_TRUE(RunFromMainMenu([] { DeleteProtocolFile(); }));
   EXPECT_FALSE(DosFileExists(kProtocolFileName));
   EXPECT_EQ(gProtocol.target, ProtocolTarget::kScreen);
-  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHRIM");
+  EXPECT_EQ(RowText(16), " P rotokoll auf   BILDSCHIRM");
   // A missing file and the printer target: nothing to report, target kept.
   gProtocol.target = ProtocolTarget::kPrinter;
   Keys("j");
