@@ -20,7 +20,7 @@ constexpr std::string_view kIncompleteFileMessage = "Datei unvollständig"_cp437
 
 // A failed load over the term limit also names the limit; one of a file
 // that ends early says so instead of blaming the disk.
-void ShowFileError(bool afterLoad = false) {
+void ShowFileError(bool afterLoad = false, std::string_view file = {}) {
   GotoXY(10, 8);
   if (afterLoad && gLastLoad.endedEarly) {
     Write("Fehlermeldung ");
@@ -30,6 +30,12 @@ void ShowFileError(bool afterLoad = false) {
     WriteLn();
   } else {
     ShowDosErrorMessage();
+  }
+  // Which file it was: a name typed without its ending got one.
+  if (!file.empty()) {
+    GotoXY(10, 9);
+    Write("Datei: ");
+    Write(file);
   }
   if (afterLoad && gLastLoad.overTermLimit) {
     GotoXY(10, 10);
@@ -56,7 +62,8 @@ void SaveTermSituation() {
   const EditOutcome outcome = EditLine(gTermFiles.saveName, ' ');
   if (outcome == EditOutcome::kAccepted && !gTermFiles.saveName.empty()) {
     if (!TypedNameHasExtension(gTermFiles.saveName)) gTermFiles.saveName += ".KOR";
-    if (!SaveTermSituationFile(ResolveTypedName(gTermFiles.saveName))) ShowFileError();
+    if (!SaveTermSituationFile(ResolveTypedName(gTermFiles.saveName)))
+      ShowFileError(false, gTermFiles.saveName);
   }
   gShell.lastKey = ' ';
 }
@@ -75,7 +82,15 @@ void LoadTermSituation() {
   std::string& name = gTermFiles.loadName;
   bool go = outcome == EditOutcome::kAccepted && !name.empty();
   if (go) {
-    if (!TypedNameHasExtension(name)) name += ".VEN";
+    if (!TypedNameHasExtension(name)) {
+      // .VEN first, as it always was; where only the .KOR that S writes
+      // exists, that one.
+      const std::string base = name;
+      name += ".VEN";
+      if (name.find_first_of("*?") == std::string::npos && !DosFileExists(ResolveTypedName(name)) &&
+          DosFileExists(ResolveTypedName(base + ".KOR")))
+        name = base + ".KOR";
+    }
     if (name.find_first_of("*?") != std::string::npos) go = PickFile(name);
   }
   if (go) {
@@ -87,7 +102,7 @@ void LoadTermSituation() {
     } else if (outOfMemory) {
       ShowOutOfMemory();
     } else {
-      ShowFileError(true);
+      ShowFileError(true, name);
     }
   }
   gShell.lastKey = ' ';

@@ -340,8 +340,34 @@ TEST_F(TermFilesTest, FilesThatCannotBeOpenedLeaveTheTermSituation) {
     SCOPED_TRACE(c.typed);
     EXPECT_FALSE(Load(c.typed));
     EXPECT_EQ(RowText(8), c.line);
+    EXPECT_EQ(RowText(9), std::string("         Datei: ") + c.typed);
     EXPECT_EQ(TermSituationBytes(), before);
   }
+}
+
+// A name without its ending loads NAME.VEN as always, and where only the
+// NAME.KOR that S writes exists, that one; a missing file is named.
+TEST_F(TermFilesTest, ANameWithoutEndingFindsTheSavedKor) {
+  EnterWorkedExample();
+  const std::string worked = TermSituationBytes();
+  EXPECT_TRUE(Save("GRIECHEN"));
+  ASSERT_EQ(gTermFiles.saveName, "GRIECHEN.KOR");
+  ClearTermSituation();
+  EXPECT_TRUE(Load("GRIECHEN"));
+  EXPECT_EQ(TermSituationBytes(), worked);
+  EXPECT_EQ(gTermFiles.loadName, "GRIECHEN.KOR");
+  // With a .VEN beside it, the .VEN.
+  ClearTermSituation();
+  EXPECT_TRUE(Save("GRIECHEN.VEN"));
+  EnterWorkedExample();
+  EXPECT_TRUE(Save("GRIECHEN"));
+  ClearTermSituation();
+  EXPECT_TRUE(Load("GRIECHEN"));
+  EXPECT_EQ(gTermFiles.loadName, "GRIECHEN.VEN");
+  EXPECT_NE(TermSituationBytes(), worked);
+  EXPECT_FALSE(Load("WEDER"));
+  EXPECT_EQ(RowText(8), "         Fehlermeldung 2: Datei nicht gefunden!");
+  EXPECT_EQ(RowText(9), "         Datei: WEDER.VEN");
 }
 
 // The error message waits for a key as every message does: Alt and a key
