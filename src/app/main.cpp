@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/data_files.h"
@@ -30,6 +31,11 @@ int main(int argc, char** argv) {
   // The stack grows while memory is plentiful, not when the heap has taken it.
   ReserveStack(1 << 20);
   UseInstalledDataFolders();
+  // A terminal too small to show anything may be left with ESC or q while
+  // nothing has been entered or loaded.
+  gSizeNoticeMayQuit = [] {
+    return gModel.terms.count == 0 && gModel.premises.count == 0 && !SituationUnsaved();
+  };
   if (!TerminalOpen()) {
     std::fprintf(stderr, "korvante: Die Ein- und Ausgabe muss ein Terminal sein.\n");
     return 1;

@@ -42,8 +42,12 @@ void AppendSgr(FrameBuffer& out, uint8_t attribute);
 // the cursor to crt's position and visibility; updates frame. A window that
 // scrolled (crt.scroll) is moved with a scroll region where that sends less.
 void ComposeFrame(FrameBuffer& out, TerminalFrame& frame, const CrtState& crt);
-// The two lines shown instead of the screen while the terminal is smaller
-// than 80 x 25: its size and the size needed, and the request to enlarge
-// it; cut to the terminal's width, with clear and home before them.
-void ComposeSizeNotice(FrameBuffer& out, int columns, int rows = kScreenRows);
+// The lines shown instead of the screen while the terminal is smaller
+// than 80 x 25: its size and the size needed, the request to enlarge it,
+// and (mayQuit) that ESC or q ends the program; cut to the terminal's
+// width, with clear and home before them.
+void ComposeSizeNotice(FrameBuffer& out, int columns, int rows = kScreenRows, bool mayQuit = false);
+// Asked while the notice stands: true when ESC or q may end the program
+// there (nothing would be lost). nullptr: they may not.
+extern bool (*gSizeNoticeMayQuit)();
 std::string SizeNoticeText(int columns, int rows);

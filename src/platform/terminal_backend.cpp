@@ -379,7 +379,8 @@ void BackendPresent() {
   gTerm.out.size = 0;
   if (TooSmall()) {
     if (gTerm.noticeShown) return;
-    ComposeSizeNotice(gTerm.out, gTerm.columns, gTerm.rows);
+    ComposeSizeNotice(gTerm.out, gTerm.columns, gTerm.rows,
+                      gSizeNoticeMayQuit && gSizeNoticeMayQuit());
     gTerm.noticeShown = true;
     gTerm.frame.valid = false;
     gTerm.frame.cursorShown = false;
@@ -421,7 +422,11 @@ int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
       if (n <= 0) InputLost();
       int kept = TakeSuspendKeys(buffer, static_cast<int>(n));
       if (local) kept = TypedBytesAsUtf8(buffer, kept, max);
-      // Keys typed while the screen cannot be shown would act unseen.
+      // Keys typed while the screen cannot be shown would act unseen; only
+      // ESC alone or q ends the program there, where nothing is lost.
+      if (TooSmall() && kept > 0 && gSizeNoticeMayQuit && gSizeNoticeMayQuit() &&
+          ((kept == 1 && buffer[0] == 0x1b) || buffer[0] == 'q' || buffer[0] == 'Q'))
+        InputLost();
       if (TooSmall() || kept == 0) continue;
       return kept;
     }

@@ -262,12 +262,17 @@ std::string SizeNoticeText(int columns, int rows) {
          std::to_string(kScreenRows) + ".";
 }
 
-void ComposeSizeNotice(FrameBuffer& out, int columns, int rows) {
+bool (*gSizeNoticeMayQuit)() = nullptr;
+
+void ComposeSizeNotice(FrameBuffer& out, int columns, int rows, bool mayQuit) {
   if (columns < 0) columns = 0;
   FrameAppend(out, "\x1b[0m\x1b[?25l\x1b[2J\x1b[H");
   FrameAppend(out, cp437::TerminalText(CutToColumns(SizeNoticeText(columns, rows), columns)));
   if (rows < 2) return;
   FrameAppend(out, "\x1b[2;1H");
-  std::string ask = "Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern.";
+  std::string ask = "Bitte das Terminal auf mindestens 80 \u00D7 25 Zeichen vergrößern.";
   FrameAppend(out, cp437::TerminalText(CutToColumns(ask, columns)));
+  if (!mayQuit || rows < 4) return;
+  FrameAppend(out, "\x1b[4;1H");
+  FrameAppend(out, cp437::TerminalText(CutToColumns("ESC oder q beendet das Programm.", columns)));
 }

@@ -32,7 +32,7 @@ before=$(coloured)
 for size in "60 20" "80 24" "79 25"; do
   set -- $size
   tmux -L "$socket" resize-window -t e2e -x "$1" -y "$2"
-  wait_for "Bitte das Terminal auf mindestens 80 x 25" 50 || fail "no notice at $1 x $2"
+  wait_for "Bitte das Terminal auf mindestens 80 × 25" 50 || fail "no notice at $1 x $2"
   tmux -L "$socket" resize-window -t e2e -x 80 -y 25
   wait_gone "Bitte das Terminal" 50 || fail "the notice stayed after $1 x $2"
   sleep 0.3
@@ -56,16 +56,24 @@ tmux -L "$socket" resize-window -t e2e -x 80 -y 24
 start_program
 wait_for "Das Terminal hat 80 × 24 Zeichen; gebraucht werden 80 × 25." 50 ||
   fail "no notice with the sizes at 80 x 24"
-screen | grep -qF "Bitte das Terminal auf mindestens 80 x 25 Zeichen" || fail "no request to enlarge"
+screen | grep -qF "Bitte das Terminal auf mindestens 80 × 25 Zeichen" || fail "no request to enlarge"
 tmux -L "$socket" resize-window -t e2e -x 100 -y 24
 wait_for "Das Terminal hat 100 × 24 Zeichen; gebraucht werden 80 × 25." 50 ||
   fail "the notice did not follow the size"
+wait_for "ESC oder q beendet das Programm." 10 || fail "the notice does not say how to leave"
 tmux -L "$socket" resize-window -t e2e -x 80 -y 25
 wait_for_main_menu || fail "no main menu at 80 x 25 after starting at 80 x 24"
 keys Escape
 wait_for "Programmabbruch" 50 || fail "no exit confirmation after starting at 80 x 24"
 keys x
 expect_restored 0 "after starting at 80 x 24"
+
+# Started too small, q ends the program at once: nothing was entered.
+tmux -L "$socket" resize-window -t e2e -x 80 -y 24
+start_program
+wait_for "ESC oder q beendet das Programm." 50 || fail "no way out named at 80 x 24"
+keys q
+expect_restored 0 "q at the size notice"
 
 echo "e2e $name: ok"
 exit 0

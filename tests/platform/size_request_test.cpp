@@ -146,7 +146,7 @@ TEST_F(SizeRequestTest, ASizeTheUserChoseMeanwhileStays) {
 TEST_F(SizeRequestTest, AnUnansweredRequestGivesTheNotice) {
   ASSERT_TRUE(ReadUntil(kRequest));
   ASSERT_TRUE(ReadUntil("Das Terminal hat 80 × 24 Zeichen; gebraucht werden 80 × 25."));
-  EXPECT_NE(output_.find("Bitte das Terminal auf mindestens 80 x 25 Zeichen"), std::string::npos);
+  EXPECT_NE(output_.find("Bitte das Terminal auf mindestens 80 × 25 Zeichen"), std::string::npos);
   Resize(80, 25);
   ASSERT_TRUE(ReadUntil("Version 1.3"));
   EXPECT_EQ(EndProgram(), 0);

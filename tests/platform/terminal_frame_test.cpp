@@ -99,8 +99,13 @@ TEST(TerminalNotice, CutToTheTerminalWidth) {
   ComposeSizeNotice(*out, 79);
   std::string text(out->data, out->size);
   EXPECT_NE(text.find("\x1b[2J"), std::string::npos);
-  EXPECT_NE(text.find("Bitte das Terminal auf mindestens 80 x 25 Zeichen vergrößern."),
+  EXPECT_NE(text.find("Bitte das Terminal auf mindestens 80 × 25 Zeichen vergrößern."),
             std::string::npos);
+  EXPECT_EQ(text.find("ESC oder q"), std::string::npos);
+  out->size = 0;
+  ComposeSizeNotice(*out, 79, 24, true);
+  text.assign(out->data, out->size);
+  EXPECT_NE(text.find("\x1b[4;1HESC oder q beendet das Programm."), std::string::npos);
   out->size = 0;
   ComposeSizeNotice(*out, 10);
   text.assign(out->data, out->size);
