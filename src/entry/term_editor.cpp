@@ -154,6 +154,17 @@ void EditComponents(const TermList& list, TermNode& term, int32_t k) {
   }
 }
 
+// A name typed longer than a term name holds is cut; the list says so on
+// row 25 the next time it is drawn.
+std::string gCutNotice;
+
+void NoteNameCut(std::string_view typed) {
+  if (typed.size() <= kNameLength) return;
+  gCutNotice = " Name auf 12 Zeichen gekürzt: "_cp437;
+  gCutNotice += typed.substr(0, kNameLength);
+  gCutNotice += " ";
+}
+
 void EditTermDefinition(TermList& list, int32_t k) {
   TermNode* term = TermAt(list, k);
   if (!term) return;
@@ -170,6 +181,7 @@ void EditTermDefinition(TermList& list, int32_t k) {
   if (outcome == EditOutcome::kAccepted && text != term->name.view()) {
     std::string old(term->name.view());
     RenameReferences(old, text);
+    NoteNameCut(text);
     term->name.Set(text);
     SeekTerm(list, k);
     NoteSituationChanged();
@@ -221,6 +233,7 @@ bool InsertTerm(void* context, int32_t k) {
   if (!RoomForAnotherTerm(list) || !AskNewTermName(k + 1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
+  NoteNameCut(name);
   if (k < list.count)
     InsertAfter(list, k, node);
   else
@@ -236,6 +249,7 @@ bool InsertTermFirst(void* context) {
   if (!RoomForAnotherTerm(list) || !AskNewTermName(1, name)) return false;
   TermNode* node = NewTerm(name);
   if (!node) return false;
+  NoteNameCut(name);
   InsertFirst(list, node);
   InvalidateMatrix();
   NoteSituationChanged();
@@ -308,6 +322,11 @@ void WriteTermLegend(void*, bool editable) {
     WriteMenuKey(" c ", "ht-Negat-Individualbegriff");
   }
   WriteViewerLegend(editable, false);
+  if (!gCutNotice.empty()) {
+    GotoXY(1, 25);
+    WriteInverse(gCutNotice);
+    gCutNotice.clear();
+  }
 }
 
 void ReplaceName(TermName& name, std::string_view old, const TermName& replacement) {

@@ -125,6 +125,23 @@ TEST_F(TermEditorTest, UnknownComponentBlinksUntilKnownOrEsc) {
 // A text longer than its 12 columns scrolls across the rest of row 1, where
 // the components are asked for next: the row shows the term as stored again
 // before each of them, not the remains of the long text.
+// A name longer than twelve characters is cut, and the list says so on
+// row 25 once; a name that fits says nothing.
+TEST_F(TermEditorTest, ACutNameIsNamedOnRow25) {
+  AddTerm("Alpha");
+  Keys("w" + Cp("Meeresbewohner") + "\r");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(TermAt(gModel.terms, 2)->name.view(), "Meeresbewohn");
+  EXPECT_EQ(RowText(25), " Name auf 12 Zeichen gekürzt: Meeresbewohn");
+  EXPECT_EQ(Background(2, 25), 7);
+  Keys(Ext(72));
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(25), "");
+  Keys("wKurz\r");
+  EXPECT_FALSE(EditTerms());
+  EXPECT_EQ(RowText(25), "");
+}
+
 TEST_F(TermEditorTest, LongTextInTheDefinitionEditorLeavesNoRemainsOnItsRow) {
   const std::string first = "  1. Begriff: Alphabetisch  V        ............ VEL";
   const std::string longText = "Alphabetisch-und-noch-viel-mehr-Text";
