@@ -29,7 +29,7 @@ done
 
 # Too small a terminal gets the notice; the screen returns when it grows.
 tmux -L "$socket" resize-window -t e2e -x 60 -y 20
-wait_for "Bitte das Terminal auf mindestens 80 x 25" 50 || fail "no notice in a small terminal"
+wait_for "Bitte das Terminal auf mindestens 80 × 25" 50 || fail "no notice in a small terminal"
 tmux -L "$socket" resize-window -t e2e -x 100 -y 30
 wait_for_main_menu || fail "the main menu did not return after enlarging"
 tmux -L "$socket" resize-window -t e2e -x 80 -y 25
