@@ -41,7 +41,7 @@ constexpr const char* kUsage =
     "Aufruf: korvante-analyse [Optionen] DATEI\n"
     "\n"
     "Lädt eine Begriffslage, erstellt die Anfangsmatrix, führt die deduktive\n"
-    "Analyse durch und schreibt das Protokoll. DATEI - ist die Standardeingabe.\n"
+    "Analyse durch und schreibt das Protokoll. DATEI `-` liest die Standardeingabe.\n"
     "\n"
     "  -p, --preset N|S|M|J  Regelsatz vor der Analyse (Vorgabe N)\n"
     "      --margin N        linker Rand, 0 bis 255 (Vorgabe 8)\n"
