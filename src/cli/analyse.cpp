@@ -57,6 +57,8 @@ constexpr const char* kUsage =
     "      --completeness    jeden Satz über zwei Begriffe und jeden Status prüfen\n"
     "      --timeout SEKUNDEN  die Prüfungen nach so vielen Sekunden abbrechen\n"
     "      --max-explanations N  höchstens N Begründungen je Frage (Vorgabe 10)\n"
+    "      --existential-import  die Fragen in der traditionellen Lesart prüfen:\n"
+    "                        jeder Begriff einer Prämisse oder der Frage ist nicht leer\n"
     "  -q, --no-protocol     kein Protokoll, nur die Antworten\n"
     "      --json            ein JSON-Dokument statt Protokoll und Antworten\n"
     "  -h, --help            diese Hilfe\n"
@@ -81,6 +83,7 @@ struct Options {
   bool completeness = false, json = false, noProtocol = false;
   double timeout = 0;  // seconds for the checks; 0: none
   int maxExplanations = 10;
+  bool existentialImport = false;  // --query in the traditional reading
 };
 
 int Usage(const std::string& message) {
@@ -212,6 +215,7 @@ enum OptionId : uint8_t {
   kCompleteness,
   kTimeout,
   kMaxExplanations,
+  kExistentialImport,
   kNoProtocol,
   kJson,
   kHelp,
@@ -239,6 +243,7 @@ constexpr OptionEntry kOptions[] = {
     {0, "json", false, kJson},
     {'h', "help", false, kHelp},
     {0, "max-explanations", true, kMaxExplanations},
+    {0, "existential-import", false, kExistentialImport},
     {0, "version", false, kVersion},
 };
 
@@ -317,6 +322,9 @@ int ApplyOption(const OptionEntry& entry, const std::string& v, Options& o) {
       o.maxExplanations = static_cast<int>(n);
       break;
     }
+    case kExistentialImport:
+      o.existentialImport = true;
+      break;
     case kNoProtocol:
       o.noProtocol = true;
       break;
@@ -570,6 +578,7 @@ int Analyse(const Options& o) {
   gSettings.leftMargin = o.margin;
   gSettings.analysisType = o.preset;
   if (int status = LoadInput(o.file); status >= 0) return status;
+  gExistentialImport = o.existentialImport;
   RunReport report{o.file, o.preset, false, false, {}, {}};
   if (int status = ParseQueries(o, report.queries); status >= 0) return status;
   // Only a save, an answer and the JSON document read conclusions. Answers

@@ -244,7 +244,9 @@ bool DerivedFact(const LogicQuery& fact, bool analysed) {
 bool DecideQueries(std::vector<QueryRun>& queries, bool analysed, int maxExplanations) {
   LogicSituation s{};
   if (!ReadLogicSituation(s)) return false;
+  s.existentialImport = gExistentialImport;
   for (QueryRun& q : queries) {
+    q.existentialImport = s.existentialImport;
     q.answer = DecideQueryInFull(s, q.query);
     if (q.answer.shortage || q.answer.stopped) return false;
     q.derived = DerivedFact(q.query, analysed);
@@ -436,7 +438,11 @@ bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
   LogicSituation s{};
   ReadLogicSituation(s);
   BeginSection(afterText);
-  Line(0, "Prüfung der Folgerungen:"_cp437);
+  // The modern reading is the analysis's own and goes without saying.
+  if (queries.front().existentialImport)
+    Line(0, std::string("Prüfung der Folgerungen ("_cp437) + ReadingName(true) + "):");
+  else
+    Line(0, "Prüfung der Folgerungen:"_cp437);
   ProtocolWriteLn();
   int number = 0;
   for (const QueryRun& q : queries) {

@@ -638,6 +638,7 @@ Json QueriesJson(const std::vector<QueryRun>& queries, DerivationList& derivatio
         {{"sentence", Utf8(QuerySentence(q.query, gModel.terms.first))},
          {"input", q.typed},
          {"verdict", VerdictName(a.verdict)},
+         {"reading", q.existentialImport ? "traditional" : "modern"},
          {"derived", q.derived},
          {"derivation", std::move(derivation)},
          {"countermodel", a.verdict == kDoesNotFollow ? ModelJson(a.model) : Json(nullptr)},

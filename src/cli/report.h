@@ -21,6 +21,7 @@ struct QueryRun {
   // kFollows: the minimal sets of parts the sentence follows from;
   // kPremisesConflict: the minimal conflicting sets.
   Explanations explanations;
+  bool existentialImport = false;  // decided in the traditional reading
 };
 
 struct UnsoundFact {
@@ -55,17 +56,18 @@ struct RunReport {
 // without an analysis.
 bool DerivedFact(const LogicQuery& fact, bool analysed);
 
-// The questions decided on the current term situation, with up to
-// maxExplanations explanations each; false on a shortage of memory or
-// when the checks were stopped.
+// The questions decided on the current term situation in the reading
+// chosen (gExistentialImport), with up to maxExplanations explanations
+// each; false on a shortage of memory or when the checks were stopped.
 bool DecideQueries(std::vector<QueryRun>& queries, bool analysed, int maxExplanations);
 // Whether the analysis with every rule on derives each sentence that
 // follows (derivable); the analysis in memory stays as it is.
 void FindDerivable(std::vector<QueryRun>& queries);
 
 // Every ordered pair of terms (the diagonal too) under each of the eight
-// codes and every status of every term, decided and compared with what the
-// analysis has. progress: a bar on standard error. False on a shortage.
+// codes and every status of every term, decided in the modern reading (the
+// analysis's own) and compared with what the analysis has. progress: a bar on standard error. False
+// on a shortage.
 bool CheckCompleteness(CompletenessReport& report, bool analysed, bool progress);
 
 // The answers as text through the protocol channel (file target), in the

@@ -15,6 +15,7 @@
 #include "engine/conclusion_log.h"
 #include "engine/store.h"
 #include "entry/entry.h"
+#include "entry/reading_key.h"
 #include "help/help.h"
 #include "logic/decision.h"
 #include "logic/explanations.h"
@@ -43,6 +44,7 @@ void Title(std::string_view text = kTitle) {
   WhiteText();
   Write(text);
   NormalColours();
+  if (text == kTitle) WriteReading();
 }
 
 void ShowFollowsHelp() {
@@ -66,6 +68,7 @@ void DrawQuestion() {
   GotoXY(1, 23);
   WriteCaption(" ESC ", "> Zurück  "_cp437);
   WriteCaption(" F2 ", "> Begriffsliste");
+  WriteReadingCaption();
   if (gSettings.helpOn) {
     Write("  ");
     WriteCaption(" F1 ", "> Hilfe");
@@ -227,6 +230,7 @@ bool NextSet(const LogicQuery& query, AnswerSets& sets) {
     LogicSituation situation;
     std::vector<LogicPart> found;
     if (!ReadLogicSituation(situation)) return bytes;
+    situation.existentialImport = gExistentialImport;
     const EnumerationStep step = NextExplanation(situation, asked, sets.sets, found);
     bytes += static_cast<char>(step);
     AppendSetBytes(bytes, found);
@@ -271,7 +275,8 @@ bool AskSentence(std::string& text, LogicQuery& query, std::string_view notice =
       notice = {};
     }
     GotoXY(kFieldColumn, kFieldRow);
-    if (EditLine(text, '.', EditKeys::kTermList, ShowFollowsHelp) == EditOutcome::kCancelled)
+    if (EditLine(text, '.', EditKeys::kTermList, ShowFollowsHelp, nullptr, ReadingKey) ==
+        EditOutcome::kCancelled)
       return false;
     if (ParseQuery(text, gModel.terms, query)) return true;
     ShowJudgementNotFound();

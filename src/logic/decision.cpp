@@ -18,6 +18,9 @@
 // each constrained term and complement keeps its count 0, 1 or "two or
 // more". That is at most max(3, w + 1) <= 3 + w elements: a countermodel
 // exists if and only if one exists among the models the encoding offers.
+// Under the traditional reading a premise also claims an element of its
+// subject and one of its predicate, and the question one of each of its
+// terms: two witnesses more each, kept the same way.
 #include "logic/decision.h"
 
 #include <algorithm>
@@ -76,9 +79,12 @@ StopAsked gStopAsked;
 
 // The elements a part's truth rests on: one witness per existential code
 // of a premise, the element an Individualbegriff (outside a
-// Negat-Individualbegriff) has, two for the other statuses.
-int32_t Witnesses(const LogicPart& p) {
-  if (p.kind == kPartPremise) return __builtin_popcount(p.code & (16 | 32 | 64 | 128));
+// Negat-Individualbegriff) has, two for the other statuses; under the
+// traditional reading one for each term of a premise.
+int32_t Witnesses(const LogicPart& p, bool existentialImport) {
+  if (p.kind == kPartPremise)
+    return __builtin_popcount(p.code & (16 | 32 | 64 | 128)) +
+           (existentialImport ? (p.subject == p.predicate ? 1 : 2) : 0);
   if (p.kind == kPartStatus) return p.code == 1 || p.code == 3 ? 1 : 2;
   return 0;
 }
@@ -243,6 +249,23 @@ void AddStatus(int guard, uint8_t status, int32_t t) {
   }
 }
 
+// guard -> term t has an element (elements beyond the first three only
+// where they exist, as Member implies).
+void AddNotEmpty(int guard, int32_t t) {
+  std::vector<int> some{-guard};
+  for (int32_t e = 0; e < gDecision.elements; ++e) some.push_back(Member(t, e));
+  Add(some);
+}
+
+// Under the traditional reading: a literal under which the question's terms
+// have elements, assumed with the question.
+int QueryTermsGuard(const LogicQuery& q) {
+  const int guard = NewVariable();
+  AddNotEmpty(guard, q.subject);
+  if (!q.status && q.predicate != q.subject) AddNotEmpty(guard, q.predicate);
+  return guard;
+}
+
 void AddPart(int guard, const LogicPart& p) {
   switch (p.kind) {
     case kPartDefinition:
@@ -253,6 +276,10 @@ void AddPart(int guard, const LogicPart& p) {
       break;
     case kPartPremise:
       AddRelation(guard, p.code, p.subject, p.predicate);
+      if (gDecision.situation.existentialImport) {
+        AddNotEmpty(guard, p.subject);
+        if (p.predicate != p.subject) AddNotEmpty(guard, p.predicate);
+      }
       break;
   }
 }
@@ -290,11 +317,12 @@ void Pose(const LogicQuery& q) {
     const UniversalForm* f = Universal(q.relation);
     gDecision.question = {-f->signSubject * Member(q.subject, 0),
                           -f->signPredicate * Member(q.predicate, 0)};
-    return;
+  } else {
+    gDecision.questionGuard = NewVariable();
+    AddNegation(gDecision.questionGuard, q);
+    gDecision.question = {gDecision.questionGuard};
   }
-  gDecision.questionGuard = NewVariable();
-  AddNegation(gDecision.questionGuard, q);
-  gDecision.question = {gDecision.questionGuard};
+  if (gDecision.situation.existentialImport) gDecision.question.push_back(QueryTermsGuard(q));
 }
 
 // The question's sentence under a literal of its own, retired afterwards.
@@ -305,12 +333,13 @@ void Affirm(const LogicQuery& q) {
   else
     AddRelation(guard, q.relation, q.subject, q.predicate);
   gDecision.affirmation = {guard};
+  if (gDecision.situation.existentialImport) gDecision.affirmation.push_back(QueryTermsGuard(q));
 }
 
 // The elements the sentence itself rests on, as a part's are counted.
 int32_t SentenceWitnesses(const LogicQuery& q) {
-  if (q.status) return Witnesses(LogicPart{kPartStatus, q.status, q.subject, 0, 0});
-  return Witnesses(LogicPart{kPartPremise, q.relation, 0, q.subject, q.predicate});
+  if (q.status) return Witnesses(LogicPart{kPartStatus, q.status, q.subject, 0, 0}, false);
+  return Witnesses(LogicPart{kPartPremise, q.relation, 0, q.subject, q.predicate}, false);
 }
 
 bool ValidPart(const LogicPart& p, int32_t n) {
@@ -407,10 +436,13 @@ void Build(const LogicSituation& s) {
 // at most, as UniverseBound counts them: each model of theirs keeps its
 // truth restricted to one witness per existential code, the elements its
 // statuses count and two for the negated question (for the sentence itself
-// what it rests on), filled up to three.
+// what it rests on, and under the traditional reading one element of each
+// of its terms), filled up to three.
 int32_t NeededElements(const std::vector<size_t>& parts, bool question) {
+  const bool import = gDecision.situation.existentialImport;
   int32_t w = !question ? 0 : gDecision.affirming ? SentenceWitnesses(gDecision.query) : 2;
-  for (size_t k : parts) w += Witnesses(gDecision.situation.parts[k]);
+  if (question && import) w += 2;
+  for (size_t k : parts) w += Witnesses(gDecision.situation.parts[k], import);
   return std::max<int32_t>(3, w);
 }
 
@@ -630,8 +662,8 @@ DecisionOptions gDecisionOptions;
 bool (*gDecisionStop)() = nullptr;
 
 int32_t UniverseBound(const LogicSituation& s) {
-  int32_t w = 1;  // the negated sentence
-  for (const LogicPart& p : s.parts) w += Witnesses(p);
+  int32_t w = s.existentialImport ? 3 : 1;  // the negated sentence, and its terms
+  for (const LogicPart& p : s.parts) w += Witnesses(p, s.existentialImport);
   return 3 + w;
 }
 
@@ -821,7 +853,7 @@ void MarkTrueParts(std::vector<char>& in) {
   const LogicModel m = ExtractModel();
   const std::vector<LogicPart>& parts = gDecision.situation.parts;
   for (size_t k = 0; k < parts.size(); ++k)
-    if (!in[k] && PartHolds(m, parts[k])) in[k] = 1;
+    if (!in[k] && PartHolds(m, parts[k], gDecision.situation.existentialImport)) in[k] = 1;
 }
 
 bool Minimal(std::vector<size_t>& core) {

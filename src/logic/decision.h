@@ -90,7 +90,9 @@ void ReleaseDecision();
 // w counts one witness per existential code (16, 32, 64, 128) of a premise,
 // one per status Individualbegriff or Negat-Individualbegriff, two per
 // status Nicht-Individualbegriff or Nicht-Negat-Individualbegriff, and one
-// for the negated sentence.
+// for the negated sentence; under the traditional reading one more for each
+// term of a premise (one for a premise of a term with itself) and two for
+// the sentence's terms.
 int32_t UniverseBound(const LogicSituation& situation);
 
 // What the engine did, for tests and the benchmark.

@@ -47,12 +47,20 @@ bool operator==(const LogicPart& a, const LogicPart& b) {
 }
 
 bool operator==(const LogicSituation& a, const LogicSituation& b) {
-  return a.termCount == b.termCount && a.parts == b.parts;
+  return a.termCount == b.termCount && a.parts == b.parts &&
+         a.existentialImport == b.existentialImport;
+}
+
+bool gExistentialImport = false;
+
+std::string ReadingName(bool existentialImport) {
+  return existentialImport ? "Lesart: traditionell" : "Lesart: modern";
 }
 
 bool ReadLogicSituation(LogicSituation& out) {
   out.termCount = 0;
   out.parts.clear();
+  out.existentialImport = false;
   try {
     const int32_t n = gModel.terms.count;
     std::vector<const TermNode*> nodes(static_cast<size_t>(n) + 1, nullptr);
@@ -253,6 +261,17 @@ bool PartHolds(const LogicModel& m, const LogicPart& part) {
   }
 }
 
+bool PartHolds(const LogicModel& m, const LogicPart& part, bool existentialImport) {
+  if (!PartHolds(m, part)) return false;
+  return !existentialImport || part.kind != kPartPremise ||
+         (ExtensionSize(m, part.subject) > 0 && ExtensionSize(m, part.predicate) > 0);
+}
+
+bool QueryTermsNotEmpty(const LogicModel& m, const LogicQuery& query) {
+  return ExtensionSize(m, query.subject) > 0 &&
+         (query.status || ExtensionSize(m, query.predicate) > 0);
+}
+
 bool QueryHolds(const LogicModel& m, const LogicQuery& query) {
   if (query.status) return StatusHolds(m, query.status, query.subject);
   return RelationHolds(m, query.relation, query.subject, query.predicate);
@@ -261,7 +280,7 @@ bool QueryHolds(const LogicModel& m, const LogicQuery& query) {
 bool IsModelOf(const LogicModel& m, const LogicSituation& situation) {
   if (m.universe < 3 || m.termCount != situation.termCount) return false;
   for (const LogicPart& p : situation.parts)
-    if (!PartHolds(m, p)) return false;
+    if (!PartHolds(m, p, situation.existentialImport)) return false;
   return true;
 }
 

@@ -15,7 +15,10 @@
 //     64  Etwas an I ist nicht an K       K not c I
 //    128  Etwas an I ist an K             I u K != U
 //
-// A RelationSet holds when each of its codes holds. A VEL term is the union
+// A RelationSet holds when each of its codes holds. Under the traditional
+// reading (existential import) a premise also says that its subject and
+// its predicate have an element, and a question likewise of its terms; a
+// definition or a status alone says nothing of the kind. A VEL term is the union
 // of its two components, an ET term their intersection. Statuses: 1
 // Individualbegriff |I| = 1, 2 Nicht-Individualbegriff |I| != 1, 3
 // Negat-Individualbegriff |U \ I| = 1, 4 Nicht-Negat-Individualbegriff
@@ -49,15 +52,24 @@ bool operator==(const LogicPart& a, const LogicPart& b);
 // name is resolved to the first term of that name, as the build does.
 struct LogicSituation {
   int32_t termCount;
-  std::vector<LogicPart> parts;  // definitions, statuses, premises, each in list order
+  std::vector<LogicPart> parts;    // definitions, statuses, premises, each in list order
+  bool existentialImport = false;  // the traditional reading; false: the modern one
 };
 bool operator==(const LogicSituation& a, const LogicSituation& b);
 
-// Reads the current term situation (gModel). Taking part: a VEL or ET
-// definition whose two components are terms; a status flag; a premise with a
-// RelationSet other than 0 whose subject and predicate are terms. False on a
-// shortage of memory (the situation is then left empty).
+// Reads the current term situation (gModel), in the modern reading. Taking
+// part: a VEL or ET definition whose two components are terms; a status
+// flag; a premise with a RelationSet other than 0 whose subject and
+// predicate are terms. False on a shortage of memory (the situation is then
+// left empty).
 bool ReadLogicSituation(LogicSituation& out);
+
+// The reading the user chose for the checks of the "does it follow" screen
+// and of korvante-analyse --query (true: traditional). It changes the
+// decision only: the matrix, the analysis and the protocol stay as they are.
+extern bool gExistentialImport;
+// "Lesart: modern" or "Lesart: traditionell" (code page 437).
+std::string ReadingName(bool existentialImport);
 
 // A question: a RelationSet between two terms, or (status 1..4) a status of
 // the term `subject`.
@@ -101,8 +113,15 @@ bool StatusHolds(const LogicModel& model, uint8_t status, int32_t term);
 bool DefinitionHolds(const LogicModel& model, int kind, int32_t term, int32_t first,
                      int32_t second);
 bool PartHolds(const LogicModel& model, const LogicPart& part);
+// The same in a reading: under the traditional one a premise holds only
+// where its subject and predicate have elements.
+bool PartHolds(const LogicModel& model, const LogicPart& part, bool existentialImport);
 bool QueryHolds(const LogicModel& model, const LogicQuery& query);
-// A model of the situation: at least three elements, every part true.
+// Under the traditional reading: the terms of the question have elements
+// (the condition a countermodel and an example meet besides the parts).
+bool QueryTermsNotEmpty(const LogicModel& model, const LogicQuery& query);
+// A model of the situation: at least three elements, every part true in the
+// situation's reading.
 bool IsModelOf(const LogicModel& model, const LogicSituation& situation);
 
 // Elements that belong to the same terms are alike for every sentence: a

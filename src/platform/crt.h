@@ -134,7 +134,7 @@ int WindowLogHeight();
 
 // Extended key codes (second byte after 0).
 namespace key {
-constexpr uint8_t F1 = 59, F2 = 60, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77, End = 79,
-                  Down = 80, PgDn = 81, Ins = 82, Del = 83;
+constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
+                  End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
 constexpr uint8_t Enter = 13, Esc = 27, Backspace = 8, Tab = 9, CtrlE = 5, CtrlO = 15;
 }  // namespace key

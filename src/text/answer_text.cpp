@@ -355,6 +355,7 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
   try {
     LogicSituation situation;
     if (!ReadLogicSituation(situation)) return AnswerOutcome::kShortage;
+    situation.existentialImport = gExistentialImport;
     const LogicAnswer answer = DecideQueryInFull(situation, query);
     if (answer.stopped) return AnswerOutcome::kStopped;
     if (answer.shortage) return AnswerOutcome::kShortage;

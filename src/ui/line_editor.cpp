@@ -22,8 +22,9 @@ struct Field {
   int drawn;   // columns from x0 the field has written (text or fill)
   bool insert;
   char fill;
-  bool termListKey;  // F2 opens the term list pop-up
-  void (*help)();    // F1, when set
+  bool termListKey;           // F2 opens the term list pop-up
+  void (*help)();             // F1, when set
+  void (*otherKey)(uint8_t);  // the keys the field does not know, when set
 };
 
 // Bytes below 32 and 127 are control keys, never text.
@@ -102,6 +103,7 @@ void Extended(Field& f, uint8_t code) {
       if (f.help) f.help();
       break;
     default:
+      if (f.otherKey) f.otherKey(code);
       break;
   }
   length = static_cast<int>(f.buffer.size());
@@ -111,10 +113,12 @@ void Extended(Field& f, uint8_t code) {
 }
 }  // namespace
 
-EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)(), int* drawn) {
+EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)(), int* drawn,
+                     void (*otherKey)(uint8_t)) {
   Field f{};
   f.termListKey = keys == EditKeys::kTermList;
   f.help = help;
+  f.otherKey = otherKey;
   for (char c : text)
     if (IsTextByte(static_cast<uint8_t>(c))) f.buffer += c;
   f.x0 = gCrt.cursorX;

@@ -22,7 +22,10 @@ enum class EditKeys : uint8_t { kPlain, kTermList };
 // The line editor at the cursor; text is changed in place on Enter. help,
 // when given, is what F1 shows while the field is edited; drawn, when
 // given, gets the columns from its start the field wrote (a long text
-// scrolls across the rest of its row).
+// scrolls across the rest of its row). otherKey, when given, gets every
+// extended key the field does not know (a screen's own function key); it
+// may write anywhere, the field is shown again after it.
 [[nodiscard]] EditOutcome EditLine(std::string& text, char fill, EditKeys keys = EditKeys::kPlain,
-                                   void (*help)() = nullptr, int* drawn = nullptr);
+                                   void (*help)() = nullptr, int* drawn = nullptr,
+                                   void (*otherKey)(uint8_t) = nullptr);
 void ShowTermListPopup();

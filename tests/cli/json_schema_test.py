@@ -160,6 +160,7 @@ def schema_cases(d, what):
         (query + ("conflicts",), [{"premise": 1}]),
         (query + ("kinds",), [{"terms": ["Griechen"], "count": "2"}]),
         (query + ("example",), {"universe": [1]}),
+        (query + ("reading",), "klassisch"), (query + ("reading",), DELETE),
     ]
     taken = [
         (node + ("grounds",), [1, {"node": 2, "as": {"status": "Griechen", "code": 5}}]),
@@ -172,6 +173,7 @@ def schema_cases(d, what):
         (query + ("conflicts",), None),
         (query + ("kinds",), [{"terms": ["Griechen", "Menschen"], "count": 2}]),
         (query + ("example",), {"universe": [1], "extensions": {"Griechen": [1]}}),
+        (query + ("reading",), "traditional"),
     ]
     for path, value in refused:
         if VALIDATOR.is_valid(changed(path, value)):
@@ -204,6 +206,10 @@ try:
         if path == "BARBARA.KOR" and asked_d:
             schema_cases(asked_d, "the schema")
             seen["schema cases"] = 1
+            traditional = document(path + " --existential-import",
+                                   ["--existential-import"] + questions(asked) + [example])
+            if traditional and {q["reading"] for q in traditional["queries"]} != {"traditional"}:
+                fail(path + " --existential-import", "a query not read traditionally")
         document(path + " --completeness", ["--completeness", example])
 
     # Random situations with their questions, under every preset.

@@ -514,7 +514,7 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
   EXPECT_EQ(d["contradictions"], Json::array());
   ASSERT_EQ(d["queries"].size(), 2u);
   EXPECT_EQ(d["queries"][0], Json::parse(R"({"sentence":"Alle Griechen sind Sterblich",
-      "input":"Alle Griechen sind Sterblich","verdict":"follows","derived":true,
+      "input":"Alle Griechen sind Sterblich","verdict":"follows","reading":"modern","derived":true,
       "derivation":0,"countermodel":null,"conflict":null,"detail":null,"derivable":true,
       "explanations":[[{"premise":1},{"premise":2}]],"conflicts":null,"complete":true,
       "kinds":null,"example":null,"stale":false})"));

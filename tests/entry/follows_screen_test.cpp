@@ -142,7 +142,8 @@ TEST_F(FollowsScreenTest, BarbaraFollowsAndIsDerivedOnceTheAnalysisRan) {
   Barbara();
   // Case and blanks as the premise editor takes them.
   EXPECT_FALSE(Ask("alle GRIECHEN   sind sterblich"));
-  EXPECT_EQ(RowText(1), "Folgerung prüfen ( Herleitung / Gegenmodell )");
+  EXPECT_EQ(RowText(1), std::string("Folgerung prüfen ( Herleitung / Gegenmodell )") +
+                            std::string(21, ' ') + "Lesart: modern");
   EXPECT_EQ(Foreground(1, 1), 15);
   EXPECT_EQ(RowText(3), "Satz: Alle Griechen sind Sterblich");
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
@@ -879,16 +880,17 @@ TEST_F(FollowsScreenTest, QuestionScreenLayout) {
   Barbara();
   gSettings.helpOn = true;
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(1), "Folgerung prüfen ( Herleitung / Gegenmodell )");
+  EXPECT_EQ(RowText(1), std::string("Folgerung prüfen ( Herleitung / Gegenmodell )") +
+                            std::string(21, ' ') + "Lesart: modern");
   EXPECT_EQ(RowText(3), "Satz: " + std::string(63, '.'));
   EXPECT_EQ(WhereX(), 7);
   EXPECT_EQ(WhereY(), 3);
-  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste  < F1 > Hilfe");
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste  < F3 > Lesart  < F1 > Hilfe");
   EXPECT_TRUE(Inverse(2, 23));
   EXPECT_EQ(Foreground(1, 5), 3);
   gSettings.helpOn = false;
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste");
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste  < F3 > Lesart");
 }
 
 // ENTER after an answer asks for the next sentence, with the last one to
@@ -931,7 +933,8 @@ TEST_F(FollowsScreenTest, MainMenuKeyF) {
   for (const char* f : {"f", "F"}) {
     Keys(std::string(f));
     EXPECT_FALSE(Run([] { MainLoop(); }));
-    EXPECT_EQ(RowText(1), "Folgerung prüfen ( Herleitung / Gegenmodell )");
+    EXPECT_EQ(RowText(1), std::string("Folgerung prüfen ( Herleitung / Gegenmodell )") +
+                              std::string(21, ' ') + "Lesart: modern");
     Keys(std::string(f) + "Alle Griechen sind Sterblich" + kEnter + kEsc);
     EXPECT_FALSE(Run([] { MainLoop(); }));
     EXPECT_EQ(RowText(11), " F olgerung prüfen ( Herleitung / Gegenmodell )");

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/app.h"
+#include "logic/semantics.h"
 #include "model/settings.h"
 #include "platform/clock.h"
 #include "platform/crt.h"
@@ -63,6 +64,7 @@ void ProgramTest::SetUp() {
   InitialiseProgram();
   ApplyDefaults();
   gSettings.helpOn = false;
+  gExistentialImport = false;
 }
 
 void ProgramTest::TearDown() {
