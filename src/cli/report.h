@@ -9,6 +9,7 @@
 
 #include "logic/decision.h"
 #include "logic/explanations.h"
+#include "text/syllogism.h"
 
 struct QueryRun {
   std::string typed;  // as given on the command line (UTF-8)
@@ -21,6 +22,8 @@ struct QueryRun {
   // kFollows: the minimal sets of parts the sentence follows from;
   // kPremisesConflict: the minimal conflicting sets.
   Explanations explanations;
+  // The syllogism the answer speaks of (AnswerSyllogism), if any.
+  Syllogism syllogism;
 };
 
 struct UnsoundFact {

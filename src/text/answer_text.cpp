@@ -20,6 +20,7 @@
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "text/derivation_text.h"
+#include "text/syllogism.h"
 
 namespace {
 
@@ -399,6 +400,7 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
       default:
         return AnswerOutcome::kShortage;
     }
+    InsertSyllogismRows(AnswerSyllogism(situation, query, answer.verdict, sets.sets), lines);
     return AnswerOutcome::kAnswered;
   } catch (const std::bad_alloc&) {
     return AnswerOutcome::kShortage;

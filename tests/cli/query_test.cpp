@@ -893,11 +893,11 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
         for (int b = 1; b <= 128; b *= 2)
           if (CellValue(i, j, n) & b) {
             queries.push_back(
-                {"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false, -1, {}});
+                {"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false, -1, {}, {}});
             facts.push_back({kFactCell, static_cast<uint8_t>(b), i, j});
           }
       for (uint8_t st = 1; st <= 4; ++st) {
-        queries.push_back({"", StatusQuery(i, st), {}, false, -1, {}});
+        queries.push_back({"", StatusQuery(i, st), {}, false, -1, {}, {}});
         facts.push_back({kFactStatus, st, i, 0});
       }
     }
