@@ -202,19 +202,23 @@ std::vector<std::string> SyllogismRows(const Syllogism& s, int width) {
   head += s.mood.empty() ? std::string(", ungültig: "_cp437)
                          : std::string(", nur traditionell gültig: "_cp437);
   // The faults as far as the row goes, the rest on rows indented below.
-  const size_t indent = 4;
+  const std::string indent(4, ' ');
   std::string row = head;
+  bool fresh = true;  // no fault on the row yet
   for (size_t k = 0; k < s.faults.size(); ++k) {
     std::string piece(FaultText(s.faults[k]));
     if (k + 1 < s.faults.size()) piece += ",";
-    const bool first = row.size() == head.size();
-    if (!first && row.size() + 1 + piece.size() > static_cast<size_t>(width)) {
+    const size_t gap = fresh ? 0 : 1;
+    if (row.size() + gap + piece.size() > static_cast<size_t>(width) && row != indent) {
+      if (fresh) row.pop_back();  // the blank after the colon
       rows.push_back(row);
-      row = std::string(indent, ' ') + piece;
+      row = indent + piece;
+      fresh = false;
       continue;
     }
-    if (!first) row += " ";
+    if (!fresh) row += " ";
     row += piece;
+    fresh = false;
   }
   rows.push_back(row);
   return rows;

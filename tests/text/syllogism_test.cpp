@@ -196,6 +196,10 @@ TEST_F(SyllogismTest, RowsOfTheAnswer) {
             Rows{Cp("Syllogismus: 2. Figur, Camestros, nur traditionell gültig: "
                     "Existenzfehlschluss")});
   EXPECT_EQ(rows(2, 4, 8, 32, true, 80), Rows{"Syllogismus: 2. Figur, Camestros"});
+  // A fault that does not fit on the first row goes to the next.
+  EXPECT_EQ(rows(2, 4, 8, 32, false, 66),
+            (Rows{Cp("Syllogismus: 2. Figur, Camestros, nur traditionell gültig:"),
+                  "    Existenzfehlschluss"}));
   // Faults beyond the width continue on indented rows.
   const Rows three = rows(2, 16, 16, 32, false, 80);
   EXPECT_EQ(three, (Rows{Cp("Syllogismus: 2. Figur, Modus IIO, ungültig: Mittelbegriff nicht "
