@@ -517,7 +517,7 @@ int LoadInput(const std::string& file) {
 // Exit status 2 with a message, or -1.
 int ParseQueries(const Options& o, std::vector<QueryRun>& runs) {
   for (const std::string& typed : o.queries) {
-    QueryRun run{typed, {}, {}, false, -1, {}};
+    QueryRun run{typed, {}, {}, false, -1, {}, false, {}};
     if (!ParseQuery(cp437::FromUtf8(typed), gModel.terms, run.query)) {
       std::fprintf(stderr,
                    "korvante-analyse: --query \"%s\": Begriff(e) oder Beziehung nicht bekannt!\n",

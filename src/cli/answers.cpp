@@ -182,6 +182,14 @@ bool WriteDerivation(const LogicQuery& q) {
   return true;
 }
 
+// Its figure and mood, or its faults, as the screen names them.
+void WriteSyllogism(const Syllogism& syllogism, int indent) {
+  const std::vector<std::string> rows =
+      SyllogismRows(syllogism, 79 - (gSettings.leftMargin + indent));
+  for (const std::string& row : rows) Line(indent, row);
+  if (!rows.empty()) ProtocolWriteLn();
+}
+
 // A bar on standard error while the completeness check runs.
 struct Progress {
   bool on;
@@ -257,6 +265,8 @@ bool DecideQueries(std::vector<QueryRun>& queries, bool analysed, int maxExplana
       q.explanations = EnumerateExplanations(s, asked, maxExplanations);
       if (q.explanations.shortage || q.explanations.stopped) return false;
     }
+    q.syllogism =
+        AnswerSyllogism(s, q.query, q.answer.verdict, q.explanations.sets, s.existentialImport);
   }
   return true;
 }
@@ -448,6 +458,7 @@ bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
   for (const QueryRun& q : queries) {
     Line(2, std::to_string(++number) + ". Frage: " + Sentence(q.query));
     ProtocolWriteLn();
+    WriteSyllogism(q.syllogism, 5);
     switch (q.answer.verdict) {
       case kFollows:
         if (q.derived) {

@@ -2,6 +2,7 @@
 // the final matrix, the conclusions and contradictions of the analysis, the
 // answers to the questions and the completeness check. Names and sentences
 // are converted from code page 437 to UTF-8 as the screen shows them.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -628,6 +629,20 @@ const char* DetailName(uint8_t detail) {
   }
 }
 
+// {"figure", "mood", "fault", ...} or null where the answer names none.
+Json SyllogismJson(const Syllogism& s) {
+  if (!s.found) return nullptr;
+  Json faults = Json::array();
+  for (SyllogismFault f : s.faults) faults.push_back(std::string(FaultName(f)));
+  return {{"figure", s.figure},
+          {"mood", MoodText(s)},
+          {"letters", std::string(s.letters)},
+          {"fault", s.faults.empty() ? Json(nullptr) : faults[0]},
+          {"faults", std::move(faults)},
+          {"premises", Json::array({std::min(s.major, s.minor), std::max(s.major, s.minor)})},
+          {"fromExplanation", s.fromExplanation}};
+}
+
 Json QueriesJson(const std::vector<QueryRun>& queries, DerivationList& derivations) {
   Json all = Json::array();
   for (const QueryRun& q : queries) {
@@ -653,6 +668,7 @@ Json QueriesJson(const std::vector<QueryRun>& queries, DerivationList& derivatio
          {"kinds", a.verdict == kDoesNotFollow ? KindsJson(a.model) : Json(nullptr)},
          {"example", a.verdict == kDoesNotFollow && a.detail == kDetailOpen ? ModelJson(a.example)
                                                                             : Json(nullptr)},
+         {"syllogism", SyllogismJson(q.syllogism)},
          {"stale", false}});
   }
   return all;

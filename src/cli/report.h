@@ -9,6 +9,7 @@
 
 #include "logic/decision.h"
 #include "logic/explanations.h"
+#include "text/syllogism.h"
 
 struct QueryRun {
   std::string typed;  // as given on the command line (UTF-8)
@@ -22,6 +23,8 @@ struct QueryRun {
   // kPremisesConflict: the minimal conflicting sets.
   Explanations explanations;
   bool existentialImport = false;  // decided in the traditional reading
+  // The syllogism the answer speaks of (AnswerSyllogism), if any.
+  Syllogism syllogism;
 };
 
 struct UnsoundFact {

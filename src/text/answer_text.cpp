@@ -20,6 +20,7 @@
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "text/derivation_text.h"
+#include "text/syllogism.h"
 
 namespace {
 
@@ -400,6 +401,9 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
       default:
         return AnswerOutcome::kShortage;
     }
+    InsertSyllogismRows(
+        AnswerSyllogism(situation, query, answer.verdict, sets.sets, situation.existentialImport),
+        lines);
     return AnswerOutcome::kAnswered;
   } catch (const std::bad_alloc&) {
     return AnswerOutcome::kShortage;

@@ -272,11 +272,14 @@ TEST_F(QueryToolTest, VerdictsAndExitStatuses) {
        {"Alle Griechen sind Sterblich"},
        0,
        {"1. Frage: Alle Griechen sind Sterblich\r\n\r\n"
+        "             Syllogismus: 1. Figur, Barbara\r\n\r\n"
         "             folgt, von der Analyse hergeleitet\r\n"}},
       {"BARBARA.KOR",
        {"einige GRIECHEN sind sterblich"},
        4,
        {"1. Frage: Einige Griechen sind Sterblich\r\n\r\n"
+        "             Syllogismus: 1. Figur, Barbari, nur traditionell gültig:\r\n"
+        "                 Existenzfehlschluss\r\n\r\n"
         "             folgt nicht: offen, weder er noch sein Gegenteil folgt\r\n\r\n"
         "             Gegenmodell mit 3 Elementen in einer Art:\r\n\r\n"
         "                            3 x\r\n"
@@ -517,7 +520,8 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
       "input":"Alle Griechen sind Sterblich","verdict":"follows","reading":"modern","derived":true,
       "derivation":0,"countermodel":null,"conflict":null,"detail":null,"derivable":true,
       "explanations":[[{"premise":1},{"premise":2}]],"conflicts":null,"complete":true,
-      "kinds":null,"example":null,"stale":false})"));
+      "kinds":null,"example":null,"syllogism":{"figure":1,"mood":"Barbara","letters":"AAA",
+      "fault":null,"faults":[],"premises":[1,2],"fromExplanation":false},"stale":false})"));
   // The tree as a flat list after the queries, a node's id its place in it.
   EXPECT_EQ(d["derivations"], Json::parse(R"([
       {"id":0,"fact":{"subject":"Griechen","predicate":"Sterblich","relation":4},"rule":"1.3",
@@ -530,6 +534,9 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
   EXPECT_NE(r.out.find(R"(],"derivations":[)"), std::string::npos) << "after the queries";
   const Json& no = d["queries"][1];
   EXPECT_EQ(no["verdict"], "does-not-follow");
+  EXPECT_EQ(no["syllogism"], Json::parse(R"({"figure":1,"mood":"Barbari","letters":"AAI",
+      "fault":"existential-fallacy","faults":["existential-fallacy"],"premises":[1,2],
+      "fromExplanation":false})"));
   EXPECT_EQ(no["derived"], false);
   EXPECT_EQ(no["countermodel"]["universe"], Json::parse("[1,2,3]"));
   EXPECT_EQ(no["countermodel"]["extensions"]["Griechen"], Json::array());
@@ -551,6 +558,21 @@ TEST_F(QueryToolTest, JsonDocumentOfARun) {
   EXPECT_EQ(c["contradictions"][0].size(), 4u);
   EXPECT_EQ(c["contradictions"][0]["sentences"].size(), 2u);
   EXPECT_EQ(c["queries"][0]["verdict"], "premises-conflict");
+  EXPECT_EQ(c["queries"][0]["syllogism"], nullptr);
+
+  // Of a chain of four premises, the two an explanation uses.
+  const Result p = Shell(
+      "$T --json --query 'Alle Pudel sind Säugetiere' $E/SORITES.KOR >out.json; "
+      "$T --query 'Alle Pudel sind Säugetiere' $E/SORITES.KOR; cat out.json");
+  const size_t json = p.out.find("{\"format\"");
+  ASSERT_NE(json, std::string::npos) << p.out;
+  EXPECT_NE(p.out.find(Cp("Syllogismus (Prämissen 1 und 2): 1. Figur, Barbara\r\n")),
+            std::string::npos)
+      << p.out;
+  const Json sorites = Json::parse(p.out.substr(json), nullptr, false);
+  ASSERT_FALSE(sorites.is_discarded());
+  EXPECT_EQ(sorites["queries"][0]["syllogism"]["premises"], Json::parse("[1,2]"));
+  EXPECT_EQ(sorites["queries"][0]["syllogism"]["fromExplanation"], true);
   EXPECT_EQ(c["queries"][0]["countermodel"], nullptr);
   EXPECT_EQ(c["queries"][0]["conflict"],
             Json::parse(R"([{"premise":1},{"premise":2},{"premise":3}])"));
@@ -893,11 +915,11 @@ TEST_F(CompletenessTest, JsonDerivationsAreSoundTreesDownToTheBuild) {
         for (int b = 1; b <= 128; b *= 2)
           if (CellValue(i, j, n) & b) {
             queries.push_back(
-                {"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false, -1, {}});
+                {"", RelationQuery(i, static_cast<uint8_t>(b), j), {}, false, -1, {}, false, {}});
             facts.push_back({kFactCell, static_cast<uint8_t>(b), i, j});
           }
       for (uint8_t st = 1; st <= 4; ++st) {
-        queries.push_back({"", StatusQuery(i, st), {}, false, -1, {}});
+        queries.push_back({"", StatusQuery(i, st), {}, false, -1, {}, false, {}});
         facts.push_back({kFactStatus, st, i, 0});
       }
     }

@@ -148,12 +148,13 @@ TEST_F(FollowsScreenTest, BarbaraFollowsAndIsDerivedOnceTheAnalysisRan) {
   EXPECT_EQ(RowText(3), "Satz: Alle Griechen sind Sterblich");
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
   EXPECT_TRUE(Inverse(2, 5));
-  EXPECT_EQ(RowText(7), " Folgt, ist aber noch nicht hergeleitet worden: es lief keine Analyse !");
+  EXPECT_EQ(RowText(7), "Syllogismus: 1. Figur, Barbara");
+  EXPECT_EQ(RowText(9), " Folgt, ist aber noch nicht hergeleitet worden: es lief keine Analyse !");
   // What the analysis would do with every rule on, tried on a copy.
-  EXPECT_EQ(RowText(8), "Mit allen Regeln (Analyseart J) würde die Analyse ihn herleiten.");
-  EXPECT_EQ(RowText(10), "Er folgt schon aus:");
-  EXPECT_EQ(RowText(11), "  1. Prämisse: Alle Griechen sind Menschen");
-  EXPECT_EQ(RowText(12), "  2. Prämisse: Alle Menschen sind Sterblich");
+  EXPECT_EQ(RowText(10), "Mit allen Regeln (Analyseart J) würde die Analyse ihn herleiten.");
+  EXPECT_EQ(RowText(12), "Er folgt schon aus:");
+  EXPECT_EQ(RowText(13), "  1. Prämisse: Alle Griechen sind Menschen");
+  EXPECT_EQ(RowText(14), "  2. Prämisse: Alle Menschen sind Sterblich");
   EXPECT_EQ(RowText(22),
             " ↑ ↓  ± 1 Zeile   < PgUp >< PgDn > ± 1 Seite   < Home >< End > Anfang / Ende");
   EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück");
@@ -162,16 +163,16 @@ TEST_F(FollowsScreenTest, BarbaraFollowsAndIsDerivedOnceTheAnalysisRan) {
   BuildAndAnalyse();
   EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
-  EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+  EXPECT_EQ(RowText(9), "Die Analyse hat ihn hergeleitet.");
 
   // With every rule off the analysis derives nothing beyond the build.
   gRules.manualChoice = 1;
   SetAllRules(0);
   BuildAndAnalyse();
   EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
-  EXPECT_EQ(RowText(7), " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden !");
-  EXPECT_TRUE(Inverse(2, 7));
-  EXPECT_EQ(RowText(8), "Mit allen Regeln (Analyseart J) wird er hergeleitet.");
+  EXPECT_EQ(RowText(9), " Folgt, ist aber von den gewählten Regeln nicht hergeleitet worden !");
+  EXPECT_TRUE(Inverse(2, 9));
+  EXPECT_EQ(RowText(10), "Mit allen Regeln (Analyseart J) wird er hergeleitet.");
   EXPECT_FALSE(gRules.manualChoice == 0) << "the rules chosen stay";
   // A premise stands in the matrix from the build on.
   EXPECT_FALSE(Ask("Alle Menschen sind Sterblich"));
@@ -311,9 +312,11 @@ TEST_F(FollowsScreenTest, DerivationTreeOfADerivedSentence) {
     gRules.manualChoice = 0;
     BuildAndAnalyse();
     EXPECT_FALSE(Ask(c.sentence));
-    EXPECT_EQ(RowText(7), "Die Analyse hat ihn hergeleitet.");
+    // Barbara's name and an empty row stand between the verdict and the rest.
+    const int first = std::string(c.what) == "Barbara" ? 9 : 7;
+    EXPECT_EQ(RowText(first), "Die Analyse hat ihn hergeleitet.");
     const int heading = RowWith("Herleitung:");
-    ASSERT_EQ(heading, 9);
+    ASSERT_EQ(heading, first + 2);
     EXPECT_EQ(Foreground(1, heading), 15);
     std::vector<std::string> expected;
     for (const std::string& row : c.rows) expected.push_back(row);
@@ -337,9 +340,9 @@ TEST_F(FollowsScreenTest, NumberedLinesAndTheRulePatternOfALine) {
                 "Herleitung:", "1. Alle Griechen sind Menschen    Prämisse 1",
                 "2. Alle Menschen sind Sterblich   Prämisse 2",
                 "3. Alle Griechen sind Sterblich   aus 1, 2 nach Regel 1.3 (Barbara)"}));
-  EXPECT_TRUE(Inverse(1, 12));
-  EXPECT_TRUE(Inverse(80, 12));
-  EXPECT_FALSE(Inverse(1, 11));
+  EXPECT_TRUE(Inverse(1, 14));
+  EXPECT_TRUE(Inverse(80, 14));
+  EXPECT_FALSE(Inverse(1, 13));
   EXPECT_EQ(RowText(23),
             "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Baum  < R > Regel");
   // The pattern of rule 1.3 over the screen, until a key.
@@ -350,19 +353,19 @@ TEST_F(FollowsScreenTest, NumberedLinesAndTheRulePatternOfALine) {
   Keys(ask + "NR ");
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
   EXPECT_EQ(RowWith("Regelmuster"), 0);
-  EXPECT_TRUE(Inverse(1, 12));
+  EXPECT_TRUE(Inverse(1, 14));
   // A premise rests on no rule of the table.
   Keys(ask + "N" + Ext(key::Up) + "R");
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
   EXPECT_NE(RowWith("Diese Zeile beruht auf keiner Regel der Regeltabelle."), 0);
   Keys(ask + "N" + Ext(key::Up) + Ext(key::Up) + Ext(key::Up));
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_TRUE(Inverse(1, 10));
-  EXPECT_FALSE(Inverse(1, 12));
+  EXPECT_TRUE(Inverse(1, 12));
+  EXPECT_FALSE(Inverse(1, 14));
   // N again: the tree, and the legend as before.
   Keys(ask + "NN");
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(10), "Alle Griechen sind Sterblich   (Regel 1.3)");
+  EXPECT_EQ(RowText(12), "Alle Griechen sind Sterblich   (Regel 1.3)");
   EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Nummeriert");
   // Without a derivation there is no other view.
   Keys(Cp("Einige Griechen sind Sterblich") + kEnter + "N");
@@ -379,7 +382,7 @@ TEST_F(FollowsScreenTest, TheMoodOfAStepAsItsLinesRead) {
   BuildAndAnalyse();
   Keys(Cp("Alle Schlangen sind nicht Behaarte") + kEnter + "N");
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(12),
+  EXPECT_EQ(RowText(14),
             "3. Alle Schlangen sind nicht Behaarte   aus 1, 2 nach Regel 1.2a (Celarent)");
   Keys(Cp("Alle Behaarte sind nicht Schlangen") + kEnter + "N");
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
@@ -391,8 +394,8 @@ TEST_F(FollowsScreenTest, TheMoodOfAStepAsItsLinesRead) {
           "3. Alle Behaarte sind nicht Schlangen",
           "                                   aus 1, 2 nach Regel 1.2a (Camenes), umgekehrt"}));
   // Both rows of the line are highlighted.
-  EXPECT_TRUE(Inverse(1, 12));
-  EXPECT_TRUE(Inverse(1, 13));
+  EXPECT_TRUE(Inverse(1, 14));
+  EXPECT_TRUE(Inverse(1, 15));
 }
 
 // A bit set by direct editing has no record: the screen says so, and a
@@ -406,8 +409,8 @@ TEST_F(FollowsScreenTest, AHandEditedBitHasNoRecord) {
   CellOr(3, 2, 3, 4);
   CellOr(2, 3, 3, Converse(4));
   EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
-  EXPECT_EQ(RowText(7), " Er steht in der Matrix, aber ohne Herleitung: von Hand eingetragen !");
-  EXPECT_TRUE(Inverse(2, 7));
+  EXPECT_EQ(RowText(9), " Er steht in der Matrix, aber ohne Herleitung: von Hand eingetragen !");
+  EXPECT_TRUE(Inverse(2, 9));
   EXPECT_TRUE(RowsFrom("Herleitung:").empty());
 
   // Entered by hand before the analysis, used by it.
@@ -682,9 +685,11 @@ TEST_F(FollowsScreenTest, DoesNotFollowShowsTheCountermodel) {
   // The smallest countermodel: three elements, alike (in no term), shown
   // once with their count.
   EXPECT_EQ(RowText(7),
+            "Syllogismus: 1. Figur, Barbari, nur traditionell gültig: Existenzfehlschluss");
+  EXPECT_EQ(RowText(9),
             "Ein Gegenmodell mit 3 Elementen in einer Art, X wo sie zum Begriff gehören:");
   const int header = RowWith("    Begriff");
-  ASSERT_EQ(header, 9);
+  ASSERT_EQ(header, 11);
   EXPECT_EQ(Foreground(5, header), 15);
   EXPECT_EQ(RowText(header), "    Begriff        3 x");
   EXPECT_EQ(RowText(header + 1), "  1 Menschen         ·");
