@@ -182,12 +182,12 @@ struct Mood {
   std::string_view name;
 };
 constexpr Mood kMoods[] = {
-    {"1AAA", "Barbara"}, {"1EAE", "Celarent"}, {"1AII", "Darii"},     {"1EIO", "Ferio"},
-    {"1AAI", "Barbari"}, {"1EAO", "Celaront"}, {"2EAE", "Cesare"},    {"2AEE", "Camestres"},
-    {"2EIO", "Festino"}, {"2AOO", "Baroco"},   {"2EAO", "Cesaro"},    {"2AEO", "Camestros"},
-    {"3AAI", "Darapti"}, {"3IAI", "Disamis"},  {"3AII", "Datisi"},    {"3EAO", "Felapton"},
-    {"3OAO", "Bocardo"}, {"3EIO", "Ferison"},  {"4AAI", "Bramantip"}, {"4AEE", "Camenes"},
-    {"4IAI", "Dimaris"}, {"4EAO", "Fesapo"},   {"4EIO", "Fresison"},  {"4AEO", "Camenos"},
+    {"1AAA", "Barbara"}, {"1EAE", "Celarent"}, {"1AII", "Darii"},    {"1EIO", "Ferio"},
+    {"1AAI", "Barbari"}, {"1EAO", "Celaront"}, {"2EAE", "Cesare"},   {"2AEE", "Camestres"},
+    {"2EIO", "Festino"}, {"2AOO", "Baroco"},   {"2EAO", "Cesaro"},   {"2AEO", "Camestros"},
+    {"3AAI", "Darapti"}, {"3IAI", "Disamis"},  {"3AII", "Datisi"},   {"3EAO", "Felapton"},
+    {"3OAO", "Bocardo"}, {"3EIO", "Ferison"},  {"4AAI", "Bamalip"},  {"4AEE", "Calemes"},
+    {"4IAI", "Dimatis"}, {"4EAO", "Fesapo"},   {"4EIO", "Fresison"}, {"4AEO", "Calemos"},
 };
 
 // The term of f besides t, 0 when f does not name t (or names it twice).

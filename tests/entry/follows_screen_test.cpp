@@ -374,7 +374,7 @@ TEST_F(FollowsScreenTest, NumberedLinesAndTheRulePatternOfALine) {
 }
 
 // The mood is read off the step as its rows show it: the same rule 1.2a is
-// Celarent for its own conclusion and Camenes for its converse; a long
+// Celarent for its own conclusion and Calemes for its converse; a long
 // line's justification goes to a row of its own.
 TEST_F(FollowsScreenTest, TheMoodOfAStepAsItsLinesRead) {
   ASSERT_TRUE(LoadTermSituationFile(Example("CELARENT.KOR")));
@@ -392,7 +392,7 @@ TEST_F(FollowsScreenTest, TheMoodOfAStepAsItsLinesRead) {
           "Herleitung:", "1. Alle Schlangen sind Reptilien        Prämisse 2",
           "2. Alle Reptilien sind nicht Behaarte   Prämisse 1",
           "3. Alle Behaarte sind nicht Schlangen",
-          "                                   aus 1, 2 nach Regel 1.2a (Camenes), umgekehrt"}));
+          "                                   aus 1, 2 nach Regel 1.2a (Calemes), umgekehrt"}));
   // Both rows of the line are highlighted.
   EXPECT_TRUE(Inverse(1, 14));
   EXPECT_TRUE(Inverse(1, 15));

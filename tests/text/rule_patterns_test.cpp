@@ -81,9 +81,9 @@ TEST_F(RulePatternsTest, TheMoodsOfTheFourFigures) {
       {"MeP", "MaS", "SoP", "Felapton"},
       {"MoP", "MaS", "SoP", "Bocardo"},
       {"MeP", "MiS", "SoP", "Ferison"},
-      {"PaM", "MaS", "SiP", "Bramantip"},
-      {"PaM", "MeS", "SeP", "Camenes"},
-      {"PiM", "MaS", "SiP", "Dimaris"},
+      {"PaM", "MaS", "SiP", "Bamalip"},
+      {"PaM", "MeS", "SeP", "Calemes"},
+      {"PiM", "MaS", "SiP", "Dimatis"},
       {"PeM", "MaS", "SoP", "Fesapo"},
       {"PeM", "MiS", "SoP", "Fresison"},
       // No mood: an invalid one, the undistributed middle, a form outside
