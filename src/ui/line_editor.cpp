@@ -24,6 +24,7 @@ struct Field {
   char fill;
   bool termListKey;  // F2 opens the term list pop-up
   void (*help)();    // F1, when set
+  void (*f3)();      // F3, when set
 };
 
 // Bytes below 32 and 127 are control keys, never text.
@@ -69,6 +70,9 @@ void Backspace(Field& f) {
   f.insert = false;
 }
 
+// The extended code of F3, as the keyboard decodes it.
+constexpr uint8_t kF3 = 61;
+
 void Extended(Field& f, uint8_t code) {
   int length = static_cast<int>(f.buffer.size());
   switch (code) {
@@ -101,6 +105,9 @@ void Extended(Field& f, uint8_t code) {
     case key::F1:
       if (f.help) f.help();
       break;
+    case kF3:
+      if (f.f3) f.f3();
+      break;
     default:
       break;
   }
@@ -111,8 +118,10 @@ void Extended(Field& f, uint8_t code) {
 }
 }  // namespace
 
-EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)(), int* drawn) {
+EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)(), int* drawn,
+                     void (*f3)()) {
   Field f{};
+  f.f3 = f3;
   f.termListKey = keys == EditKeys::kTermList;
   f.help = help;
   for (char c : text)

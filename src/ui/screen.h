@@ -22,7 +22,9 @@ enum class EditKeys : uint8_t { kPlain, kTermList };
 // The line editor at the cursor; text is changed in place on Enter. help,
 // when given, is what F1 shows while the field is edited; drawn, when
 // given, gets the columns from its start the field wrote (a long text
-// scrolls across the rest of its row).
+// scrolls across the rest of its row). f3, when given, is what F3 does;
+// the field is drawn again after it.
 [[nodiscard]] EditOutcome EditLine(std::string& text, char fill, EditKeys keys = EditKeys::kPlain,
-                                   void (*help)() = nullptr, int* drawn = nullptr);
+                                   void (*help)() = nullptr, int* drawn = nullptr,
+                                   void (*f3)() = nullptr);
 void ShowTermListPopup();
