@@ -16,6 +16,7 @@
 #include "engine/store.h"
 #include "entry/entry.h"
 #include "entry/reading_key.h"
+#include "entry/venn_screen.h"
 #include "help/help.h"
 #include "logic/decision.h"
 #include "logic/explanations.h"
@@ -35,6 +36,7 @@ namespace {
 constexpr int kFieldColumn = 7, kFieldRow = 3, kFieldWidth = 63;
 constexpr int kFirstAnswerRow = 5, kAnswerRows = 16;
 constexpr std::string_view kTitle = "Folgerung prüfen ( Herleitung / Gegenmodell )"_cp437;
+constexpr uint8_t kF4 = 62;  // as the keyboard decodes it
 constexpr std::string_view kConclusionTitle = "Herleitung einer Konklusion";
 constexpr std::string_view kNoRulePattern =
     "Diese Zeile beruht auf keiner Regel der Regeltabelle."_cp437;
@@ -69,6 +71,8 @@ void DrawQuestion() {
   WriteCaption(" ESC ", "> Zurück  "_cp437);
   WriteCaption(" F2 ", "> Begriffsliste");
   WriteReadingCaption();
+  Write("  ");
+  WriteCaption(" F4 ", "> Bild");
   if (gSettings.helpOn) {
     Write("  ");
     WriteCaption(" F1 ", "> Hilfe");
@@ -190,22 +194,27 @@ bool AnswerFromBytes(std::string_view bytes, AnswerOutcome& outcome, AnswerSets&
 // process, so that all the memory it takes comes back, even after it ran
 // short; where no child can be had it runs here.
 AnswerOutcome WatchedAnswer(const LogicQuery& query, std::vector<AnswerLine>& lines,
-                            AnswerSets& sets) {
+                            AnswerSets& sets, VennModels& models) {
   gWatch = {std::chrono::steady_clock::now(), {}, -1};
   std::string bytes;
   const ChildOutcome child = RunInChild(
       [&query] {
         std::vector<AnswerLine> rows;
         AnswerSets found;
-        const AnswerOutcome outcome = MakeAnswerLines(query, rows, found, true);
-        return AnswerBytes(outcome, found, rows);
+        LogicAnswer decided{};
+        const AnswerOutcome outcome = MakeAnswerLines(query, rows, found, true, &decided);
+        return VennBytes(VennModelsOf(decided)) + AnswerBytes(outcome, found, rows);
       },
       WatchCheck, bytes);
   AnswerOutcome outcome = AnswerOutcome::kShortage;
   switch (child) {
-    case ChildOutcome::kDone:
-      if (!AnswerFromBytes(bytes, outcome, sets, lines)) outcome = AnswerOutcome::kShortage;
+    case ChildOutcome::kDone: {
+      size_t at = 0;
+      if (!VennFromBytes(bytes, at, models) ||
+          !AnswerFromBytes(std::string_view(bytes).substr(at), outcome, sets, lines))
+        outcome = AnswerOutcome::kShortage;
       return outcome;
+    }
     case ChildOutcome::kStopped:
       return AnswerOutcome::kStopped;
     case ChildOutcome::kDied:
@@ -214,7 +223,9 @@ AnswerOutcome WatchedAnswer(const LogicQuery& query, std::vector<AnswerLine>& li
       break;
   }
   gDecisionStop = WatchCheck;
-  outcome = MakeAnswerLines(query, lines, sets, false);
+  LogicAnswer decided{};
+  outcome = MakeAnswerLines(query, lines, sets, false, &decided);
+  models = VennModelsOf(decided);
   gDecisionStop = nullptr;
   return outcome;
 }
@@ -266,6 +277,15 @@ bool NextSet(const LogicQuery& query, AnswerSets& sets) {
 // Edits the sentence until it parses or the user gives up (false); a
 // sentence that does not parse is offered again for correction. notice,
 // when given, stands below the examples until the next sentence.
+// The question's own keys: F3 switches the reading, F4 shows the picture
+// of a model of the situation.
+void QuestionKey(uint8_t extended) {
+  if (extended == key::F3) return ReadingKey(extended);
+  if (extended != kF4) return;
+  gWatch = {std::chrono::steady_clock::now(), {}, -1};
+  ShowSituationPicture(kTitle, kFollowsHelpTopic, WatchCheck);
+}
+
 bool AskSentence(std::string& text, LogicQuery& query, std::string_view notice = {}) {
   for (;;) {
     DrawQuestion();
@@ -275,7 +295,7 @@ bool AskSentence(std::string& text, LogicQuery& query, std::string_view notice =
       notice = {};
     }
     GotoXY(kFieldColumn, kFieldRow);
-    if (EditLine(text, '.', EditKeys::kTermList, ShowFollowsHelp, nullptr, ReadingKey) ==
+    if (EditLine(text, '.', EditKeys::kTermList, ShowFollowsHelp, nullptr, QuestionKey) ==
         EditOutcome::kCancelled)
       return false;
     if (ParseQuery(text, gModel.terms, query)) return true;
@@ -436,7 +456,7 @@ void WriteViewCaptions(const std::vector<AnswerLine>& lines, const AnswerView& v
 // Rows 5 to 20 from the shown row `top` on, the position when the answer
 // is longer than the rows, and the key legend.
 void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines,
-                const AnswerView& view, int32_t top) {
+                const AnswerView& view, int32_t top, bool pictureKey) {
   FullWindow();
   NormalColours();
   ClrScr();
@@ -487,6 +507,10 @@ void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines,
     WriteCaption(" F1 ", "> Hilfe");
   }
   WriteViewCaptions(lines, view);
+  if (pictureKey) {
+    Write("  ");
+    WriteCaption(" V ", "> Bild");
+  }
   GotoXY(1, 25);
 }
 
@@ -502,7 +526,9 @@ std::vector<AnswerLine> AnswerRows(const std::vector<AnswerLine>& head, const An
 // offers it) or ESC (false). TAB shows the next explanation of sets (for
 // query), searching for it when none further is known yet.
 bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
-                AnswerSets* sets = nullptr, const LogicQuery* query = nullptr) {
+                AnswerSets* sets = nullptr, const LogicQuery* query = nullptr,
+                const VennModels* venn = nullptr) {
+  const bool picture = venn && query && HasVennPicture(*venn);
   size_t shown = 0;
   std::vector<AnswerLine> lines = AnswerRows(head, sets, shown);
   AnswerView view{};
@@ -516,7 +542,7 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
     if (top < 0) top = 0;
     const bool moreSets = sets && query && (sets->sets.size() > 1 || !sets->complete);
     CursorHidden();  // again after the help viewer, which shows the block
-    DrawAnswer(frame, lines, view, top);
+    DrawAnswer(frame, lines, view, top, picture);
     if (!notice.empty()) {
       GotoXY(1, kFirstAnswerRow + kAnswerRows);
       WriteInverse(notice);
@@ -527,6 +553,16 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
     if (k == key::Esc || (k == key::Enter && frame.nextKey)) {
       CursorBlock();
       return k == key::Enter;
+    }
+    if ((k == 'V' || k == 'v') && picture) {
+      const uint8_t left =
+          ShowVennView({frame.title, frame.label, frame.sentence, frame.helpTopic, frame.nextKey},
+                       *venn, *query);
+      if (left == key::Esc || left == key::Enter) {
+        CursorBlock();
+        return left == key::Enter;
+      }
+      continue;
     }
     if (k == key::Tab && moreSets) {
       if (shown + 1 < sets->sets.size()) {
@@ -655,11 +691,12 @@ void CheckConsequenceScreen() {
     std::string text;
     std::vector<AnswerLine> lines;
     AnswerSets sets;
+    VennModels models;
     LogicQuery query{};
     std::string_view notice;
     while (AskSentence(text, query, notice)) {
       notice = {};
-      const AnswerOutcome outcome = WatchedAnswer(query, lines, sets);
+      const AnswerOutcome outcome = WatchedAnswer(query, lines, sets, models);
       if (outcome == AnswerOutcome::kStopped) {
         notice = kCheckStopped;
         continue;
@@ -670,7 +707,7 @@ void CheckConsequenceScreen() {
         ShowOutOfMemory();
         break;
       }
-      if (!ShowAnswer(QuestionFrame(query), lines, &sets, &query)) break;
+      if (!ShowAnswer(QuestionFrame(query), lines, &sets, &query, &models)) break;
     }
   } catch (const std::bad_alloc&) {
     // The strings of the screen itself; the term situation is untouched.

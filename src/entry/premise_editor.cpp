@@ -68,7 +68,8 @@ void ShowJudgementNotFound(std::string_view unplaced) {
   CyanText();
   GotoXY(1, 23);
   WriteCaption(" ENTER ", "> Zurück"_cp437);
-  Write(std::string(38, ' '));
+  // The rest of the legend goes, however long the screen's own was.
+  ClrEol();
   GotoXY(1, 25);
   WaitForAnyKey();
   gShell.lastKey = ' ';

@@ -350,7 +350,7 @@ bool AppendDerivationLines(const LogicQuery& query, std::vector<AnswerLine>& lin
 }
 
 AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines,
-                              AnswerSets& sets, bool inCopy) {
+                              AnswerSets& sets, bool inCopy, LogicAnswer* decided) {
   lines.clear();
   sets = AnswerSets{};
   try {
@@ -360,6 +360,7 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
     const LogicAnswer answer = DecideQueryInFull(situation, query);
     if (answer.stopped) return AnswerOutcome::kStopped;
     if (answer.shortage) return AnswerOutcome::kShortage;
+    if (decided) *decided = answer;
     if (answer.badQuery) {
       // Only if the lists disagree with their counts; never a verdict then.
       Add(lines, "Begriff(e) oder Beziehung nicht bekannt!", kLineMessage);

@@ -51,10 +51,12 @@ constexpr int kFirstExplanations = 10;
 // situation, without its explanations (sets, searched for a moment: the
 // rest may follow with NextExplanation); lines is incomplete unless it was
 // answered. inCopy: this process is a copy of the program, whose analysis
-// may be replaced to learn what every rule derives.
+// may be replaced to learn what every rule derives. decided, when given,
+// gets the decision the rows tell (its models for a picture).
+struct LogicAnswer;
 enum class AnswerOutcome : uint8_t { kAnswered, kShortage, kStopped };
 AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& lines,
-                              AnswerSets& sets, bool inCopy);
+                              AnswerSets& sets, bool inCopy, LogicAnswer* decided = nullptr);
 // The rows of explanation k (0-based) of sets, with where it stands among
 // them, and once all are known the premises that stand in none.
 void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& lines);

@@ -367,10 +367,11 @@ TEST_F(FollowsScreenTest, NumberedLinesAndTheRulePatternOfALine) {
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
   EXPECT_EQ(RowText(12), "Alle Griechen sind Sterblich   (Regel 1.3)");
   EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < N > Nummeriert");
-  // Without a derivation there is no other view.
+  // Without a derivation there is no numbered view; a countermodel has its
+  // picture instead.
   Keys(Cp("Einige Griechen sind Sterblich") + kEnter + "N");
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe");
+  EXPECT_EQ(RowText(23), "< ENTER > Nächster Satz  < ESC > Zurück  < F1 > Hilfe  < V > Bild");
 }
 
 // The mood is read off the step as its rows show it: the same rule 1.2a is
@@ -890,12 +891,13 @@ TEST_F(FollowsScreenTest, QuestionScreenLayout) {
   EXPECT_EQ(RowText(3), "Satz: " + std::string(63, '.'));
   EXPECT_EQ(WhereX(), 7);
   EXPECT_EQ(WhereY(), 3);
-  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste  < F3 > Lesart  < F1 > Hilfe");
+  EXPECT_EQ(RowText(23),
+            "< ESC > Zurück  < F2 > Begriffsliste  < F3 > Lesart  < F4 > Bild  < F1 > Hilfe");
   EXPECT_TRUE(Inverse(2, 23));
   EXPECT_EQ(Foreground(1, 5), 3);
   gSettings.helpOn = false;
   EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
-  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste  < F3 > Lesart");
+  EXPECT_EQ(RowText(23), "< ESC > Zurück  < F2 > Begriffsliste  < F3 > Lesart  < F4 > Bild");
 }
 
 // ENTER after an answer asks for the next sentence, with the last one to
