@@ -269,12 +269,16 @@ void WriteTermSituation(SafeWriter& w) {
   PutSituation([&w](std::string_view part) { SafeWriterPut(w, part); });
 }
 
+std::string gSituationPath;
+
 bool SaveTermSituationFile(const std::string& path) {
   RewindAllLists();
   SafeWriter w;
   if (!SafeWriterBegin(w, path)) return false;
   WriteTermSituation(w);
-  return SafeWriterCommit(w);
+  if (!SafeWriterCommit(w)) return false;
+  gSituationPath = path;
+  return true;
 }
 
 namespace {
@@ -317,6 +321,7 @@ bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
   if (!TextReaderOpen(r, path, size)) return false;
   bool loaded = LoadFrom(r, size, outOfMemory);
   TextReaderClose(r);
+  if (loaded) gSituationPath = path;
   return loaded;
 }
 

@@ -43,6 +43,7 @@ void ShowFileError(bool afterLoad = false) {
 void ResetFiles() {
   gTermFiles = TermFileState{};
   gTermFiles.loadName = "*.KOR";
+  gSituationPath.clear();
   FreeEntryList();
   gPicker = PickerState{};
 }
