@@ -31,6 +31,7 @@ need libcadical-dev has_file /usr/include/cadical.hpp
 need libcadical-dev has_file '/usr/lib/*/libcadical.a' /usr/lib/libcadical.a
 need nlohmann-json3-dev has_file /usr/include/nlohmann/json.hpp
 need python3-jsonschema python3 -c 'import jsonschema'
+need librsvg2-bin command -v rsvg-convert
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 # One name per package, in the order found.

@@ -61,6 +61,8 @@ constexpr const char* kUsage =
     "                        jeder Begriff einer Prämisse oder der Frage ist nicht leer\n"
     "  -q, --no-protocol     kein Protokoll, nur die Antworten\n"
     "      --json            ein JSON-Dokument statt Protokoll und Antworten\n"
+    "      --svg ORDNER      je Frage ein Bild ORDNER/query-N.svg (Gegenmodell\n"
+    "                        oder Modell der Begriffslage); ORDNER muss bestehen\n"
     "  -h, --help            diese Hilfe\n"
     "      --version         die Version\n"
     "      --                Ende der Optionen\n"
@@ -77,6 +79,7 @@ struct Options {
   char preset = 'N';
   int margin = 8;
   std::string output, save, file;  // output "" is standard output
+  std::string svg;                 // the folder of the pictures; "": none
   uint8_t encoding = kEncodingAuto;
   bool header = false, matrix = false;
   std::vector<std::string> queries;
@@ -218,6 +221,7 @@ enum OptionId : uint8_t {
   kExistentialImport,
   kNoProtocol,
   kJson,
+  kSvg,
   kHelp,
   kVersion
 };
@@ -244,6 +248,7 @@ constexpr OptionEntry kOptions[] = {
     {'h', "help", false, kHelp},
     {0, "max-explanations", true, kMaxExplanations},
     {0, "existential-import", false, kExistentialImport},
+    {0, "svg", true, kSvg},
     {0, "version", false, kVersion},
 };
 
@@ -330,6 +335,10 @@ int ApplyOption(const OptionEntry& entry, const std::string& v, Options& o) {
       break;
     case kJson:
       o.json = true;
+      break;
+    case kSvg:
+      if (v.empty()) return Usage("--svg erwartet einen Ordner");
+      o.svg = v;
       break;
     case kHelp:
       PrintAndExit(kUsage);
@@ -426,6 +435,13 @@ int CheckTargets(const Options& o) {
     return DosFailure(kStandardOutput, kDosInvalidHandle);
   }
   if (o.file == "-" && ::fcntl(0, F_GETFD) < 0) return DosFailure(kStandardInput, 6);
+  if (!o.svg.empty()) {
+    struct stat st;
+    if (::stat(o.svg.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      std::fprintf(stderr, "korvante-analyse: --svg %s: kein Ordner\n", o.svg.c_str());
+      return 2;
+    }
+  }
   if (!o.save.empty()) {
     if (SpecialFile(o.save)) return DosFailure(o.save, kDosAccessDenied);
     if (!o.output.empty() && (o.save == o.output || SameFile(o.save, o.output))) {
@@ -584,7 +600,8 @@ int Analyse(const Options& o) {
   // Only a save, an answer and the JSON document read conclusions. Answers
   // alone are decided before the analysis (which does not change what
   // follows), and only one that follows can show a derivation.
-  const bool answersAlone = !o.queries.empty() && o.save.empty() && !o.json && !o.completeness;
+  const bool answersAlone =
+      !o.queries.empty() && o.save.empty() && !o.json && !o.completeness && o.svg.empty();
   bool keepConclusions = !o.save.empty() || !o.queries.empty() || o.json || o.completeness;
   if (answersAlone) {
     StartCheckClock(o.timeout);
@@ -660,6 +677,12 @@ int Analyse(const Options& o) {
     WriteCompleteness(report.completeness, protocol || !report.queries.empty());
   }
   if (gProtocol.sinkError) return DosFailure(target, gProtocol.sinkError);
+  if (!o.svg.empty()) {
+    std::string picture;
+    const int written = WriteQuerySvgs(report.queries, o.svg, picture);
+    if (written < 0) return Shortage(InputName(o.file));
+    if (written > 0) return FileError(picture);
+  }
   if (report.analysed && !o.save.empty()) {
     if (int failed = SaveResults(o.save); failed >= 0) return failed;
   }

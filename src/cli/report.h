@@ -92,3 +92,9 @@ JsonOutcome WriteJsonDocument(const RunReport& report, const JsonSink& sink);
 // The text of a part of the situation (code page 437): "Prämisse 2: Alle A
 // sind B", "U = A VEL B", "S ist ein Individualbegriff".
 std::string PartText(const LogicPart& part);
+
+// --svg: the picture of each answer as folder/query-N.svg (venn_svg.h).
+// 0 written, -1 a shortage, 1 a file could not be written (failedFile
+// names it; its DOS error is in gDos).
+int WriteQuerySvgs(const std::vector<QueryRun>& queries, const std::string& folder,
+                   std::string& failedFile);

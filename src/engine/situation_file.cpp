@@ -269,6 +269,8 @@ void WriteTermSituation(SafeWriter& w) {
   PutSituation([&w](std::string_view part) { SafeWriterPut(w, part); });
 }
 
+std::string gSituationPath;
+
 bool SaveTermSituationFile(const std::string& path) {
   RewindAllLists();
   SafeWriter w;
@@ -276,6 +278,7 @@ bool SaveTermSituationFile(const std::string& path) {
   WriteTermSituation(w);
   if (!SafeWriterCommit(w)) return false;
   NoteSituationSaved();
+  gSituationPath = path;
   return true;
 }
 
@@ -320,6 +323,7 @@ bool LoadTermSituationFile(const std::string& path, bool* outOfMemory) {
   if (!TextReaderOpen(r, path, size)) return false;
   bool loaded = LoadFrom(r, size, outOfMemory);
   TextReaderClose(r);
+  if (loaded) gSituationPath = path;
   return loaded;
 }
 

@@ -25,5 +25,8 @@ bool SaveTermSituationFile(const std::string& path);
 // 106 and gLastLoad.overTermLimit for more than 999 terms).
 bool LoadTermSituationFile(const std::string& path, bool* outOfMemory = nullptr);
 bool LoadTermSituationBytes(std::string_view bytes, bool* outOfMemory = nullptr);
+// The file the term situation was last loaded from or saved to ("" none):
+// what is written about it goes beside it.
+extern std::string gSituationPath;
 // After a load that replaced the term situation: the matrix must be built again.
 void ForgetMatrixAfterLoad();

@@ -14,6 +14,7 @@
 
 #include "engine/conclusion_log.h"
 #include "engine/store.h"
+#include "entry/answer_files.h"
 #include "entry/entry.h"
 #include "entry/reading_key.h"
 #include "entry/venn_screen.h"
@@ -522,6 +523,14 @@ std::vector<AnswerLine> AnswerRows(const std::vector<AnswerLine>& head, const An
   return lines;
 }
 
+// The rows as the screen shows them, below the sentence asked.
+std::vector<std::string> ShownRows(const AnswerFrame& frame, const std::vector<AnswerLine>& lines,
+                                   const AnswerView& view) {
+  std::vector<std::string> rows = {frame.label + frame.sentence, ""};
+  for (int32_t i : view.rows) rows.push_back(lines[static_cast<size_t>(i)].text);
+  return rows;
+}
+
 // Shows the answer until ENTER (true: the next sentence, where the frame
 // offers it) or ESC (false). TAB shows the next explanation of sets (for
 // query), searching for it when none further is known yet.
@@ -535,6 +544,7 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
   ChooseView(view, lines, false);
   int32_t top = 0;
   std::string_view notice;
+  std::string saved;
   for (;;) {
     const int32_t count = static_cast<int32_t>(view.rows.size());
     const int32_t lastTop = count > kAnswerRows ? count - kAnswerRows : 0;
@@ -548,6 +558,8 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
       WriteInverse(notice);
       GotoXY(1, 25);
       notice = {};
+    } else if (query) {
+      WriteSaveHint(kFirstAnswerRow + kAnswerRows);
     }
     uint8_t k = ReadKey();
     if (k == key::Esc || (k == key::Enter && frame.nextKey)) {
@@ -582,6 +594,12 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
       const int32_t headRows =
           static_cast<int32_t>(view.rows.size()) - static_cast<int32_t>(lines.size() - head.size());
       top = headRows > kAnswerRows / 2 ? headRows - 1 : 0;
+      continue;
+    }
+    if ((k == 'S' || k == 's') && query) {
+      gWatch = {std::chrono::steady_clock::now(), {}, -1};
+      saved = SaveAnswerFiles(*query, ShownRows(frame, lines, view), WatchCheck);
+      notice = saved;
       continue;
     }
     if (k != 0) {

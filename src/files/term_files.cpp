@@ -49,6 +49,7 @@ void ShowFileError(bool afterLoad = false, std::string_view file = {}) {
 void ResetFiles() {
   gTermFiles = TermFileState{};
   gTermFiles.loadName = "*.KOR";
+  gSituationPath.clear();
   FreeEntryList();
   gPicker = PickerState{};
 }

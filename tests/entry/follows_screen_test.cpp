@@ -743,9 +743,11 @@ TEST_F(FollowsScreenTest, AWideCountermodelContinuesBelowAndScrolls) {
   const int total = static_cast<int>(all.size());
   EXPECT_FALSE(Ask("Alle I1 sind I2"));
   EXPECT_EQ(RowText(5), " Der Satz folgt nicht: er ist widerlegt, sein Gegenteil folgt !");
-  // Rows 5 to 20 from the top; the position at the right below them.
+  // Rows 5 to 20 from the top; the position at the right below them, and
+  // at the left that S saves the answer.
   const std::string where = "Zeile 1 - 16 von " + std::to_string(total);
-  EXPECT_EQ(RowText(21), std::string(80 - where.size(), ' ') + where);
+  const std::string save = "< S > Text und Bild speichern";
+  EXPECT_EQ(RowText(21), save + std::string(80 - save.size() - where.size(), ' ') + where);
   // Two blocks: elements 1 to 15 (four columns each), then 16.
   std::vector<size_t> headers;
   for (size_t k = 0; k < all.size(); ++k)
