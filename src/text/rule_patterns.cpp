@@ -214,7 +214,11 @@ std::string_view MoodName(const Fact& conclusion, const Fact& first, const Fact&
   const char figure = middleSubjectOfMajor ? (middleSubjectOfMinor ? '3' : '1')
                                            : (middleSubjectOfMinor ? '4' : '2');
   const char key[5] = {figure, Letter(major), Letter(minor), c, 0};
+  return MoodOfKey(key);
+}
+
+std::string_view MoodOfKey(std::string_view key) {
   for (const Mood& mood : kMoods)
-    if (std::strcmp(mood.key, key) == 0) return mood.name;
+    if (key == mood.key) return mood.name;
   return {};
 }

@@ -25,3 +25,7 @@ bool IsSyllogisticRule(std::string_view label);
 // four figures, and one of the 24 valid moods; empty otherwise. The order
 // of the grounds does not matter.
 std::string_view MoodName(const Fact& conclusion, const Fact& first, const Fact& second);
+// The name of the mood of this figure and these letters (major premise,
+// minor premise, conclusion), such as "1AAA" for Barbara; empty for none
+// of the 24.
+std::string_view MoodOfKey(std::string_view key);

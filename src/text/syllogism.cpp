@@ -9,6 +9,7 @@
 #include "logic/decision.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
+#include "text/rule_patterns.h"
 
 namespace {
 
@@ -36,21 +37,6 @@ bool FormOf(uint8_t code, Form& out) {
   }
 }
 
-// The names of the figure 4 moods follow the later tradition (Bamalip,
-// Calemes, Dimatis) that pairs them with Calemos and Fesapo.
-struct Mood {
-  const char* key;  // figure, major, minor, sentence
-  const char* name;
-};
-constexpr Mood kMoods[] = {
-    {"1AAA", "Barbara"},  {"1EAE", "Celarent"}, {"1AII", "Darii"},   {"1EIO", "Ferio"},
-    {"1AAI", "Barbari"},  {"1EAO", "Celaront"}, {"2EAE", "Cesare"},  {"2AEE", "Camestres"},
-    {"2EIO", "Festino"},  {"2AOO", "Baroco"},   {"2EAO", "Cesaro"},  {"2AEO", "Camestros"},
-    {"3AII", "Datisi"},   {"3IAI", "Disamis"},  {"3OAO", "Bocardo"}, {"3EIO", "Ferison"},
-    {"3AAI", "Darapti"},  {"3EAO", "Felapton"}, {"4AEE", "Calemes"}, {"4IAI", "Dimatis"},
-    {"4EIO", "Fresison"}, {"4AAI", "Bamalip"},  {"4AEO", "Calemos"}, {"4EAO", "Fesapo"},
-};
-
 // The term of the premise other than t; 0 when t is not in it.
 int32_t Other(const LogicPart& p, int32_t t) {
   if (p.subject == t) return p.predicate;
@@ -77,8 +63,7 @@ void Judge(Syllogism& s, const LogicPart& major, const LogicPart& minor, const L
   s.letters[2] = c.letter;
   s.letters[3] = 0;
   const char key[5] = {static_cast<char>('0' + s.figure), mj.letter, mn.letter, c.letter, 0};
-  for (const Mood& mood : kMoods)
-    if (std::strcmp(mood.key, key) == 0) s.mood = mood.name;
+  s.mood = MoodOfKey(key);
 
   auto distributed = [](const Form& f, bool asSubject) {
     return asSubject ? f.distributesSubject : f.distributesPredicate;
