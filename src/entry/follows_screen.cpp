@@ -613,33 +613,8 @@ bool ShowAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& head,
       top = TopShowingStep(view, lines, top);
       continue;
     }
-    switch (extended) {
-      case key::F1:
-        ShowHelpTopic(frame.helpTopic);
-        break;
-      case key::Up:
-        --top;
-        break;
-      case key::Down:
-        ++top;
-        break;
-      case key::PgUp:
-        top -= kAnswerRows;
-        break;
-      case key::PgDn:
-        top += kAnswerRows;
-        break;
-      case key::Home:
-        top = 0;
-        break;
-      case key::End:
-        top = lastTop;
-        break;
-      default:
-        break;
-    }
-    if (top > lastTop) top = lastTop;
-    if (top < 0) top = 0;
+    if (extended == key::F1) ShowHelpTopic(frame.helpTopic);
+    ScrollByKey(extended, top, kAnswerRows, lastTop);
     if (view.numbered) StepIntoRows(view, top);
   }
 }

@@ -262,31 +262,9 @@ uint8_t RunView(const VennFrame& frame, const VennModels& models, const LogicQue
       continue;
     }
     if (k != 0 || !KeyPressed()) continue;
-    switch (ReadKey()) {
-      case key::F1:
-        ShowHelpTopic(frame.helpTopic);
-        break;
-      case key::Up:
-        --top;
-        break;
-      case key::Down:
-        ++top;
-        break;
-      case key::PgUp:
-        top -= kRows;
-        break;
-      case key::PgDn:
-        top += kRows;
-        break;
-      case key::Home:
-        top = 0;
-        break;
-      case key::End:
-        top = lastTop;
-        break;
-      default:
-        break;
-    }
+    const uint8_t extended = ReadKey();
+    if (extended == key::F1) ShowHelpTopic(frame.helpTopic);
+    ScrollByKey(extended, top, kRows, lastTop);
   }
 }
 

@@ -54,3 +54,31 @@ void ShowOutOfMemory() {
 void ResetUi(bool unattended) {
   ResetTextScreen(unattended);
 }
+
+bool ScrollByKey(uint8_t extended, int32_t& top, int32_t page, int32_t lastTop) {
+  switch (extended) {
+    case key::Up:
+      --top;
+      break;
+    case key::Down:
+      ++top;
+      break;
+    case key::PgUp:
+      top -= page;
+      break;
+    case key::PgDn:
+      top += page;
+      break;
+    case key::Home:
+      top = 0;
+      break;
+    case key::End:
+      top = lastTop;
+      break;
+    default:
+      return false;
+  }
+  if (top > lastTop) top = lastTop;
+  if (top < 0) top = 0;
+  return true;
+}
