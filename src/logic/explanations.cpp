@@ -3,8 +3,8 @@
 // map, over one variable per part: a model of the map is a set of parts
 // not yet explored. Its parts are checked on the decision's solver; a set
 // without a model is shrunk to a minimal one, and every set containing
-// that one is blocked; a set with a model is grown to a maximal one, and
-// every set within it is blocked. When the map has no model, every minimal
+// that one is blocked; a set with a model is grown by every part its model
+// makes true, and every set within it is blocked. When the map has no model, every minimal
 // set was found. The map prefers parts in, so that the first set checked
 // is the whole situation, as the decision checks it.
 #include "logic/explanations.h"
@@ -87,27 +87,13 @@ class Map {
   bool empty_ = true;  // no clause yet
 };
 
-enum class Grown { kDone, kStopped };
-
 // Grows a set with a model (marked in `in`, the last check found its model)
-// to a maximal one: every part its models make true joins at once, then
-// each other part that a model still allows.
-Grown GrowToMaximal(std::vector<char>& in) {
+// by every part that model makes true. Not grown further: any set with a
+// model may be blocked downward (no minimal set without a model lies in
+// it), and a test of each other part would cost a solver call per part,
+// thousands on a large situation, where the next seed costs one.
+void GrowByModel(std::vector<char>& in) {
   decision_solver::MarkTrueParts(in);
-  std::vector<size_t> trial, failed;
-  for (size_t k = 0; k < in.size(); ++k) {
-    if (in[k]) continue;
-    trial.clear();
-    for (size_t j = 0; j < in.size(); ++j)
-      if (in[j] || j == k) trial.push_back(j);
-    const int result = decision_solver::Check(trial, failed);
-    if (result == 0) return Grown::kStopped;
-    if (result == 10) {
-      in[k] = 1;
-      decision_solver::MarkTrueParts(in);
-    }
-  }
-  return Grown::kDone;
 }
 
 bool StopAsked() {
@@ -170,10 +156,9 @@ EnumerationStep Search(const LogicSituation& s, const LogicQuery* query,
       if (result == 10) {
         std::fill(in.begin(), in.end(), 0);
         for (size_t k : set) in[k] = 1;
-        if (GrowToMaximal(in) == Grown::kDone) {
-          map->BlockDown(in);
-          continue;
-        }
+        GrowByModel(in);
+        map->BlockDown(in);
+        continue;
       }
       step = EnumerationStep::kStopped;
       break;
