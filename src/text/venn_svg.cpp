@@ -423,8 +423,10 @@ std::string VennSvg(const LogicModel& model, const std::vector<int32_t>& terms,
 bool AnswerSvg(const LogicSituation& situation, const LogicQuery& query, const LogicAnswer& answer,
                const TermList& terms, std::string& svg) {
   const std::vector<std::string> names = Utf8TermNames(terms);
-  std::vector<std::string> heading = {
-      Utf8(std::string("»"_cp437) + QuerySentence(query, terms.first) + std::string("«"_cp437))};
+  // The sentence in guillemets, made in UTF-8 directly: clang 14 at -O3
+  // fails on the code page 437 literals inside this initialiser.
+  std::vector<std::string> heading;
+  heading.push_back("\u00BB" + Utf8(QuerySentence(query, terms.first)) + "\u00AB");
   auto elements = [](const LogicModel& m) {
     return std::to_string(m.universe) + (m.universe == 1 ? " Element" : " Elementen");
   };
