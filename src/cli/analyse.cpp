@@ -26,6 +26,7 @@
 #include "engine/store.h"
 #include "engine/tile_text.h"
 #include "logic/decision.h"
+#include "model/judgement.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -529,15 +530,57 @@ int LoadInput(const std::string& file) {
   return outOfMemory ? Shortage(InputName(file)) : FileError(InputName(file));
 }
 
+// A typed text for a message on the terminal: its control characters as
+// the glyphs the program shows for them, so that nothing typed can steer
+// the terminal.
+std::string Echo(const std::string& typed) {
+  std::string out;
+  for (char c : typed) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F)
+      out += cp437::ToUtf8(std::string(1, c));
+    else
+      out += c;
+  }
+  return out;
+}
+
+// The first character of the text that code page 437 has not; empty when
+// it has them all.
+std::string MissingCharacter(const std::string& typed) {
+  size_t i = 0;
+  char32_t c = 0;
+  while (i < typed.size()) {
+    const size_t from = i;
+    if (!cp437::NextCodePoint(typed, i, c)) break;
+    const std::string one = typed.substr(from, i - from);
+    if (cp437::FromUtf8(one).empty()) return one;
+  }
+  return {};
+}
+
 // The questions in code page 437, checked against the loaded term list.
 // Exit status 2 with a message, or -1.
 int ParseQueries(const Options& o, std::vector<QueryRun>& runs) {
   for (const std::string& typed : o.queries) {
     QueryRun run{typed, {}, {}, false, -1, {}, false, {}};
-    if (!ParseQuery(cp437::FromUtf8(typed), gModel.terms, run.query)) {
+    if (const std::string missing = MissingCharacter(typed); !missing.empty()) {
+      std::fprintf(stderr, "korvante-analyse: --query \"%s\": Zeichen nicht darstellbar: %s\n",
+                   Echo(typed).c_str(), Echo(missing).c_str());
+      return 2;
+    }
+    const std::string text = cp437::FromUtf8(typed);
+    if (!ParseQuery(text, gModel.terms, run.query)) {
+      const std::string word = FirstUnplacedWord(text, gModel.terms);
+      std::string unknown;
+      if (!word.empty()) {
+        unknown = " unbekannt: " + cp437::ToUtf8(word);
+        const std::string meant = NearestTermName(word, gModel.terms);
+        if (!meant.empty()) unknown += " - gemeint: " + cp437::ToUtf8(meant) + " ?";
+      }
       std::fprintf(stderr,
-                   "korvante-analyse: --query \"%s\": Begriff(e) oder Beziehung nicht bekannt!\n",
-                   typed.c_str());
+                   "korvante-analyse: --query \"%s\": Begriff(e) oder Beziehung nicht bekannt!%s\n",
+                   Echo(typed).c_str(), Echo(unknown).c_str());
       return 2;
     }
     runs.push_back(std::move(run));

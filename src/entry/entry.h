@@ -17,7 +17,7 @@ void EditJudgementList(JudgementList& list, std::string_view label, int labelOff
 // "Begriff(e) oder Beziehung nicht bekannt!" blinking in row 12 of a
 // sentence field's screen, until a key; below it the first word that fits
 // no form and no term, when one is given.
-void ShowJudgementNotFound(std::string_view unplaced = {});
+void ShowJudgementNotFound(std::string_view unplaced = {}, std::string_view meant = {});
 // The conclusions, read only ("Konklusion").
 void ViewConclusionList();
 

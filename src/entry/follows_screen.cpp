@@ -300,7 +300,8 @@ bool AskSentence(std::string& text, LogicQuery& query, std::string_view notice =
         EditOutcome::kCancelled)
       return false;
     if (ParseQuery(text, gModel.terms, query)) return true;
-    ShowJudgementNotFound();
+    const std::string word = FirstUnplacedWord(text, gModel.terms);
+    ShowJudgementNotFound(word, NearestTermName(word, gModel.terms));
   }
 }
 

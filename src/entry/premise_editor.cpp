@@ -53,7 +53,7 @@ void WriteJudgementLine(const JudgementEditor& e, const JudgementNode& node, int
 // Shared with the "does it follow" screen, which parses as this editor does.
 // The refusal, and on the row below the first word of the sentence that
 // fits no form and no term where it stands.
-void ShowJudgementNotFound(std::string_view unplaced) {
+void ShowJudgementNotFound(std::string_view unplaced, std::string_view meant) {
   constexpr std::string_view kUnknown = "unbekannt: ";
   BlinkingRedText();
   GotoXY(15, 12);
@@ -61,7 +61,9 @@ void ShowJudgementNotFound(std::string_view unplaced) {
   // Cut to the row: the word may be anything the user typed.
   std::string below;
   if (!unplaced.empty()) {
-    below = std::string(kUnknown) + std::string(unplaced.substr(0, 80 - 15 + 1 - kUnknown.size()));
+    below = std::string(kUnknown) + std::string(unplaced);
+    if (!meant.empty()) below += " - gemeint: " + std::string(meant) + " ?";
+    below = below.substr(0, 80 - 15 + 1);
     GotoXY(15, 13);
     Write(below);
   }
@@ -107,7 +109,8 @@ ParsedJudgement AskJudgement(const JudgementEditor& e, std::string& text, int32_
       return ParsedJudgement{};
     ParsedJudgement parsed = ParseJudgement(text, *e.names);
     if (parsed.relation != 0) return parsed;
-    ShowJudgementNotFound(FirstUnplacedWord(text, *e.names));
+    const std::string word = FirstUnplacedWord(text, *e.names);
+    ShowJudgementNotFound(word, NearestTermName(word, *e.names));
   }
 }
 

@@ -108,6 +108,9 @@ bool ReadLogicSituation(LogicSituation& out) {
 bool ParseQuery(std::string_view text, const TermList& terms, LogicQuery& out) {
   out = LogicQuery{};
   if (terms.count < 1) return false;
+  // A question may end as a sentence does, with a full stop.
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && text.back() == '.') text.remove_suffix(1);
   ParsedJudgement j = ParseJudgement(text, terms);
   if (j.relation) {
     const int32_t s = FindTermPosition(j.subject.view(), terms.first);

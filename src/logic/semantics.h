@@ -88,7 +88,8 @@ inline LogicQuery StatusQuery(int32_t term, uint8_t status) {
 // A question as the user types it: one of the eight sentences (parsed as the
 // premise editor parses) or "NAME ist ein Individualbegriff" (likewise the
 // other three statuses), blanks and case alike. Term numbers are the first
-// term of each name. False when the text is neither or names no term.
+// term of each name; a final full stop is allowed. False when the text is
+// neither or names no term.
 bool ParseQuery(std::string_view text, const TermList& terms, LogicQuery& out);
 // The query as a sentence with the names of the term list (code page 437);
 // a RelationSet of several codes gives its sentences joined by " und ".

@@ -1,6 +1,7 @@
 // Judgement forms, their sentences and the sentence parser.
 #include "model/judgement.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/crt.h"
@@ -219,4 +220,69 @@ std::string FirstUnplacedWord(std::string_view text, const TermList& terms) {
     });
   }
   return placed < words.size() ? words[placed] : std::string();
+}
+
+namespace {
+
+// Capitals with the umlauts and ß spelled out, so that "Saeugetiere" and
+// "Säugetiere" read alike.
+std::string Folded(std::string_view word) {
+  std::string upper = UpperCaseGermanCopy(word), out;
+  for (char c : upper) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x8E:  // Ä
+        out += "AE";
+        break;
+      case 0x99:  // Ö
+        out += "OE";
+        break;
+      case 0x9A:  // Ü
+        out += "UE";
+        break;
+      case 0xE1:  // ß
+        out += "SS";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<size_t> row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    size_t diagonal = row[0];
+    row[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      const size_t up = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+      diagonal = up;
+    }
+  }
+  return row[b.size()];
+}
+
+}  // namespace
+
+std::string NearestTermName(std::string_view word, const TermList& terms) {
+  const std::string folded = Folded(word);
+  if (folded.empty()) return {};
+  const size_t most = folded.size() <= 4 ? 1 : 2;
+  size_t best = most + 1;
+  std::string name;
+  bool tie = false;
+  for (const TermNode* t = terms.first; t; t = t->next) {
+    if (t->name.empty()) continue;
+    const size_t d = EditDistance(folded, Folded(t->name.view()));
+    if (d < best) {
+      best = d;
+      name = std::string(t->name.view());
+      tie = false;
+    } else if (d == best && t->name.view() != name) {
+      tie = true;
+    }
+  }
+  return best <= most && !tie ? name : std::string();
 }

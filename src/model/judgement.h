@@ -37,5 +37,10 @@ ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms);
 // no form and no name of the term list where it stands; empty when there
 // is none to name (an empty text).
 std::string FirstUnplacedWord(std::string_view text, const TermList& terms);
+// The name of the term a mistyped word most likely means: the same but for
+// case and the spellings AE, OE, UE, SS of the umlauts and ß, or one or two
+// letters apart (one for words of up to four letters); empty where no term
+// is that near, or two are equally near.
+std::string NearestTermName(std::string_view word, const TermList& terms);
 // The blank rules of the parser, exposed for its tests.
 std::string NormaliseBlanks(std::string_view text);

@@ -431,6 +431,34 @@ TEST_F(QueryToolTest, EveryExplanationAndTheSmallestCountermodel) {
   EXPECT_TRUE(open["example"].is_object());
 }
 
+// A refused question says which word it did not understand and offers a
+// term near it; a final full stop is allowed; a character that no term
+// name can hold is named; what is echoed cannot steer the terminal.
+TEST_F(QueryToolTest, RefusedQuestionsSayWhy) {
+  struct Case {
+    std::string query;
+    int status;
+    std::string said;  // on standard error
+  } cases[] = {
+      {"Alle Griechen sind Sterblich.", 0, ""},
+      {"Alle Grichen sind Sterblich", 2,
+       "Begriff(e) oder Beziehung nicht bekannt! unbekannt: Grichen - gemeint: Griechen ?"},
+      {"Alle Griechen sind Pflanzen", 2, "nicht bekannt! unbekannt: Pflanzen\n"},
+      {"Alle Al€le sind sind", 2, "Zeichen nicht darstellbar: €"},
+      {"Alle \x1b[31mX sind Y", 2, "--query \"Alle ←[31mX sind Y\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.query);
+    WriteBytes("query.txt", c.query);
+    const Result r = Shell("$T -q --query \"$(cat query.txt)\" $E/BARBARA.KOR >/dev/null");
+    EXPECT_EQ(r.status, c.status) << Stderr();
+    if (!c.said.empty()) {
+      EXPECT_NE(Stderr().find(c.said), std::string::npos) << Stderr();
+    }
+    EXPECT_EQ(Stderr().find('\x1b'), std::string::npos);
+  }
+}
+
 TEST_F(QueryToolTest, UmlautsAndCaseInQuestionsAndNames) {
   AddTerm("Bäume");
   AddTerm("Pflanzen");

@@ -60,7 +60,8 @@ TEST_F(PremiseEditorTest, RefusalNamesTheFirstWordItCouldNotPlace) {
   Keys("walle menschen sind sterbliche\r");
   EXPECT_FALSE(EditPremises());
   EXPECT_EQ(RowText(12), std::string(14, ' ') + "Begriff(e) oder Beziehung nicht bekannt!");
-  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: sterbliche");
+  // A term near the word is offered.
+  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: sterbliche - gemeint: Sterblich ?");
   EXPECT_EQ(Foreground(15, 13), 12);
   EXPECT_TRUE(Blinking(15, 13));
   EXPECT_TRUE(Blinking(35, 13));
@@ -68,6 +69,15 @@ TEST_F(PremiseEditorTest, RefusalNamesTheFirstWordItCouldNotPlace) {
   Keys("wjeder mensch ist sterblich\r");
   EXPECT_FALSE(EditPremises());
   EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: jeder");
+  // Umlauts spelled out and case count as the same name; a word far from
+  // every term offers none.
+  Keys("walle MENSCHEN sind saeugetiere\r");
+  AddTerm(Cp("Säugetiere"));
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: saeugetiere - gemeint: Säugetiere ?");
+  Keys("walle menschen sind pflanzen\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: pflanzen");
   // After the key both lines are gone.
   Keys("walle menschen sind sterbliche\r ");
   EXPECT_FALSE(EditPremises());
