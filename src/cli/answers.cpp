@@ -454,6 +454,10 @@ bool WriteQueryAnswers(const std::vector<QueryRun>& queries, bool analysed, bool
   else
     Line(0, "Prüfung der Folgerungen:"_cp437);
   ProtocolWriteLn();
+  // What no answer takes into account, and why.
+  const std::vector<std::string> leftOut = LeftOutParts();
+  for (const std::string& row : leftOut) Line(2, row);
+  if (!leftOut.empty()) ProtocolWriteLn();
   int number = 0;
   for (const QueryRun& q : queries) {
     Line(2, std::to_string(++number) + ". Frage: " + Sentence(q.query));

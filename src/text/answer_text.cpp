@@ -274,6 +274,36 @@ void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& li
   Add(lines, std::string("Für diesen Satz überflüssig: "_cp437) + unneeded);
 }
 
+std::vector<std::string> LeftOutParts() {
+  std::vector<std::string> out;
+  const TermNode* first = gModel.terms.first;
+  const int32_t n = gModel.terms.count;
+  const auto unknown = [&](const TermName& name) {
+    return FindTermPosition(name.view(), first) > n;
+  };
+  for (int kind = kVel; kind <= kEt; ++kind)
+    for (const TermNode* t = first; t; t = t->next)
+      for (int member = 1; member <= 2 && t->kind[kind] == 1; ++member)
+        if (unknown(t->component[kind][member])) {
+          out.push_back("Definition " + std::string(t->name.view()) + " = " +
+                        std::string(t->component[kind][1].view()) + " " + gModel.kindNames[kind] +
+                        " " + std::string(t->component[kind][2].view()) +
+                        " nimmt nicht teil: unbekannter Begriff " +
+                        std::string(t->component[kind][member].view()));
+          break;
+        }
+  int32_t k = 0;
+  for (const JudgementNode* p = gModel.premises.first; p; p = p->next) {
+    ++k;
+    if (p->relation == 0) continue;  // an empty line of the list
+    const TermName& missing = unknown(p->subject) ? p->subject : p->predicate;
+    if (!unknown(p->subject) && !unknown(p->predicate)) continue;
+    out.push_back(std::string("Prämisse "_cp437) + std::to_string(k) +
+                  " nimmt nicht teil: unbekannter Begriff " + std::string(missing.view()));
+  }
+  return out;
+}
+
 std::string KindLabel(const ElementKind& kind, bool counted) {
   return counted ? std::to_string(kind.count) + " x" : std::to_string(kind.first);
 }
@@ -405,6 +435,15 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
     InsertSyllogismRows(
         AnswerSyllogism(situation, query, answer.verdict, sets.sets, situation.existentialImport),
         lines);
+    // What the decision could not take into account, and why: below the
+    // verdict, before anything that speaks of the situation's parts.
+    const std::vector<std::string> leftOut = LeftOutParts();
+    if (!leftOut.empty() && lines.size() >= 2) {
+      std::vector<AnswerLine> rows;
+      for (const std::string& row : leftOut) rows.push_back({row, kLinePlain});
+      rows.push_back({"", kLinePlain});
+      lines.insert(lines.begin() + 2, rows.begin(), rows.end());
+    }
     return AnswerOutcome::kAnswered;
   } catch (const std::bad_alloc&) {
     return AnswerOutcome::kShortage;

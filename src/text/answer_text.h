@@ -66,6 +66,11 @@ void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& li
 // term situation as it stands (MatrixIsCurrent).
 bool DerivedByAnalysis(const LogicQuery& query);
 
+// The premises and definitions that take no part in the decision, each
+// with why: "Prämisse 3 nimmt nicht teil: unbekannter Begriff ????????????"
+// (code page 437), in list order.
+std::vector<std::string> LeftOutParts();
+
 // For each question, whether the analysis with every rule on (preset J)
 // derives it: 1 or 0, and -1 where that could not be tried (no child
 // process, a shortage). inCopy: this process is a copy of the program (a

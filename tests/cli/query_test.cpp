@@ -459,6 +459,20 @@ TEST_F(QueryToolTest, RefusedQuestionsSayWhy) {
   }
 }
 
+// A premise whose name is no term is named in the answers with why.
+TEST_F(QueryToolTest, APremiseThatTakesNoPartIsNamed) {
+  // Two terms; the second premise names a term the file does not have.
+  std::string bytes = "2\r\n0\r\n2\r\n0\r\n";
+  for (const char* name : {"A", "B", ""})
+    bytes += std::string(name) + "\r\n0\r\n\r\n\r\n0\r\n\r\n\r\n0\r\n0\r\n0\r\n0\r\n";
+  bytes += "A\r\nB\r\n4\r\nA\r\nWeg\r\n4\r\n\r\n\r\n0\r\n";
+  WriteBytes("LEFT.KOR", bytes);
+  const Result r = Shell("$T -q --utf8 --query 'Alle A sind B' LEFT.KOR");
+  EXPECT_NE(r.out.find("          Prämisse 2 nimmt nicht teil: unbekannter Begriff Weg\r\n"),
+            std::string::npos)
+      << r.out << Stderr();
+}
+
 TEST_F(QueryToolTest, UmlautsAndCaseInQuestionsAndNames) {
   AddTerm("Bäume");
   AddTerm("Pflanzen");

@@ -558,6 +558,17 @@ TEST_F(FollowsScreenTest, TabShowsEveryExplanationInTurn) {
   EXPECT_NE(RowWith("Für diesen Satz überflüssig: Prämisse 23"), 0);
 }
 
+// A premise that names no term takes no part: the answer says which and
+// why, so that "alle Teile der Begriffslage wahr" misleads nobody.
+TEST_F(FollowsScreenTest, APremiseThatTakesNoPartIsNamed) {
+  Barbara();
+  AddJudgement(gModel.premises, 4, "Griechen", "Weg");
+  EXPECT_FALSE(Ask("Einige Griechen sind Sterblich"));
+  EXPECT_NE(RowWith("Prämisse 3 nimmt nicht teil: unbekannter Begriff Weg"), 0);
+  EXPECT_FALSE(Ask("Alle Griechen sind Sterblich"));
+  EXPECT_NE(RowWith("Prämisse 3 nimmt nicht teil: unbekannter Begriff Weg"), 0);
+}
+
 // ENTER on a conclusion of the conclusion viewer shows its derivation; ESC
 // returns to the list with the same line highlighted.
 TEST_F(FollowsScreenTest, TheConclusionViewerShowsADerivation) {
