@@ -17,6 +17,7 @@
 #include "entry/answer_files.h"
 #include "entry/entry.h"
 #include "entry/reading_key.h"
+#include "entry/term_picker.h"
 #include "entry/venn_screen.h"
 #include "help/help.h"
 #include "logic/decision.h"
@@ -281,6 +282,10 @@ bool NextSet(const LogicQuery& query, AnswerSets& sets) {
 // The question's own keys: F3 switches the reading, F4 shows the picture
 // of a model of the situation.
 void QuestionKey(uint8_t extended) {
+  if (extended == key::F2) {
+    gFieldInsertion = PickTermName();
+    return;
+  }
   if (extended == key::F3) return ReadingKey(extended);
   if (extended != kF4) return;
   gWatch = {std::chrono::steady_clock::now(), {}, -1};
@@ -296,7 +301,7 @@ bool AskSentence(std::string& text, LogicQuery& query, std::string_view notice =
       notice = {};
     }
     GotoXY(kFieldColumn, kFieldRow);
-    if (EditLine(text, '.', EditKeys::kTermList, ShowFollowsHelp, nullptr, QuestionKey) ==
+    if (EditLine(text, '.', EditKeys::kPlain, ShowFollowsHelp, nullptr, QuestionKey) ==
         EditOutcome::kCancelled)
       return false;
     if (ParseQuery(text, gModel.terms, query)) return true;

@@ -97,7 +97,10 @@ void Extended(Field& f, uint8_t code) {
       f.insert = false;
       break;
     case key::F2:
-      if (f.termListKey) ShowTermListPopup();
+      if (f.termListKey)
+        ShowTermListPopup();
+      else if (f.otherKey)
+        f.otherKey(code);
       break;
     case key::F1:
       if (f.help) f.help();
@@ -106,12 +109,23 @@ void Extended(Field& f, uint8_t code) {
       if (f.otherKey) f.otherKey(code);
       break;
   }
+  // What the hook chose goes in at the cursor, without overwriting.
+  if (!gFieldInsertion.empty()) {
+    const bool insert = f.insert;
+    f.insert = true;
+    for (char c : gFieldInsertion)
+      if (IsTextByte(static_cast<uint8_t>(c))) TypeChar(f, c);
+    f.insert = insert;
+    gFieldInsertion.clear();
+  }
   length = static_cast<int>(f.buffer.size());
   if (f.pos < 0) f.pos = 0;
   if (f.pos > length) f.pos = length;
   Show(f);
 }
 }  // namespace
+
+std::string gFieldInsertion;
 
 EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)(), int* drawn,
                      void (*otherKey)(uint8_t)) {

@@ -29,6 +29,9 @@ enum class EditKeys : uint8_t { kPlain, kTermList };
                                    void (*help)() = nullptr, int* drawn = nullptr,
                                    void (*otherKey)(uint8_t) = nullptr);
 void ShowTermListPopup();
+// Text that an otherKey hook of EditLine puts here is inserted into the
+// field at the cursor once the hook returns.
+extern std::string gFieldInsertion;
 // The scrolling keys of a view of rows: Up and Down a row, PgUp and PgDn a
 // page, Home and End; top stays within 0 .. lastTop. False for another key.
 bool ScrollByKey(uint8_t extended, int32_t& top, int32_t page, int32_t lastTop);

@@ -569,6 +569,25 @@ TEST_F(FollowsScreenTest, APremiseThatTakesNoPartIsNamed) {
   EXPECT_NE(RowWith("Prämisse 3 nimmt nicht teil: unbekannter Begriff Weg"), 0);
 }
 
+// F2 on the question lists the terms to choose from: Down moves the
+// highlight, ENTER puts the name into the sentence at the cursor, ESC
+// puts nothing.
+TEST_F(FollowsScreenTest, F2PutsAChosenTermIntoTheSentence) {
+  Barbara();
+  Keys("Alle " + Ext(key::F2) + Ext(key::Down) + Ext(key::Down));
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_NE(RowWith("< ENTER > einsetzen  < ESC > Zurück"), 0);
+  EXPECT_NE(RowWith("3. Griechen"), 0);
+  Keys("Alle " + Ext(key::F2) + Ext(key::Down) + Ext(key::Down) + kEnter + " sind " + Ext(key::F2) +
+       kEnter + kEnter);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(3), "Satz: Alle Griechen sind Menschen");
+  EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
+  Keys("Alle " + Ext(key::F2) + kEsc + "Griechen sind Menschen" + kEnter);
+  EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+  EXPECT_EQ(RowText(3), "Satz: Alle Griechen sind Menschen");
+}
+
 // ENTER on a conclusion of the conclusion viewer shows its derivation; ESC
 // returns to the list with the same line highlighted.
 TEST_F(FollowsScreenTest, TheConclusionViewerShowsADerivation) {
