@@ -34,7 +34,7 @@ void Draw(int32_t top, int32_t chosen) {
 std::string PickTermName() {
   const int32_t count = gModel.terms.count;
   if (count <= 0) return {};
-  OpenFramedWindow(22, 5, 38, kRows + 4, " Begriffsliste ");
+  OpenFramedWindow(22, 5, 38, kRows + 2, " Begriffsliste ");
   CursorHidden();
   int32_t chosen = 1, top = 1;
   std::string name;
