@@ -275,14 +275,14 @@ void FindDerivable(std::vector<QueryRun>& queries) {
   std::vector<LogicQuery> open;
   for (QueryRun& q : queries) {
     q.derivable = -1;
-    if (q.answer.verdict == kFollows) open.push_back(q.query);
+    if (q.answer.verdict == kFollows && !q.existentialImport) open.push_back(q.query);
   }
   if (open.empty()) return;
   std::vector<int8_t> derivable;
   DerivableByEveryRule(open, derivable, false);
   size_t k = 0;
   for (QueryRun& q : queries)
-    if (q.answer.verdict == kFollows) q.derivable = derivable[k++];
+    if (q.answer.verdict == kFollows && !q.existentialImport) q.derivable = derivable[k++];
 }
 
 namespace {

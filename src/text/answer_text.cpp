@@ -418,7 +418,10 @@ AnswerOutcome MakeAnswerLines(const LogicQuery& query, std::vector<AnswerLine>& 
         const bool derived = DerivedByAnalysis(query), analysed = gMatrix.analysed;
         const bool outdated = MatrixIsOutdated();
         std::vector<int8_t> derivable{-1};
-        if (!derived) DerivableByEveryRule({query}, derivable, inCopy);
+        // The analysis reads the modern way: of the traditional reading's
+        // answers it can say nothing.
+        if (!derived && !situation.existentialImport)
+          DerivableByEveryRule({query}, derivable, inCopy);
         if (!AppendFollows(query, derived, analysed, outdated, derivable[0], lines))
           return AnswerOutcome::kShortage;
         break;
