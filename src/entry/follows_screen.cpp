@@ -492,27 +492,7 @@ void DrawAnswer(const AnswerFrame& frame, const std::vector<AnswerLine>& lines,
     PutText(1, kFirstAnswerRow + r, text);
     NormalColours();
   }
-  if (count > kAnswerRows) {
-    const int32_t last = top + kAnswerRows < count ? top + kAnswerRows : count;
-    std::string where = "Zeile " + std::to_string(top + 1) + " - " + std::to_string(last) +
-                        " von " + std::to_string(count);
-    PutText(kScreenColumns + 1 - static_cast<int>(where.size()), kFirstAnswerRow + kAnswerRows,
-            where);
-  }
-  GotoXY(1, 22);
-  WriteUpDownArrows();
-  Write(" ± 1 Zeile   "_cp437);
-  WriteCaption(" PgUp ", ">");
-  WriteCaption(" PgDn ", "> ± 1 Seite   "_cp437);
-  WriteCaption(" Home ", ">");
-  WriteCaption(" End ", "> Anfang / Ende");
-  GotoXY(1, 23);
-  if (frame.nextKey) WriteCaption(" ENTER ", "> Nächster Satz  "_cp437);
-  WriteCaption(" ESC ", "> Zurück"_cp437);
-  if (gSettings.helpOn) {
-    Write("  ");
-    WriteCaption(" F1 ", "> Hilfe");
-  }
+  WriteRowsLegend(top, count, kAnswerRows, kFirstAnswerRow + kAnswerRows, frame.nextKey);
   WriteViewCaptions(lines, view);
   if (pictureKey) {
     Write("  ");

@@ -179,26 +179,7 @@ void Draw(const VennFrame& frame, const std::vector<ViewRow>& rows, int32_t top,
   const int32_t count = static_cast<int32_t>(rows.size());
   for (int r = 0; r < kRows && top + r < count; ++r)
     PutRow(kFirstRow + r, rows[static_cast<size_t>(top + r)]);
-  if (count > kRows) {
-    const int32_t last = top + kRows < count ? top + kRows : count;
-    std::string where = "Zeile " + std::to_string(top + 1) + " - " + std::to_string(last) +
-                        " von " + std::to_string(count);
-    PutText(kScreenColumns + 1 - static_cast<int>(where.size()), kFirstRow + kRows, where);
-  }
-  GotoXY(1, 22);
-  WriteUpDownArrows();
-  Write(" ± 1 Zeile   "_cp437);
-  WriteCaption(" PgUp ", ">");
-  WriteCaption(" PgDn ", "> ± 1 Seite   "_cp437);
-  WriteCaption(" Home ", ">");
-  WriteCaption(" End ", "> Anfang / Ende");
-  GotoXY(1, 23);
-  if (frame.nextKey) WriteCaption(" ENTER ", "> Nächster Satz  "_cp437);
-  WriteCaption(" ESC ", "> Zurück"_cp437);
-  if (gSettings.helpOn) {
-    Write("  ");
-    WriteCaption(" F1 ", "> Hilfe");
-  }
+  WriteRowsLegend(top, count, kRows, kFirstRow + kRows, frame.nextKey);
   if (tableKey) {
     Write("  ");
     WriteCaption(" V ", "> Tabelle");

@@ -714,6 +714,16 @@ LogicAnswer CheckSituation(const LogicSituation& situation) {
   }
 }
 
+// The negated sentence under a literal of its own (retired afterwards),
+// solved exactly with the parts.
+static int SolveNegated(const LogicQuery& query, const std::vector<size_t>& parts,
+                        std::vector<size_t>& used) {
+  gDecision.query = query;
+  gDecision.asking = true;
+  Pose(query);
+  return SolveExactly(parts, true, used);
+}
+
 LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query,
                         bool minimalGrounds) {
   LogicAnswer a{};
@@ -723,13 +733,8 @@ LogicAnswer DecideQuery(const LogicSituation& situation, const LogicQuery& query
   }
   try {
     if (SettledByPremises(situation, a)) return a;
-    // The negated sentence under a literal of its own, retired afterwards.
-    gDecision.query = query;
-    gDecision.asking = true;
-    Pose(query);
-    const std::vector<size_t> all = AllParts();
     std::vector<size_t> used;
-    const int result = SolveExactly(all, true, used);
+    const int result = SolveNegated(query, AllParts(), used);
     if (result == 10) {
       a.verdict = kDoesNotFollow;
       a.model = ExtractModel();
@@ -786,12 +791,9 @@ LogicAnswer DecideQueryInFull(const LogicSituation& situation, const LogicQuery&
   }
   try {
     if (SettledByPremises(situation, a)) return a;
-    gDecision.query = query;
-    gDecision.asking = true;
-    Pose(query);
     const std::vector<size_t> all = AllParts();
     std::vector<size_t> used;
-    const int result = SolveExactly(all, true, used);
+    const int result = SolveNegated(query, all, used);
     bool answered = false;
     if (result == 10) {
       a.verdict = kDoesNotFollow;

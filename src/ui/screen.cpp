@@ -82,3 +82,26 @@ bool ScrollByKey(uint8_t extended, int32_t& top, int32_t page, int32_t lastTop) 
   if (top < 0) top = 0;
   return true;
 }
+
+void WriteRowsLegend(int32_t top, int32_t count, int32_t rows, int positionRow, bool nextKey) {
+  if (count > rows) {
+    const int32_t last = top + rows < count ? top + rows : count;
+    std::string where = "Zeile " + std::to_string(top + 1) + " - " + std::to_string(last) +
+                        " von " + std::to_string(count);
+    PutText(kScreenColumns + 1 - static_cast<int>(where.size()), positionRow, where);
+  }
+  GotoXY(1, 22);
+  WriteUpDownArrows();
+  Write(" ± 1 Zeile   "_cp437);
+  WriteCaption(" PgUp ", ">");
+  WriteCaption(" PgDn ", "> ± 1 Seite   "_cp437);
+  WriteCaption(" Home ", ">");
+  WriteCaption(" End ", "> Anfang / Ende");
+  GotoXY(1, 23);
+  if (nextKey) WriteCaption(" ENTER ", "> Nächster Satz  "_cp437);
+  WriteCaption(" ESC ", "> Zurück"_cp437);
+  if (gSettings.helpOn) {
+    Write("  ");
+    WriteCaption(" F1 ", "> Hilfe");
+  }
+}

@@ -35,3 +35,8 @@ extern std::string gFieldInsertion;
 // The scrolling keys of a view of rows: Up and Down a row, PgUp and PgDn a
 // page, Home and End; top stays within 0 .. lastTop. False for another key.
 bool ScrollByKey(uint8_t extended, int32_t& top, int32_t page, int32_t lastTop);
+// The legend of a view of rows: "Zeile 3 - 18 von 40" at the right of
+// positionRow when the rows do not fit, the scrolling keys on row 22, and
+// on row 23 ENTER (nextKey), ESC and F1 (with the help switch on); the
+// cursor stays behind them for the view's own captions.
+void WriteRowsLegend(int32_t top, int32_t count, int32_t rows, int positionRow, bool nextKey);

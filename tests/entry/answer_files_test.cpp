@@ -14,13 +14,6 @@ namespace {
 
 class AnswerFilesTest : public EntryTest {
  protected:
-  static void Barbara() {
-    AddTerm("Menschen");
-    AddTerm("Sterblich");
-    AddTerm("Griechen");
-    AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
-    AddJudgement(gModel.premises, 4, "Menschen", "Sterblich");
-  }
   static bool Exists(const std::string& path) {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0;

@@ -32,6 +32,14 @@ class EntryTest : public ProgramTest {
     n->subject.Set(s);
     n->predicate.Set(p);
     return n;
+  }  // Menschen, Sterblich, Griechen; "Alle Griechen sind Menschen", "Alle
+  // Menschen sind Sterblich".
+  static void Barbara() {
+    AddTerm("Menschen");
+    AddTerm("Sterblich");
+    AddTerm("Griechen");
+    AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+    AddJudgement(gModel.premises, 4, "Menschen", "Sterblich");
   }
 
   static std::string Names(const TermList& list = gModel.terms) {

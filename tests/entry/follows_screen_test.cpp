@@ -40,15 +40,6 @@ const std::string kEnter = "\r", kEsc = "\x1b";
 
 class FollowsScreenTest : public EntryTest {
  protected:
-  // Menschen, Sterblich, Griechen; "Alle Griechen sind Menschen", "Alle
-  // Menschen sind Sterblich".
-  static void Barbara() {
-    AddTerm("Menschen");
-    AddTerm("Sterblich");
-    AddTerm("Griechen");
-    AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
-    AddJudgement(gModel.premises, 4, "Menschen", "Sterblich");
-  }
   // Types a sentence and runs the screen until it waits at the answer.
   bool Ask(const std::string& sentence) {
     Keys(Cp(sentence) + kEnter);

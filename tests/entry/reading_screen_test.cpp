@@ -13,13 +13,6 @@ const std::string kEnter = "\r", kTitle = "Folgerung prüfen ( Herleitung / Gege
 
 class ReadingScreenTest : public EntryTest {
  protected:
-  static void Barbara() {
-    AddTerm("Menschen");
-    AddTerm("Sterblich");
-    AddTerm("Griechen");
-    AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
-    AddJudgement(gModel.premises, 4, "Menschen", "Sterblich");
-  }
   static std::string TitleRow(const std::string& reading) {
     return kTitle + std::string(80 - 45 - reading.size(), ' ') + reading;
   }
