@@ -32,6 +32,7 @@ need libcadical-dev has_file '/usr/lib/*/libcadical.a' /usr/lib/libcadical.a
 need nlohmann-json3-dev has_file /usr/include/nlohmann/json.hpp
 need python3-jsonschema python3 -c 'import jsonschema'
 need librsvg2-bin command -v rsvg-convert
+need groff-base command -v groff
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 # One name per package, in the order found.

@@ -11,13 +11,13 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 # A PATH with the tools the script itself uses, every probed command but
-# tmux and clang++ (clang-format and rsvg-convert are there, and the python3
+# tmux and clang++ (clang-format, rsvg-convert and groff are there, and the python3
 # that runs the tests), a fake id and optionally a fake apt-get that logs
 # its calls.
 machine() {  # machine <dir> <uid> <with apt-get: yes/no>
   local bin=$1/bin tool
   mkdir -p "$bin"
-  for tool in bash awk tr make g++ cmake clang-format rsvg-convert; do
+  for tool in bash awk tr make g++ cmake clang-format rsvg-convert groff; do
     ln -s "$(command -v "$tool")" "$bin/$tool"
   done
   # The interpreter itself, not a wrapper that finds it on the PATH.
