@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed form: `cmake --install` into a fresh prefix puts the two
-# programs, the data, the man pages, the completion and the documentation
-# in their places;
+# programs, the data, the man pages (English and German), the completion
+# and the documentation in their places;
 # the installed program started in an empty folder (no data in the XDG
 # folders either) shows the main menu at once, without a message, offers F1
 # with the installed help, and ENTER in the configuration menu saves into
@@ -32,6 +32,12 @@ for f in "$docs"/*.md "$docs"/*.schema.json; do
 done
 grep -q '^\.TH KORVANTE 1 ' "$prefix/share/man/man1/korvante.1" || fail "korvante.1 is no man page"
 grep -q '^\.TH KORVANTE-ANALYSE 1 ' "$prefix/share/man/man1/korvante-analyse.1" || fail "korvante-analyse.1 is no man page"
+# Each language's pages in its own folder, where man finds them by the locale.
+man=$(cd "$(dirname "$0")/../../man" && pwd)
+for page in korvante.1 korvante-analyse.1; do
+  cmp -s "$man/$page" "$prefix/share/man/man1/$page" || fail "share/man/man1/$page is not man/$page"
+  cmp -s "$man/de/$page" "$prefix/share/man/de/man1/$page" || fail "not installed: share/man/de/man1/$page"
+done
 
 # The completion offers the options and their values.
 complete_words() {
