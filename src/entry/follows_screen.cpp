@@ -614,7 +614,7 @@ void ShowConclusionDerivation(int32_t k) {
   try {
     // Row 3 as the list shows the line.
     AnswerFrame frame{
-        kConclusionTitle, std::to_string(k) + ". Konklusion: ", {}, kConclusionHelpTopic, false};
+        kConclusionTitle, std::to_string(k) + ". Konklusion: ", {}, kDerivationHelpTopic, false};
     for (int bit = 0; bit < 8; ++bit) {
       const uint8_t form = static_cast<uint8_t>(1u << bit);
       if (!(c.relation & form)) continue;

@@ -10,10 +10,11 @@
 #include "text/answer_text.h"
 #include "ui/help_topics.h"
 
-// The help topic of the screen, and that of the conclusion viewer (the
-// premise editor's).
+// The help topic of the screen, that of the conclusion viewer (the
+// premise editor's) and that of a conclusion's derivation shown from it.
 constexpr HelpTopic kFollowsHelpTopic = kHelpConsequenceCheck;
 constexpr HelpTopic kConclusionHelpTopic = kHelpPremiseEntry;
+constexpr HelpTopic kDerivationHelpTopic = kHelpDerivationView;
 
 // How long a check runs before it says so and ESC can stop it (tests: 0).
 extern long gCheckNoticeMs;

@@ -1,6 +1,7 @@
 // Help texts: the byte-for-byte analysis of KORVANTE.HLP into the topic
 // index, the check of the index against the file, and the F1 viewer that
-// shows a topic page by page in a framed window.
+// shows a topic page by page in a framed window, read from the file or,
+// for the topics held in the program, from memory.
 //
 // The help file may come from anywhere, so the viewer trusts none of its
 // rules: it reads at most one page buffer at a time, draws only inside the
@@ -9,8 +10,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "model/settings.h"
@@ -132,19 +135,23 @@ void PutTitle(int page) {
   NormalColours();
 }
 
+// Up to `bytes` bytes of a topic from `at` bytes after the start of its
+// record; the count read, or -1 on an error.
+using TopicReader = std::function<long(int32_t at, uint8_t* buffer, long bytes)>;
+
 struct PageEnd {
   bool morePages;      // the closing marker is a page marker
   int32_t nextOffset;  // offset of the closing marker from the start of the topic's record
 };
 
-// Draws one page of the topic that starts in `record`. The page opens at the
-// first marker found from `offset` on; its text runs to the next marker or,
-// in a damaged file, to the end of what one page may hold.
-PageEnd ShowPage(int fd, int16_t record, int page, int32_t offset) {
+// Draws one page of a topic whose bytes `read` gives, counted from the
+// start of the topic's record. The page opens at the first marker found
+// from `offset` on; its text runs to the next marker or, in a damaged file,
+// to the end of what one page may hold.
+PageEnd ShowPage(const TopicReader& read, int page, int32_t offset) {
   uint8_t buffer[kPageBytes];
   int32_t base = offset / kRecordBytes * kRecordBytes;
-  long long at = (static_cast<long long>(record) * kRecordBytes) + base;
-  long n = ReadAt(fd, at, buffer, kPageBytes);
+  long n = read(base, buffer, kPageBytes);
   if (n < 0) n = 0;
   long i = offset - base;
   while (i < n && !IsMarker(buffer[i])) ++i;
@@ -193,6 +200,52 @@ PageEnd ShowPage(int fd, int16_t record, int page, int32_t offset) {
   }
   NormalColours();
   return end;
+}
+
+// The framed window on one topic, page by page, until ESC; the screen
+// underneath is back as it was afterwards.
+void RunHelpWindow(const TopicReader& read) {
+  // The viewer keeps the screen underneath itself: it may open above another
+  // framed window (the matrix viewer of a protocol run), whose save area
+  // must survive.
+  ScreenSnapshot saved;
+  TakeScreenSnapshot(saved);
+  DrawFramedWindow(kFrameColumn, kFrameRow, kWindowColumns, kWindowRows, "");
+  CursorHidden();
+  int32_t offset[kMaxPages + 1];
+  int page = 1;
+  offset[page] = 0;
+  bool open = true;
+  while (open) {
+    gHelp.page = page;
+    PageEnd end = ShowPage(read, page, offset[page]);
+    bool down = end.morePages && page < kMaxPages;
+    bool up = page > 1;
+    CaptionPen pen;
+    PutCaption(pen, " ESC ", "Zurück "_cp437);
+    if (down) PutCaption(pen, " PgDn ", "nächste Seite "_cp437);
+    if (up) PutCaption(pen, " PgUp ", "vorherige Seite ");
+    for (;;) {
+      KeyEvent e = ReadWholeKey();
+      if (e.code == key::Esc) {
+        open = false;
+        break;
+      }
+      if (!e.extended) continue;
+      uint8_t second = e.second;
+      if (second == key::PgDn && down) {
+        offset[++page] = end.nextOffset;
+        break;
+      }
+      if (second == key::PgUp && up) {
+        --page;
+        break;
+      }
+    }
+  }
+  gHelp.page = 0;
+  RestoreScreenSnapshot(saved);
+  CursorBlock();
 }
 
 }  // namespace
@@ -310,51 +363,23 @@ void ShowHelp(int16_t record) {
     gSettings.helpOn = false;
     return;
   }
-  // The viewer keeps the screen underneath itself: it may open above another
-  // framed window (the matrix viewer of a protocol run), whose save area
-  // must survive.
-  ScreenSnapshot saved;
-  TakeScreenSnapshot(saved);
-  DrawFramedWindow(kFrameColumn, kFrameRow, kWindowColumns, kWindowRows, "");
-  CursorHidden();
-  int32_t offset[kMaxPages + 1];
-  int page = 1;
-  offset[page] = 0;
-  bool open = true;
-  while (open) {
-    gHelp.page = page;
-    PageEnd end = ShowPage(fd, record, page, offset[page]);
-    bool down = end.morePages && page < kMaxPages;
-    bool up = page > 1;
-    CaptionPen pen;
-    PutCaption(pen, " ESC ", "Zurück "_cp437);
-    if (down) PutCaption(pen, " PgDn ", "nächste Seite "_cp437);
-    if (up) PutCaption(pen, " PgUp ", "vorherige Seite ");
-    for (;;) {
-      KeyEvent e = ReadWholeKey();
-      if (e.code == key::Esc) {
-        open = false;
-        break;
-      }
-      if (!e.extended) continue;
-      uint8_t second = e.second;
-      if (second == key::PgDn && down) {
-        offset[++page] = end.nextOffset;
-        break;
-      }
-      if (second == key::PgUp && up) {
-        --page;
-        break;
-      }
-    }
-  }
-  gHelp.page = 0;
-  RestoreScreenSnapshot(saved);
-  CursorBlock();
+  RunHelpWindow([fd, record](int32_t at, uint8_t* buffer, long bytes) {
+    return ReadAt(fd, (static_cast<long long>(record) * kRecordBytes) + at, buffer, bytes);
+  });
+}
+
+void ShowHelpText(std::string_view topic) {
+  RunHelpWindow([topic](int32_t at, uint8_t* buffer, long bytes) -> long {
+    if (at < 0 || static_cast<size_t>(at) >= topic.size()) return 0;
+    const size_t n = std::min(topic.size() - static_cast<size_t>(at), static_cast<size_t>(bytes));
+    std::memcpy(buffer, topic.data() + at, n);
+    return static_cast<long>(n);
+  });
 }
 
 void ShowHelpTopic(int topic) {
   if (!gSettings.helpOn) return;
+  if (ShowBuiltInHelp(topic)) return;
   int16_t record;
   if (LookUpTopic(topic, record)) ShowHelp(record);
 }

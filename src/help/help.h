@@ -3,6 +3,8 @@
 // that the tool which builds the file (help/tool) shares them.
 #pragma once
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 inline constexpr const char* kHelpFileName = "KORVANTE.HLP";
 
@@ -55,7 +57,18 @@ void CheckHelpFile();
 bool LookUpTopic(int n, int16_t& record);
 // The viewer on the topic that starts in this record.
 void ShowHelp(int16_t record);
-// The F1 protocol of every screen: with help on, show the screen's topic.
+// The viewer on a topic held in memory, in the bytes of the help file: a
+// topic marker, its pages (each after the first opened by a page marker,
+// each marker the first of its record) and a closing topic marker.
+void ShowHelpText(std::string_view topic);
+// The F1 protocol of every screen: with help on, show the screen's topic,
+// from the help file or, for the topics held in the program, from there.
 void ShowHelpTopic(int topic);
+// The topics held in the program (ui/help_topics.h): shown at once, help on
+// or not; false for any other topic.
+bool ShowBuiltInHelp(int topic);
+// Their pages as written (rows with the colour marks of help/hilfe.txt);
+// none for any other topic.
+std::span<const std::string_view> BuiltInHelpPages(int topic);
 // F1 in the menus of the layers below help opens ShowHelpTopic.
 void InstallHelpHook();

@@ -17,13 +17,16 @@
 #include <cstring>
 #include <string>
 
+#include "help/help.h"
 #include "model/names.h"
+#include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
 #include "platform/dos_errors.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
+#include "ui/help_topics.h"
 #include "ui/menu.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
@@ -40,6 +43,9 @@ namespace {
 
 constexpr int kTextRows = 24;
 constexpr int kLegendRow = 25;
+// The row a search hit is shown in: the rows above it show what leads to
+// it, such as the "Nach Regel ...:" heading of a conclusion.
+constexpr int kHitRow = 4;
 constexpr uint8_t kF7 = 65;
 
 struct Viewer {
@@ -277,12 +283,14 @@ void ShowLegendRow(std::string_view text) {
   gCrt.attribute = attribute;
 }
 
+// Every key of the viewer but F7 (the second key for the search).
 void ShowLegend() {
-  std::string legend = " ESC  Ende █ PgDn / "_cp437;
+  std::string legend = " ESC Ende █ PgDn/"_cp437;
   legend += kArrowDown;
-  legend += "  Seite / Zeile vor █ PgUp / "_cp437.view();
+  legend += " vor PgUp/";
   legend += kArrowUp;
-  legend += "  Seite / Zeile zurück "_cp437.view();
+  legend += " zurück Home/End █ / Suchen N weiter "_cp437.view();
+  if (gSettings.helpOn) legend += "█ F1 Hilfe "_cp437.view();
   ShowLegendRow(legend);
 }
 
@@ -400,18 +408,28 @@ bool FindText(Viewer& v, uint64_t from, uint64_t& at) {
   return false;
 }
 
-// Shows the next hit at the top of a page, or says that there is none.
+// Shows the next hit in row kHitRow of a page (higher up near the start of
+// the file), or says that there is none.
 void SearchFrom(Viewer& v, uint64_t from) {
   uint64_t at;
   if (FindText(v, from, at)) {
     v.hit = true;
     v.hitStart = at;
     v.hitEnd = at + v.pattern.size();
-    ShowPageFrom(v, LineOf(v, at));
+    const uint64_t line = LineOf(v, at);
+    ShowPageFrom(v, line > kHitRow - 1 ? line - (kHitRow - 1) : 0);
     return;
   }
   ShowLegendRow(" Text nicht gefunden ! ");
   v.legendCovered = true;
+}
+
+// F1, also in the search prompt: the help window restores the screen
+// beneath it and leaves the cursor shown.
+void ShowViewerHelp() {
+  const bool hidden = gCrt.cursorHidden;
+  ShowHelpTopic(kHelpProtocolViewer);
+  if (hidden) CursorHidden();
 }
 
 // The prompt takes row 25; the text area stays as it is.
@@ -424,7 +442,7 @@ void AskForText(Viewer& v) {
   Write("Suchen nach: ");
   std::string text = v.pattern;
   CursorBlock();
-  const EditOutcome outcome = EditLine(text, ' ');
+  const EditOutcome outcome = EditLine(text, ' ', EditKeys::kPlain, ShowViewerHelp);
   CursorHidden();
   FullWindow();
   ShowLegend();
@@ -478,6 +496,8 @@ void RunViewer(Viewer& v) {
       ShowLastPage(v);
     else if (code == kF7)
       AskForText(v);
+    else if (code == key::F1)
+      ShowViewerHelp();
   }
   CursorBlock();
   FullWindow();

@@ -1,6 +1,6 @@
 // The topics of KORVANTE.HLP by the screen whose F1 opens them. A topic's
 // number is its place in the help file (help/hilfe.txt lists them in the
-// same order).
+// same order); the last ones are held in the program.
 #pragma once
 
 enum HelpTopic : int {
@@ -24,4 +24,8 @@ enum HelpTopic : int {
   kHelpAnalysisType = 18,
   kHelpPrinterInstallation = 19,
   kHelpConsequenceCheck = 20,
+  // Held in the program (help/builtin_help.cpp), not in KORVANTE.HLP, whose
+  // bytes stay as they are; numbered beyond any topic of the file.
+  kHelpProtocolViewer = 101,
+  kHelpDerivationView = 102,
 };

@@ -83,14 +83,14 @@ wait_gone "Version 1.3" 50 || fail "6: the analysis did not start"
 main_menu 600 || fail "6: the analysis did not end"
 
 # 7. The protocol file, searched for the rule.
-press o "Seite / Zeile vor"
+press o "/ Suchen N weiter"
 press / "Suchen nach:"
 type_in "regel 1.3"
 keys Enter
-wait_for "Seite / Zeile vor" 50 || fail "7: the legend did not come back after the search"
+wait_for "/ Suchen N weiter" 50 || fail "7: the legend did not come back after the search"
 page=$(screen)
-[ "$(sed -n 1p <<<"$page" | sed 's/ *$//')" = "               Nach Regel 1.3:" ] ||
-  fail "7: the page does not start with the rule"
+[ "$(sed -n 4p <<<"$page" | sed 's/ *$//')" = "               Nach Regel 1.3:" ] ||
+  fail "7: the rule is not in row 4, below three rows of what leads to it"
 grep -qx "                     Alle Griechen sind Sterblich *" <<<"$page" || fail "7: no conclusion"
 grep -q "weil: Alle Griechen sind Menschen" <<<"$page" || fail "7: no first ground"
 grep -q "und: Alle Menschen sind Sterblich" <<<"$page" || fail "7: no second ground"

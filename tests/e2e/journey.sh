@@ -109,7 +109,7 @@ build_matrix
 analyse
 
 keys o
-wait_for "Seite / Zeile vor" 50 || fail "no protocol viewer"
+wait_for "/ Suchen N weiter" 50 || fail "no protocol viewer"
 wait_for "Erstellen der Anfangsmatrix:" 50 || fail "the viewer does not show the protocol"
 keys Escape
 wait_for_main_menu || fail "no main menu after the viewer"

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app.h"
@@ -14,6 +16,7 @@
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "support/harness.h"
+#include "ui/help_topics.h"
 #include "ui/screen.h"
 #include "ui/shell.h"
 
@@ -491,6 +494,61 @@ TEST_F(HelpTest, DamagedHelpFilesDoNotBreakTheViewer) {
     EXPECT_TRUE(Run([] { ShowHelpTopic(1); }));
     EXPECT_EQ(CopyScreen().text, before.text);
   }
+}
+
+// Row r of a page of a topic held in the program as the viewer must show
+// it: the marks gone, code page 437 as UTF-8.
+std::vector<std::string> ShownRows(std::string_view page) {
+  if (!page.empty() && page.front() == '\n') page.remove_prefix(1);
+  std::vector<std::string> rows(1);
+  for (size_t i = 0; i < page.size(); ++i) {
+    if (page[i] == '\n') {
+      rows.emplace_back();
+    } else if (page[i] == '{' && i + 2 < page.size() && page[i + 2] == '}') {
+      i += 2;
+    } else {
+      rows.back() += page[i];
+    }
+  }
+  for (std::string& row : rows) row = cp437::ToUtf8(row);
+  return rows;
+}
+
+// The topics held in the program, beside the program's help file (which
+// has no such topics): every row of every page is shown whole, none cut at
+// the window's right edge or below its last row, and nothing else; PgDn
+// is offered up to the last page; key names are inverse.
+TEST_F(HelpTest, TopicsHeldInTheProgramFitTheWindow) {
+  Install(ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/" + kHelpFileName));
+  ASSERT_TRUE(gSettings.helpOn);
+  ASSERT_LT(gSettings.helpCount, kHelpProtocolViewer);
+  for (int topic : {kHelpProtocolViewer, kHelpDerivationView}) {
+    const std::span<const std::string_view> pages = BuiltInHelpPages(topic);
+    ASSERT_FALSE(pages.empty());
+    std::string keys;
+    for (size_t p = 0; p < pages.size(); ++p, keys += Ext(key::PgDn)) {
+      SCOPED_TRACE("topic " + std::to_string(topic) + ", page " + std::to_string(p + 1));
+      Keys(keys);
+      EXPECT_FALSE(Run([topic] { ShowHelpTopic(topic); }));
+      EXPECT_EQ(gHelp.page, static_cast<int>(p) + 1);
+      const std::vector<std::string> rows = ShownRows(pages[p]);
+      ASSERT_LE(rows.size(), 18u);
+      for (int r = 2; r <= 19; ++r) {
+        const size_t k = static_cast<size_t>(r - 2);
+        std::string want = k < rows.size() && !rows[k].empty() ? " " + rows[k] : "";
+        while (!want.empty() && want.back() == ' ') want.pop_back();
+        EXPECT_EQ(WindowRow(r), want) << "row " << r;
+      }
+      EXPECT_EQ(WindowRow(20).find("PgDn") != std::string::npos, p + 1 < pages.size());
+    }
+  }
+  // The first page of the protocol viewer's topic names the key O inverse.
+  Keys("");
+  EXPECT_FALSE(Run([] { ShowHelpTopic(kHelpProtocolViewer); }));
+  const std::string title = WindowRow(2);
+  const int o = static_cast<int>(cp437::FromUtf8(title.substr(0, title.find(" O "))).size()) + 2;
+  EXPECT_EQ(WindowBackground(o, 2), 7);
+  EXPECT_EQ(WindowBackground(o - 2, 2), 0);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/app.h"
+#include "help/help.h"
+#include "model/settings.h"
 #include "platform/crt.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
@@ -39,8 +41,11 @@ std::string NumberedLines(int count) {
 }
 
 const std::string kDown = Ext(80), kUp = Ext(72), kPgDn = Ext(81), kPgUp = Ext(73);
+// Row 25 without help and with it (then it reaches column 80).
 const std::string kLegend =
-    "    ESC  Ende █ PgDn / ↓  Seite / Zeile vor █ PgUp / ↑  Seite / Zeile zurück    ";
+    "    ESC Ende █ PgDn/↓ vor PgUp/↑ zurück Home/End █ / Suchen N weiter" + std::string(12, ' ');
+const std::string kLegendWithHelp =
+    "    ESC Ende █ PgDn/↓ vor PgUp/↑ zurück Home/End █ / Suchen N weiter █ F1 Hilfe ";
 
 ProtocolViewerSizes DefaultSizes() {
   ProtocolViewerSizes now = gProtocolViewerSizes;
@@ -49,17 +54,26 @@ ProtocolViewerSizes DefaultSizes() {
   return now;
 }
 
+// The legend names every key but F7 (the search's second key), F1 only
+// with help on, in one inverse bar from column 4 on.
 TEST_F(ProtocolFileTest, FrameAndFirstPage) {
   WriteBytes(kProtocolFileName, NumberedLines(30));
-  EXPECT_FALSE(View(""));
-  EXPECT_EQ(RowText(1), "Zeile 1");
-  EXPECT_EQ(RowText(24), "Zeile 24");
-  EXPECT_EQ(ScreenRow(25),
-            "    ESC  Ende █ PgDn / ↓  Seite / Zeile vor █ PgUp / ↑  Seite / Zeile zurück    ");
-  EXPECT_EQ(Background(4, 25), 7);
-  EXPECT_EQ(Background(77, 25), 7);
-  EXPECT_EQ(Background(78, 25), 0);
-  EXPECT_TRUE(gCrt.cursorHidden);
+  for (bool help : {false, true}) {
+    SCOPED_TRACE(help);
+    gSettings.helpOn = help;
+    EXPECT_FALSE(View(""));
+    EXPECT_EQ(RowText(1), "Zeile 1");
+    EXPECT_EQ(RowText(24), "Zeile 24");
+    EXPECT_EQ(ScreenRow(25), help ? kLegendWithHelp : kLegend);
+    const int last = help ? 80 : 69;
+    EXPECT_EQ(Background(3, 25), 0);
+    EXPECT_EQ(Background(4, 25), 7);
+    EXPECT_EQ(Background(last, 25), 7);
+    if (last < 80) {
+      EXPECT_EQ(Background(last + 1, 25), 0);
+    }
+    EXPECT_TRUE(gCrt.cursorHidden);
+  }
 }
 
 TEST_F(ProtocolFileTest, ExactlyTwentyFourLines) {
@@ -99,7 +113,8 @@ TEST_F(ProtocolFileTest, ScrollKeys) {
        "Zeile 29"},
       {"Up then Down at the end",
        kDown + kDown + kDown + kDown + kDown + kDown + kUp + kDown + kDown, "Zeile 7", "Zeile 30"},
-      {"other keys are ignored", "x\r" + Ext(59), "Zeile 1", "Zeile 24"},
+      {"other keys are ignored", "x\r" + Ext(60), "Zeile 1", "Zeile 24"},
+      {"F1 without help", Ext(key::F1), "Zeile 1", "Zeile 24"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -326,11 +341,12 @@ void Run(const std::string& bytes) {
   FullWindow();
   NormalColours();
   ClrScr();
-  std::string legend = " ESC  Ende █ PgDn / "_cp437;
+  // The legend as it reads now (it named fewer keys then).
+  std::string legend = " ESC Ende █ PgDn/"_cp437;
   legend += kArrowDown;
-  legend += "  Seite / Zeile vor █ PgUp / "_cp437.view();
+  legend += " vor PgUp/";
   legend += kArrowUp;
-  legend += "  Seite / Zeile zurück "_cp437.view();
+  legend += " zurück Home/End █ / Suchen N weiter "_cp437.view();
   InverseColours();
   PutText(4, 25, legend);
   NormalColours();
@@ -542,7 +558,9 @@ std::string InverseColumns(int row) {
   return s;
 }
 
-TEST_F(ProtocolFileTest, SearchShowsTheHitInInverseAtTheTop) {
+// A hit is shown four rows down the page, below three rows of what leads
+// to it; near the start of the file the page starts with the first line.
+TEST_F(ProtocolFileTest, SearchShowsTheHitInInverseBelowThreeRows) {
   WriteBytes(kProtocolFileName, NumberedLines(1000) + Cp("Eintragen der Prämissen:\r\n"));
   const std::string f7 = Ext(65), enter = "\r";
   struct Case {
@@ -552,16 +570,18 @@ TEST_F(ProtocolFileTest, SearchShowsTheHitInInverseAtTheTop) {
     int hitRow;
     const char* hitColumns;
   } cases[] = {
-      {"slash", "/zeile 50" + enter, "Zeile 50", 1, "1-8"},
-      {"F7", f7 + "zeile 50" + enter, "Zeile 50", 1, "1-8"},
-      {"n: the next hit", "/zeile 50" + enter + "n", "Zeile 500", 1, "1-8"},
-      {"N too", "/zeile 50" + enter + "nN", "Zeile 501", 1, "1-8"},
-      {"the hit moves with the text", "/eile 50" + enter + kUp, "Zeile 49", 2, "2-8"},
-      {"from the top line on", kPgDn + "/ZEILE 2" + enter, "Zeile 25", 1, "1-7"},
-      {"the last text again", "/zeile 50" + enter + Ext(key::Home) + "/" + enter, "Zeile 50", 1,
+      {"slash", "/zeile 50" + enter, "Zeile 47", 4, "1-8"},
+      {"F7", f7 + "zeile 50" + enter, "Zeile 47", 4, "1-8"},
+      {"n: the next hit", "/zeile 50" + enter + "n", "Zeile 497", 4, "1-8"},
+      {"N too", "/zeile 50" + enter + "nN", "Zeile 498", 4, "1-8"},
+      {"the hit moves with the text", "/eile 50" + enter + kUp, "Zeile 46", 5, "2-8"},
+      {"from the top line on", kPgDn + "/ZEILE 2" + enter, "Zeile 22", 4, "1-7"},
+      {"the last text again", "/zeile 50" + enter + Ext(key::Home) + "/" + enter, "Zeile 47", 4,
        "1-8"},
-      {"umlauts in either case", "/" + Cp("PRÄMISSEN") + enter, "Eintragen der Prämissen:", 1,
-       "15-23"},
+      {"umlauts in either case", "/" + Cp("PRÄMISSEN") + enter, "Zeile 998", 4, "15-23"},
+      {"a hit in line 2", "/zeile 2" + enter, "Zeile 1", 2, "1-7"},
+      {"a hit in line 4", "/zeile 4" + enter, "Zeile 1", 4, "1-7"},
+      {"a hit in line 5", "/zeile 5" + enter, "Zeile 2", 4, "1-7"},
       {"ESC in the prompt", kDown + "/zeile 50\x1b", "Zeile 2", 0, ""},
   };
   for (const Case& c : cases) {
@@ -575,6 +595,73 @@ TEST_F(ProtocolFileTest, SearchShowsTheHitInInverseAtTheTop) {
   }
 }
 
+// A section of a protocol as the analysis writes it: a conclusion found
+// shows the "Nach Regel" heading above it, a ground found the conclusion.
+TEST_F(ProtocolFileTest, AHitShowsWhatLeadsToIt) {
+  const std::string section =
+      "             Auswertung der syllogistischen Regeln:\r\n"
+      "\r\n"
+      "               Nach Regel 1.3:\r\n"
+      "\r\n"
+      "                     Alle Griechen sind Sterblich\r\n"
+      "\r\n"
+      "               weil: Alle Griechen sind Menschen\r\n"
+      "                und: Alle Menschen sind Sterblich\r\n";
+  WriteBytes(kProtocolFileName, NumberedLines(40) + section + NumberedLines(40));
+  EXPECT_FALSE(View("/griechen sind sterblich\r"));
+  EXPECT_EQ(RowText(2), "               Nach Regel 1.3:");
+  EXPECT_EQ(InverseColumns(4), "27-49");
+  EXPECT_FALSE(View("/menschen sind sterblich\r"));
+  EXPECT_EQ(RowText(1), "                     Alle Griechen sind Sterblich");
+  EXPECT_EQ(RowText(4), "                und: Alle Menschen sind Sterblich");
+  EXPECT_EQ(InverseColumns(4), "27-49");
+}
+
+// F1 opens the viewer's own help, also in the search prompt; ESC returns
+// to the view as it was, whose keys go on working. Without help F1 does
+// nothing (the legend does not offer it then).
+TEST_F(ProtocolFileTest, F1ShowsTheHelpOfTheViewer) {
+  WriteBytes(kProtocolFileName, NumberedLines(100));
+  gSettings.helpOn = true;
+  const std::string f1 = Ext(key::F1), esc = "\x1b";
+  auto heading = [] {  // the first text row of the help window
+    std::string bytes;
+    for (int x = 8; x <= 74; ++x) bytes += static_cast<char>(ScreenGlyph(x, 4));
+    return cp437::ToUtf8(bytes.substr(0, 26));
+  };
+  EXPECT_FALSE(View(kDown + f1));
+  EXPECT_EQ(heading(), "Die Protokolldatei ansehen");
+  EXPECT_EQ(gHelp.page, 1);
+  EXPECT_FALSE(View(kDown + f1 + kPgDn));
+  EXPECT_EQ(heading().substr(0, 6), "Suchen");
+  EXPECT_EQ(gHelp.page, 2);
+  // Closed: the same page, the legend, the cursor hidden again.
+  EXPECT_FALSE(View(kDown));
+  std::vector<std::string> before;
+  for (int row = 1; row <= 25; ++row) before.push_back(ScreenRow(row));
+  EXPECT_FALSE(View(kDown + f1 + kPgDn + esc));
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenRow(row), before[row - 1]) << "row " << row;
+  EXPECT_EQ(gHelp.page, 0);
+  EXPECT_TRUE(gCrt.cursorHidden);
+  EXPECT_FALSE(View(kDown + f1 + esc + kDown));
+  EXPECT_EQ(RowText(1), "Zeile 3");
+  EXPECT_TRUE(View(kDown + f1 + esc + esc));
+  // In the prompt: back to the typed text, which ENTER then searches.
+  EXPECT_FALSE(View("/zeile 9" + f1));
+  EXPECT_EQ(heading(), "Die Protokolldatei ansehen");
+  EXPECT_FALSE(View("/zeile 9" + f1 + esc));
+  EXPECT_EQ(RowText(25), "Suchen nach: zeile 9");
+  EXPECT_FALSE(View("/zeile 9" + f1 + esc + "0\r"));
+  EXPECT_EQ(RowText(1), "Zeile 87");
+  EXPECT_EQ(InverseColumns(4), "1-8");
+  // Help off: F1 leaves everything as it is.
+  gSettings.helpOn = false;
+  EXPECT_FALSE(View(kDown + f1));
+  EXPECT_EQ(gHelp.page, 0);
+  EXPECT_EQ(RowText(1), "Zeile 2");
+  EXPECT_EQ(ScreenRow(25), kLegend);
+}
+
 TEST_F(ProtocolFileTest, SearchPromptAndNoHit) {
   WriteBytes(kProtocolFileName, NumberedLines(40));
   EXPECT_FALSE(View("/"));
@@ -582,18 +669,18 @@ TEST_F(ProtocolFileTest, SearchPromptAndNoHit) {
   EXPECT_EQ(RowText(1), "Zeile 1");
   EXPECT_FALSE(gCrt.cursorHidden);
   EXPECT_FALSE(View("/zeile 7" + std::string("\r") + "/Sterblich\r"));
-  EXPECT_EQ(RowText(1), "Zeile 7");
+  EXPECT_EQ(RowText(1), "Zeile 4");
   EXPECT_EQ(RowText(25), "    Text nicht gefunden !");
   EXPECT_EQ(Background(4, 25), 7);
   EXPECT_EQ(Background(3, 25), 0);
-  EXPECT_EQ(InverseColumns(1), "1-7");
+  EXPECT_EQ(InverseColumns(4), "1-7");
   // The next key brings the legend back and does its work; n past the
   // last hit finds nothing more.
   EXPECT_FALSE(View("/zeile 7\r/Sterblich\r" + kDown));
-  EXPECT_EQ(RowText(1), "Zeile 8");
+  EXPECT_EQ(RowText(1), "Zeile 5");
   EXPECT_EQ(ScreenRow(25), kLegend);
   EXPECT_FALSE(View("/zeile 40\rn"));
-  EXPECT_EQ(RowText(1), "Zeile 40");
+  EXPECT_EQ(RowText(1), "Zeile 37");
   EXPECT_EQ(RowText(25), "    Text nicht gefunden !");
   // n before any search, and an empty text, do nothing.
   EXPECT_FALSE(View("n/\r"));
@@ -610,13 +697,14 @@ TEST_F(ProtocolFileTest, HitsAcrossBlocksAndLines) {
     SCOPED_TRACE(sizes.blockBytes);
     gProtocolViewerSizes = sizes;
     EXPECT_FALSE(View("/sterblich\r"));
-    EXPECT_EQ(InverseColumns(1), "76-80");
-    EXPECT_EQ(RowText(2), "lich");
-    EXPECT_EQ(InverseColumns(2), "1-4");
-    EXPECT_EQ(RowText(3), "Zeile 1");
+    EXPECT_EQ(RowText(1), "Zeile 38");
+    EXPECT_EQ(InverseColumns(4), "76-80");
+    EXPECT_EQ(RowText(5), "lich");
+    EXPECT_EQ(InverseColumns(5), "1-4");
+    EXPECT_EQ(RowText(6), "Zeile 1");
     EXPECT_FALSE(View("/sterblich\r" + kUp));
-    EXPECT_EQ(RowText(1), "Zeile 40");
-    EXPECT_EQ(InverseColumns(2), "76-80");
+    EXPECT_EQ(RowText(1), "Zeile 37");
+    EXPECT_EQ(InverseColumns(5), "76-80");
   }
 }
 
@@ -628,7 +716,7 @@ TEST_F(ProtocolFileTest, MemoryStaysTheSameForAnySize) {
     long before = gHeap.bytesInUse;
     // The script ends inside the viewer, which then still holds its memory.
     EXPECT_FALSE(View(Ext(key::End) + Ext(key::Home) + "/zeile 2999\r" + kUp + kUp));
-    EXPECT_EQ(RowText(3), "Zeile 2999");
+    EXPECT_EQ(RowText(6), "Zeile 2999");
     used[k++] = gHeap.bytesInUse - before;
   }
   EXPECT_EQ(used[0], used[1]);
