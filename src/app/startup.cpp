@@ -48,6 +48,17 @@ int PrintText(std::FILE* out, std::string_view utf8) {
   return std::fflush(out) != 0 || std::ferror(out) ? 1 : 0;
 }
 
+// Said once, at start-up. A configured file target gives way to the
+// screen for this run only: KORVANTE.CFG keeps it.
+void TellProtocolFileTaken() {
+  const bool toFile = gProtocol.target == ProtocolTarget::kFile;
+  if (toFile) gProtocol.target = ProtocolTarget::kScreen;
+  ShowProtocolFileTaken(
+      " Dieses KORVANTE schreibt die Protokolldatei nicht und löscht sie nicht. "_cp437,
+      toFile ? " Das Protokoll geht auf den Bildschirm ! " : "");
+  ClrScr();
+}
+
 }  // namespace
 
 int ProgramOptions(int argc, char** argv, std::FILE* out, std::FILE* err) {
@@ -97,7 +108,11 @@ void InitialiseProgramState(StartOptions options) {
   ResetAnalysis();
   ResetFiles();
   // The protocol of the previous run; what stays is not shown as this run's.
-  if (!options.keepProtocolFile) RemoveProtocolFile();
+  // Another program's that works in the same folder stays as it is.
+  if (!options.keepProtocolFile) {
+    ClaimProtocolFile();
+    if (!gProtocol.otherProgram) RemoveProtocolFile();
+  }
   gShell.startupOk = true;
   if (!AllocateListHeads() || !AllocateMatrixHead()) {
     ShowOutOfMemory();
@@ -122,6 +137,7 @@ void RunProgram() {
     ReadConfiguration();
     int target = gSettings.startupTarget;
     gProtocol.target = static_cast<ProtocolTarget>(target >= 0 && target <= 2 ? target : 0);
+    if (gProtocol.otherProgram) TellProtocolFileTaken();
     if (gProtocol.target == ProtocolTarget::kPrinter)
       CheckPrinter(gProtocol.target);
     else

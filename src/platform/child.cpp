@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/folder_lock.h"
+
 namespace {
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -27,6 +29,8 @@ bool WriteAll(int fd, const char* data, size_t size) {
 [[noreturn]] void BeChild(int out, const std::function<std::string()>& work) {
   // The signals of the terminal are the parent's to answer.
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT}) ::signal(s, SIG_DFL);
+  // The folder's lock is the parent's alone: it goes when the parent ends.
+  CloseFolderLockInChild();
   std::string result;
   try {
     result = work();

@@ -607,6 +607,11 @@ void DeleteProtocolFile() {
   FullWindow();
   NormalColours();
   ClrScr();
+  if (!ProtocolFileOurs()) {
+    ShowProtocolFileTaken(" Die Protokolldatei wird nicht gelöscht ! "_cp437);
+    gShell.lastKey = ' ';
+    return;
+  }
   WriteCaption(" ESC ", "> Abbruch:  Löschen der Protokolldatei"_cp437);
   WriteLn();
   WriteLn();

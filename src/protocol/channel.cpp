@@ -14,6 +14,7 @@
 #include "platform/crt.h"
 #include "platform/dos_errors.h"
 #include "platform/dosfile.h"
+#include "platform/folder_lock.h"
 #include "platform/text_screen.h"
 
 ProtocolState gProtocol;
@@ -107,6 +108,7 @@ const std::string_view kPrinterNotReady =
     "Drucker ist nicht bereit und kann nicht initialisiert werden ! ";
 
 void ResetProtocol() {
+  UnlockWorkingFolder();
   AppendAbandon(gChannelFile);
   gChannelFile = AppendFile{};
   ReleaseBuffer();
@@ -270,6 +272,35 @@ void RemoveProtocolFile() {
   gProtocol.staleBytes = st.st_size;
   gProtocol.staleError = error ? error : int16_t{kDosAccessDenied};
   gDos.lastError = gProtocol.staleError;
+}
+
+void ClaimProtocolFile() {
+  gProtocol.otherProgram = LockWorkingFolder() == FolderLock::kOther;
+}
+
+bool ProtocolFileOurs() {
+  if (!gProtocol.otherProgram) return true;
+  if (LockWorkingFolder() != FolderLock::kOurs) return false;
+  gProtocol.otherProgram = false;
+  struct stat st;
+  if (::stat(kProtocolFileName, &st) == 0 && S_ISREG(st.st_mode)) {
+    gProtocol.staleBytes = st.st_size;
+    gProtocol.staleError = 0;
+  }
+  return true;
+}
+
+uint8_t ShowProtocolFileTaken(std::string_view meaning, std::string_view more) {
+  FullWindow();
+  NormalColours();
+  ClrScr();
+  InverseColours();
+  WriteLn(" Ein anderes KORVANTE arbeitet in diesem Verzeichnis mit KORVANTE.PRO ! ");
+  WriteLn(meaning);
+  if (!more.empty()) WriteLn(more);
+  NormalColours();
+  WriteEnterCaption();
+  return WaitForAnyKey();
 }
 
 // Writes the run's screen-only captions into row 25 when a run that began
@@ -694,10 +725,21 @@ ProtocolSink& ChannelSink() {
 }
 
 void SwitchProtocolTarget() {
-  gProtocol.target = gProtocol.target == ProtocolTarget::kScreen ? ProtocolTarget::kFile
+  const bool skipFile = gProtocol.fileRefused;
+  gProtocol.fileRefused = false;
+  gProtocol.target = gProtocol.target == ProtocolTarget::kScreen
+                         ? (skipFile ? ProtocolTarget::kPrinter : ProtocolTarget::kFile)
                      : gProtocol.target == ProtocolTarget::kFile ? ProtocolTarget::kPrinter
                                                                  : ProtocolTarget::kScreen;
   gProtocol.headerFaultShown = false;  // a choice of the user's is answered every time
+  // Another program's file is not written; the printer is only taken when
+  // the user asks for it with the next press, as it makes the file PRN.
+  if (gProtocol.target == ProtocolTarget::kFile && !ProtocolFileOurs()) {
+    gProtocol.target = ProtocolTarget::kScreen;
+    gProtocol.fileRefused = true;
+    ShowProtocolFileTaken(" Das Protokoll kann nicht in die Datei KORVANTE.PRO gehen ! ");
+    ClrScr();
+  }
   if (gProtocol.target == ProtocolTarget::kPrinter)
     CheckPrinter(gProtocol.target);
   else

@@ -40,6 +40,10 @@ struct ProtocolState {
   // KORVANTE.PRO is an earlier program run's protocol.
   long long staleBytes;
   int16_t staleError;  // why it stayed; 0 once reported
+  // Another KORVANTE works in this folder (it holds the folder's lock):
+  // KORVANTE.PRO is its protocol, which this run neither writes nor deletes.
+  bool otherProgram;
+  bool fileRefused;  // key P refused the file: its next press goes on to the printer
 };
 extern ProtocolState gProtocol;
 
@@ -61,6 +65,19 @@ bool WriteProtocolHeader();  // false: it could not be written (nothing shown)
 // deleted is emptied; one that cannot be emptied either is remembered as
 // an earlier protocol (staleBytes, staleError).
 void RemoveProtocolFile();
+
+// Start-up: takes the working folder's lock for KORVANTE.PRO; held by
+// another program, gProtocol.otherProgram is set. Where the folder takes
+// no lock the file is this program's, as it always was.
+void ClaimProtocolFile();
+// Whether KORVANTE.PRO is this program's; asked when the user chooses the
+// file (keys P and T). The lock is taken now when the other program has
+// ended since: what that program wrote is then an earlier protocol, never
+// shown as this run's.
+bool ProtocolFileOurs();
+// The message that another program works with KORVANTE.PRO, and what that
+// means here (one or two lines), with ENTER; returns the key pressed.
+uint8_t ShowProtocolFileTaken(std::string_view meaning, std::string_view more = {});
 
 // The channel's buffer: it goes to the protocol window at every poll and
 // before every change of colour, to the printer and to the file in chunks
@@ -105,5 +122,6 @@ struct ProtocolHooks {
 };
 extern ProtocolHooks gProtocolHooks;
 
-// Main-menu key P: screen, file, printer, screen.
+// Main-menu key P: screen, file, printer, screen. The file of another
+// program is refused with a message; the next press goes on to the printer.
 void SwitchProtocolTarget();

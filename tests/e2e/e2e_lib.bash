@@ -56,10 +56,13 @@ EOF
   fail "the program did not start"
 }
 
-screen() { tmux -L "$socket" capture-pane -p -t e2e 2>/dev/null; }
-keys() { tmux -L "$socket" send-keys -t e2e "$@"; }
+# The pane the helpers below look at and type into: e2e, or a second one
+# that a script starts itself.
+pane=e2e
+screen() { tmux -L "$socket" capture-pane -p -t "$pane" 2>/dev/null; }
+keys() { tmux -L "$socket" send-keys -t "$pane" "$@"; }
 # Literal text, typed as one chunk.
-type_text() { tmux -L "$socket" send-keys -t e2e -l -- "$1"; }
+type_text() { tmux -L "$socket" send-keys -t "$pane" -l -- "$1"; }
 
 # Waits up to $2 tenths of a second for the screen to contain $1.
 wait_for() {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/folder_lock.h"
 #include "support/harness.h"
 
 namespace {
@@ -42,6 +43,9 @@ class SizeRequestTest : public ProgramTest {
       std::string from = std::string(KORVANTE_BINARY_DIR) + "/" + f;
       if (fs::exists(from)) fs::copy_file(from, dir_ + "/" + f);
     }
+    // The program started here is the only one in the folder: the
+    // harness's start would hold it against the program.
+    UnlockWorkingFolder();
     winsize ws{};
     ws.ws_row = 24;
     ws.ws_col = 80;
