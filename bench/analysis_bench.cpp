@@ -58,6 +58,9 @@ void RunCase(const char* name, int n, bool mixed) {
   auto start = Clock::now();
   RunInitialMatrixBuild(ChannelSink());
   double build = Seconds(start);
+  // The key for the line the run on the file ends with.
+  HeadlessWaitForBlockingRead();
+  HeadlessKeys(" ");
   start = Clock::now();
   DeductiveAnalysis();
   double analysis = Seconds(start);

@@ -125,6 +125,11 @@ int ScreenChild(int n, bool screen, bool fast) {
   closingKey();
   BuildInitialMatrix();
   closingKey();
+  // On the file the analysis ends with its line until a key.
+  if (!screen) {
+    HeadlessWaitForBlockingRead();
+    HeadlessKeys(" ");
+  }
   DeductiveAnalysis();
   std::printf("%lld\n", gTerminalBytes);
   return 0;

@@ -24,3 +24,6 @@ bool AnalyseWithEveryRule();
 bool EveryRuleChosen();
 // The contradictions the last analysis reported ("Widerspruch ... in Feld").
 long ContradictionsFound();
+// The conclusions the last analysis drew: each relation it entered and
+// each status, kind or diagonal form it derived, as its protocol tells them.
+long DerivationsMade();

@@ -44,7 +44,7 @@ void ApplyDiagonalRules(int32_t a, int32_t b) {
     // Its own converse, and not a conclusion of the list: a derivation of its own.
     const uint8_t added = static_cast<uint8_t>(rule.conclusion & ~Cell(a, a));
     AddCellBits(a, a, rule.conclusion);
-    RecordDerivedFact(kFactCell, a, a, added, Because(rule.label, CellWord(a, b, rule.premise)));
+    DeriveFact(kFactCell, a, a, added, Because(rule.label, CellWord(a, b, rule.premise)));
     gAnalysis.changed = 1;
     WriteDiagonalBlock(rule, a, b);
     CheckTermPair(a, a, 1);

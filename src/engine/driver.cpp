@@ -231,9 +231,14 @@ long ContradictionsFound() {
   return gAnalysis.contradictions;
 }
 
+long DerivationsMade() {
+  return gAnalysis.derivations;
+}
+
 RunStatus RunDeductiveAnalysis(ProtocolSink& sink) {
   const SinkScope scope(sink);
   gAnalysis.contradictions = 0;
+  gAnalysis.derivations = 0;
   const int32_t n = gModel.terms.count;
   // The menu guards this; a matrix of another size must never be swept.
   if (n < 1 || gMatrix.absent || !gMatrix.rows || gMatrix.dimension != n)

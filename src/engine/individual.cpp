@@ -80,7 +80,7 @@ static void ApplyCompoundStatusRule(const CompoundStatusRule& rule) {
         !CellHas(c1, c2, rule.relation) || HasStatus(l, rule.derivedStatus))
       continue;
     if (!SetDerivedStatus(l, rule.derivedStatus)) continue;
-    RecordDerivedFact(
+    DeriveFact(
         kFactStatus, l, 0, static_cast<uint8_t>(rule.derivedStatus),
         Because(rule.label, CellWord(c1, c2, rule.relation), StatusWord(c1, rule.componentStatus),
                 StatusWord(c2, rule.componentStatus), KindWord(l, rule.kind)));
@@ -125,8 +125,8 @@ static void ApplyStatusImplicationRule(const StatusImplicationRule& rule) {
   for (int32_t j = 1; j <= n && Running(); ++j) {
     if (!HasStatus(j, rule.has) || HasStatus(j, rule.derived)) continue;
     if (!SetDerivedStatus(j, rule.derived)) continue;
-    RecordDerivedFact(kFactStatus, j, 0, static_cast<uint8_t>(rule.derived),
-                      Because(rule.label, StatusWord(j, rule.has)));
+    DeriveFact(kFactStatus, j, 0, static_cast<uint8_t>(rule.derived),
+               Because(rule.label, StatusWord(j, rule.has)));
     ReserveProtocolLines(6);
     WritePassRuleLine(rule.label, true);
     PutMargin();
@@ -166,9 +166,9 @@ void ApplyExclusionRules() {
         // The fixed premises: excluded from j in both ways.
         if (!CellHas(j, k, 1) || !CellHas(j, k, 8) || HasStatus(k, rule.derivedStatus)) continue;
         if (!SetDerivedStatus(k, rule.derivedStatus)) continue;
-        RecordDerivedFact(kFactStatus, k, 0, static_cast<uint8_t>(rule.derivedStatus),
-                          Because(rule.label, StatusWord(j, rule.subjectStatus), CellWord(j, k, 1),
-                                  CellWord(j, k, 8)));
+        DeriveFact(kFactStatus, k, 0, static_cast<uint8_t>(rule.derivedStatus),
+                   Because(rule.label, StatusWord(j, rule.subjectStatus), CellWord(j, k, 1),
+                           CellWord(j, k, 8)));
         ReserveProtocolLines(8);
         WritePassRuleLine(rule.label, false);
         PutMargin();

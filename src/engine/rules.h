@@ -25,6 +25,7 @@ struct AnalysisState {
   int pass;
   int depth, maxDepth;  // nesting of the term checks, measured
   long contradictions;  // reported by the contradiction test
+  long derivations;     // conclusions of the run: relations entered, facts derived
   // The sweeps that find the next candidate with word operations; tests
   // put straightforward loops here to compare the protocols.
   void (*syllogisticSweep)(const SyllogisticRule& rule);
@@ -86,6 +87,12 @@ inline void EnterDerivation(int32_t i, int32_t j, uint8_t relation, const Proven
   else
     EnterRelationQuietly(i, j, relation, gAnalysis.n, from);
   gAnalysis.changed = 1;
+  ++gAnalysis.derivations;
+}
+// A status, a kind or a diagonal form the run derived (no conclusion record).
+inline void DeriveFact(uint8_t type, int32_t x, int32_t y, uint8_t code, const Provenance& from) {
+  RecordDerivedFact(type, x, y, code, from);
+  ++gAnalysis.derivations;
 }
 // Sets bits in one cell (the diagonal rules).
 void AddCellBits(int32_t i, int32_t j, uint8_t bits);

@@ -87,8 +87,8 @@ void TotalIdentityCheck(int32_t a, int32_t b) {
     r->component[kind][1] = source->component[kind][1];
     r->component[kind][2] = source->component[kind][2];
     gAnalysis.changed = 1;
-    RecordDerivedFact(kFactKind, target, 0, static_cast<uint8_t>(kind),
-                      Shared(a, b, KindWord(fromA ? a : b, kind)));
+    DeriveFact(kFactKind, target, 0, static_cast<uint8_t>(kind),
+               Shared(a, b, KindWord(fromA ? a : b, kind)));
     WriteTransferBlock(a, b, target, gModel.kindNames[kind], "-Begriff");
   }
   for (int s = 1; s <= 4; ++s) {
@@ -99,8 +99,8 @@ void TotalIdentityCheck(int32_t a, int32_t b) {
     if (!r) continue;
     r->status[s] = 1;
     gAnalysis.changed = 1;
-    RecordDerivedFact(kFactStatus, target, 0, static_cast<uint8_t>(s),
-                      Shared(a, b, StatusWord(hasA ? a : b, s) | kWordImplied));
+    DeriveFact(kFactStatus, target, 0, static_cast<uint8_t>(s),
+               Shared(a, b, StatusWord(hasA ? a : b, s) | kWordImplied));
     WriteTransferBlock(a, b, target, gModel.statusNames[s], "");
   }
 }

@@ -812,6 +812,7 @@ class CompletenessTest : public ProgramTest {
     std::filesystem::remove(kProtocolFileName);
     HeadlessKeys("x");
     BuildInitialMatrix();
+    KeyAfterRun();
     DeductiveAnalysis();
   }
 };

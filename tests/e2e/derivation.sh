@@ -19,13 +19,15 @@ wait_for_main_menu || fail "no main menu"
 press l "Dateiname"
 type_text SORITES.KOR
 press Enter "Version 1.3"
-# The protocol into the file, so that the runs wait for nothing.
+# The protocol into the file: the build waits for nothing, the analysis
+# only on its closing line.
 press p "rotokoll auf   DATEI"
 press m "E rstellen der Anfangsmatrix"
 press e "Abbruch der Funktion"
 press x "E rstellen der Anfangsmatrix"
 press Escape "Version 1.3"
-press a "Version 1.3"
+press a "Analyse beendet: 6 Schlüsse, kein Widerspruch - Protokoll in KORVANTE.PRO"
+press Enter "Version 1.3"
 
 press f "Satz: ....."
 type_text "alle pudel sind lebewesen"

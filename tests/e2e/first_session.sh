@@ -77,10 +77,13 @@ press Escape "rstellen der Anfangsmatrix"
 keys Escape
 main_menu || fail "5: no main menu after the matrix"
 
-# 6. The analysis; the main menu returns when it is done.
+# 6. The analysis; its line at the end, ENTER back to the main menu.
 keys a
 wait_gone "Version 1.3" 50 || fail "6: the analysis did not start"
-main_menu 600 || fail "6: the analysis did not end"
+wait_for "Analyse beendet: 1 Schluss, kein Widerspruch - Protokoll in KORVANTE.PRO" 600 ||
+  fail "6: the analysis did not end with its line"
+keys Enter
+main_menu || fail "6: no main menu after the analysis"
 
 # 7. The protocol file, searched for the rule.
 press o "/ Suchen N weiter"

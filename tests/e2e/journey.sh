@@ -33,12 +33,20 @@ build_matrix() {
   wait_for_main_menu || fail "no main menu after the build"
 }
 
+# On the screen the run's window waits at its end; on the file the line
+# that says what the run found ($1), until ENTER.
 analyse() {
   keys a
   wait_gone "Version 1.3" 50 || fail "the analysis did not start"
-  wait_for_run_end "onfiguration ändern" 600 || fail "the analysis did not end"
+  if [ $# -gt 0 ]; then
+    wait_for "$1" 600 || fail "the analysis did not end with \"$1\""
+    keys Enter
+  else
+    wait_for_run_end "onfiguration ändern" 600 || fail "the analysis did not end"
+  fi
   wait_for_main_menu || fail "no main menu after the analysis"
 }
+file_line="Analyse beendet: 13 Schlüsse, kein Widerspruch - Protokoll in KORVANTE.PRO"
 
 to_file() {
   keys p
@@ -106,7 +114,7 @@ build_matrix
 analyse
 to_file
 build_matrix
-analyse
+analyse "$file_line"
 
 keys o
 wait_for "/ Suchen N weiter" 50 || fail "no protocol viewer"
@@ -132,7 +140,7 @@ enter TEST.KOR
 wait_for_main_menu || fail "no main menu after loading"
 to_file
 build_matrix
-analyse
+analyse "$file_line"
 quit "the second session"
 
 # The date and time line of each header is the only line that may differ.

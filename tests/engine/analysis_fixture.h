@@ -86,9 +86,13 @@ class AnalysisTest : public ProgramTest {
   }
   std::string Head() const { return HeadText(chosen_, switches_); }
   // Runs one analysis and returns what it appended to the protocol file.
-  std::string Analyse() {
+  // A run on the file that was not stopped ends with its line until a key
+  // (endLine), which comes after the keys the run itself takes.
+  std::string Analyse(bool endLine = true) {
     size_t before = ReadBytes(kProtocolFileName).size();
+    if (endLine) KeyAfterRun();
     EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
+    EXPECT_TRUE(HeadlessScriptEmpty());
     return ReadBytes(kProtocolFileName).substr(before);
   }
 

@@ -86,6 +86,7 @@ class ConclusionLogGoldenTest : public ProgramTest {
   void Analyse(char preset) {
     gSettings.analysisType = preset;
     gRules.manualChoice = 0;
+    KeyAfterRun();
     EXPECT_TRUE(Run([] { DeductiveAnalysis(); }));
   }
 
@@ -168,6 +169,7 @@ class ConclusionLogTest : public ProgramTest {
   void BuildAndAnalyse() {
     Keys("x");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    KeyAfterRun();
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   }
 };
@@ -179,6 +181,7 @@ TEST_F(ConclusionLogTest, AConclusionCostsAFewBytesNotANodeWithTwoNames) {
   ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
   const long bytes = gHeap.bytesInUse;
   const int32_t before = ConclusionCount();
+  KeyAfterRun();
   ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   ASSERT_EQ(ConclusionCount() - before, 300 * 299 / 2 - 299);
   // Blocks that grow by doubling hold up to twice what they need.
@@ -197,6 +200,7 @@ TEST_F(ConclusionLogTest, ARenamedTwinKeepsTheOldEntriesAndTheNewOnesTakeTheirNa
   RenameReferences("A", "C");
   EXPECT_EQ(ConclusionText(), "4:C/C,4:B/B,4:D/D,4:C/C,4:C/B,4:B/D,");
   // Term 1 is still called A: what the analysis enters for it says so.
+  KeyAfterRun();
   ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   const std::vector<ConclusionEntry> entries = ConclusionEntries();
   ASSERT_GT(entries.size(), 6u);
@@ -285,7 +289,8 @@ TEST_F(ConclusionLogTest, AFailedGrowthLosesOneConclusionWithTheMessage) {
     Keys(" ");
     Run([] { BuildInitialMatrix(); });
     HeadlessWaitForBlockingRead();
-    Keys(" ");
+    Keys(" ");  // the lists' message, where it comes
+    KeyAfterRun();
     Run([] { DeductiveAnalysis(); });
     gHeap.failAt = 0;
     HeadlessReset();

@@ -27,6 +27,7 @@ class DerivationsTest : public AnalysisTest {
     Keys("x");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
     ASSERT_TRUE(gMatrix.valid);
+    KeyAfterRun();
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   }
   // The rules and sources the trees went through.

@@ -39,11 +39,11 @@ TEST_F(DriverTest, EscDuringTheRuleListStopsEveryDerivation) {
   Choose({"1.3", "4.1a"}, {true, true, true});
   gProtocol.singleStep = true;
   Keys("x\x1b");  // the first key passes the heading, ESC comes at the first rule line
-  EXPECT_EQ(Analyse(), Protocol(Head() +  //
-                                "Untersuchung auf Totalidentitäten:\n\n"
-                                "  1. Durchlauf:\n\n"
-                                "     Auswertung der syllogistischen Regeln:\n\n"
-                                "\nEnde der Analyse !\n\n"));
+  EXPECT_EQ(Analyse(false), Protocol(Head() +  //
+                                     "Untersuchung auf Totalidentitäten:\n\n"
+                                     "  1. Durchlauf:\n\n"
+                                     "     Auswertung der syllogistischen Regeln:\n\n"
+                                     "\nEnde der Analyse !\n\n"));
   EXPECT_FALSE(gProtocol.continueRun);
   EXPECT_FALSE(gProtocol.singleStep);
   EXPECT_EQ(Cell(a, c), 0);
@@ -167,7 +167,7 @@ TEST_F(DriverTest, ConsequenceListsShortOfMemoryAreShownOncePerRunAndEscEndsIt) 
     gHeap.failOnward = true;
     HeadlessWaitForBlockingRead();  // the run's polls find no key waiting
     Keys(c.key);
-    std::string protocol = Analyse();
+    std::string protocol = Analyse(!c.ends);  // a run stopped ends without its line
     gHeap.failAt = 0;
     gHeap.failOnward = false;
     HeadlessSetScreenWatch(nullptr);

@@ -131,7 +131,11 @@ Fingerprint Protocol(const Situation& s, char preset, Target target) {
   closingKey();
   BuildInitialMatrix();
   closingKey();
-  if (gMatrix.valid) DeductiveAnalysis();
+  if (gMatrix.valid) {
+    // On the file and the printer the analysis ends with its line until a key.
+    if (target == kFile || target == kPrinter) KeyAfterRun();
+    DeductiveAnalysis();
+  }
   gProtocolScreenTap = nullptr;
   if (sink >= 0) ::close(sink);
   gProtocol.fileSinkFd = -1;

@@ -68,6 +68,7 @@ Outcome AnalyseRandom(unsigned seed, bool plain, int fewest = 3, int spread = 9)
   gAnalysis.extensionSweep = plain ? PlainExtensionSweep : nullptr;
   gAnalysis.compoundSweep = plain ? PlainCompoundSweep : nullptr;
   RandomSituation(seed, fewest, spread);
+  KeyAfterRun();
   DeductiveAnalysis();
   Outcome o;
   o.protocol = ReadBytes(kProtocolFileName);
@@ -148,6 +149,7 @@ TEST_F(SweepsTest, DeepestNestingOfChecksFitsASmallStack) {
   pthread_attr_init(&attributes);
   pthread_attr_setstacksize(&attributes, 2 << 20);  // a quarter of the usual main stack
   pthread_t thread;
+  KeyAfterRun();
   ASSERT_EQ(pthread_create(&thread, &attributes, AnalyseOnThread, nullptr), 0);
   pthread_join(thread, nullptr);
   pthread_attr_destroy(&attributes);

@@ -27,6 +27,7 @@ class DerivationHelpTest : public EntryTest {
     gProtocol.target = ProtocolTarget::kFile;
     Keys(" ");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    KeyAfterRun();
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   }
   // The first text row of the help window (screen row 4, from column 8).

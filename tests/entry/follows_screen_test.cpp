@@ -59,6 +59,7 @@ class FollowsScreenTest : public EntryTest {
     gProtocol.target = ProtocolTarget::kFile;
     Keys(" ");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    KeyAfterRun();
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   }
 };
@@ -418,6 +419,7 @@ TEST_F(FollowsScreenTest, AHandEditedBitHasNoRecord) {
   ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
   CellOr(1, 2, 3, 4);
   CellOr(2, 1, 3, Converse(4));
+  KeyAfterRun();
   ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
   // It does not follow from the premise: the conclusion viewer shows it.
   int k = 1;

@@ -78,10 +78,12 @@ TEST_F(MatrixCurrencyTest, EditsAndLoadsLeaveTheMatrixBehind) {
     if (c.before) c.before();
     Keys(" ");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    KeyAfterRun();
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
     ASSERT_TRUE(MatrixIsCurrent());
     const uint8_t cell = CellValue(1, 2, 3);
     Keys(c.keys);
+    if (std::string(c.name) == "the analysis again") KeyAfterRun();  // its line on the file
     EXPECT_FALSE(Run([] { MainLoop(); }));
     EXPECT_TRUE(HeadlessScriptEmpty());
     EXPECT_EQ(RowText(7), " B egriffslage eingeben / ändern");  // back in the main menu

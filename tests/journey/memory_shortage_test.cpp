@@ -65,10 +65,11 @@ void QueueJourney() {
   Then(" s" + Ext(77) + kEsc + "\x84" + Ext(80) + kEnter + "z" + kEnter + kEsc + kEsc + "a");
   // The consequence lists.
   Then(" be" + kEsc + "k" + Ext(80) + kEsc + kEsc);
-  // Protocol to the file: build, analyse, view the file.
+  // Protocol to the file: build, analyse (a key after its closing line),
+  // view the file.
   HeadlessKeys("pme ");
   Then(kEsc + "a");
-  Then("o" + Ext(81) + Ext(81) + Ext(72) + Ext(73) + Ext(80) + kEsc);
+  Then(" o" + Ext(81) + Ext(81) + Ext(72) + Ext(73) + Ext(80) + kEsc);
   // Save, load by name, load through the picker.
   HeadlessKeys("sTEST" + kEnter + "lTEST.KOR" + kEnter + "l*.KOR" + kEnter + kEnter);
   // Help, rule selection.
@@ -76,7 +77,7 @@ void QueueJourney() {
   // Rebuild and analyse, then every print function.
   HeadlessKeys("me ");
   Then(kEsc + "a");
-  Then("dm ");
+  Then(" dm ");
   Then("a ");
   Then("e1" + kEnter + "2" + kEnter);
   Then("l ");
@@ -353,7 +354,7 @@ TEST_F(MemoryShortageTest, AnalysisWithoutItsLargeBufferWritesTheSameProtocol) {
     WriteBytes("CHAIN.KOR", chain);
     HeadlessKeys("plCHAIN.KOR" + kEnter + "me ");
     Then(kEsc + "a");
-    Then(kEsc + "j");
+    Then(" " + kEsc + "j");  // the analysis's closing line, then the end
     gShortageSeen = false;
     HeadlessSetScreenWatch(WatchForShortage);
     gNewRefuseFrom = refused ? 1 << 20 : 0;
@@ -389,7 +390,7 @@ TEST_F(MemoryShortageTest, JourneyUnderTheLimitOfItsProcess) {
   gShortageSeen = false;
   HeadlessKeys("plCHAIN.KOR" + kEnter + "me ");
   Then(kEsc + "a");
-  Then(kEsc + "j");
+  Then(" " + kEsc + "j");  // the analysis's closing line, then the end
   HeadlessSetScreenWatch(WatchForShortage);
   ReserveStack(1 << 20, StackReserve::kAlways);
   struct rlimit old;

@@ -55,6 +55,7 @@ TEST_F(AnalysisSoundnessTest, EveryDerivedFactFollows) {
     gProtocol.target = ProtocolTarget::kFile;
     Keys("x");
     ASSERT_TRUE(Run([] { BuildInitialMatrix(); }));
+    KeyAfterRun();
     ASSERT_TRUE(Run([] { DeductiveAnalysis(); }));
     ASSERT_EQ(gRules.presetLetter, 'J');
     const int32_t n = s.termCount;

@@ -26,6 +26,14 @@ int Foreground(int column, int row);
 int Background(int column, int row);
 bool Blinking(int column, int row);
 
+// The key for the line an analysis on the file or the printer ends with
+// (key A): it waits until the program blocks for it, so that the run's key
+// polls do not take it.
+inline void KeyAfterRun() {
+  HeadlessWaitForBlockingRead();
+  HeadlessKeys(" ");
+}
+
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override;
