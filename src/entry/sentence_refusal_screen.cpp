@@ -1,6 +1,7 @@
 // The refusal of a typed sentence on its field's screen: the message
 // blinking from row 12, the hint below it, until a key.
 #include <string>
+#include <vector>
 
 #include "entry/entry.h"
 #include "platform/crt.h"
