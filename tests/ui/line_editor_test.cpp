@@ -339,11 +339,17 @@ TEST_F(LineEditorTest, CharacterOutsideTheCodePageIsRefusedWithANotice) {
     HeadlessTerminalBytes(c.bytes);
     const bool returned = Run([&] { (void)EditLine(text, '.'); });
     EXPECT_EQ(returned, *c.text != 0);
-    if (returned) EXPECT_EQ(text, c.text);
+    if (returned) {
+      EXPECT_EQ(text, c.text);
+    }
     EXPECT_EQ(RowText(c.row == 25 ? 24 : 25), c.rowText);
-    if (c.row == 25) EXPECT_EQ(RowText(25).substr(4, 2), "ab");
+    if (c.row == 25) {
+      EXPECT_EQ(RowText(25).substr(4, 2), "ab");
+    }
     // Put back in its colours too.
-    if (*c.rowText == '<') EXPECT_EQ(Background(1, 25), 0);
+    if (*c.rowText == '<') {
+      EXPECT_EQ(Background(1, 25), 0);
+    }
     EXPECT_TRUE(HeadlessScriptEmpty());
   }
   // What the paste left after its line break went nowhere, also not into
