@@ -26,7 +26,7 @@
 #include "engine/store.h"
 #include "engine/tile_text.h"
 #include "logic/decision.h"
-#include "model/judgement.h"
+#include "logic/query_check.h"
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -35,6 +35,7 @@
 #include "platform/heap.h"
 #include "platform/text_screen.h"
 #include "protocol/channel.h"
+#include "text/sentence_refusal.h"
 
 namespace {
 
@@ -571,16 +572,12 @@ int ParseQueries(const Options& o, std::vector<QueryRun>& runs) {
     }
     const std::string text = cp437::FromUtf8(typed);
     if (!ParseQuery(text, gModel.terms, run.query)) {
-      const std::string word = FirstUnplacedWord(text, gModel.terms);
-      std::string unknown;
-      if (!word.empty()) {
-        unknown = " unbekannt: " + cp437::ToUtf8(word);
-        const std::string meant = NearestTermName(word, gModel.terms);
-        if (!meant.empty()) unknown += " - gemeint: " + cp437::ToUtf8(meant) + " ?";
-      }
-      std::fprintf(stderr,
-                   "korvante-analyse: --query \"%s\": Begriff(e) oder Beziehung nicht bekannt!%s\n",
-                   Echo(typed).c_str(), Echo(unknown).c_str());
+      std::string line, hint;
+      RefusalLines(CheckQuery(text, gModel.terms), SentenceForms::kQuestions, line, hint);
+      std::fprintf(stderr, "korvante-analyse: --query \"%s\": %s\n", Echo(typed).c_str(),
+                   Echo(cp437::ToUtf8(line)).c_str());
+      if (!hint.empty())
+        std::fprintf(stderr, "korvante-analyse: %s\n", Echo(cp437::ToUtf8(hint)).c_str());
       return 2;
     }
     runs.push_back(std::move(run));

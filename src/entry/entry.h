@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "model/lists.h"
+#include "model/sentence_check.h"
 #include "platform/cp437.h"
+#include "text/sentence_refusal.h"
 
 // What the term editor and the load dialogue say at the largest term count.
 inline constexpr std::string_view kTermLimitMessage = " Höchstens 999 Begriffe ! "_cp437;
@@ -14,10 +16,10 @@ void DeleteTermSituation();
 void EditTermList(TermList& list, bool editable);
 void EditJudgementList(JudgementList& list, std::string_view label, int labelOffset,
                        int32_t termCount, TermList& names, bool editable);
-// "Begriff(e) oder Beziehung nicht bekannt!" blinking in row 12 of a
-// sentence field's screen, until a key; below it the first word that fits
-// no form and no term, when one is given.
-void ShowJudgementNotFound(std::string_view unplaced = {}, std::string_view meant = {});
+// The refusal of a sentence (text/sentence_refusal.h) blinking from row 12
+// of a sentence field's screen, the forms or what else helps below it,
+// until a key.
+void ShowSentenceRefusal(const SentenceCheck& check, SentenceForms forms);
 // The conclusions, read only ("Konklusion").
 void ViewConclusionList();
 

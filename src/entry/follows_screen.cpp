@@ -22,6 +22,7 @@
 #include "help/help.h"
 #include "logic/decision.h"
 #include "logic/explanations.h"
+#include "logic/query_check.h"
 #include "model/judgement.h"
 #include "model/lists.h"
 #include "model/settings.h"
@@ -305,8 +306,7 @@ bool AskSentence(std::string& text, LogicQuery& query, std::string_view notice =
         EditOutcome::kCancelled)
       return false;
     if (ParseQuery(text, gModel.terms, query)) return true;
-    const std::string word = FirstUnplacedWord(text, gModel.terms);
-    ShowJudgementNotFound(word, NearestTermName(word, gModel.terms));
+    ShowSentenceRefusal(CheckQuery(text, gModel.terms), SentenceForms::kQuestions);
   }
 }
 

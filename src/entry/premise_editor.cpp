@@ -50,41 +50,6 @@ void WriteJudgementLine(const JudgementEditor& e, const JudgementNode& node, int
 
 }  // namespace
 
-// Shared with the "does it follow" screen, which parses as this editor does.
-// The refusal, and on the row below the first word of the sentence that
-// fits no form and no term where it stands.
-void ShowJudgementNotFound(std::string_view unplaced, std::string_view meant) {
-  constexpr std::string_view kUnknown = "unbekannt: ";
-  BlinkingRedText();
-  GotoXY(15, 12);
-  WriteLn("Begriff(e) oder Beziehung nicht bekannt!");
-  // Cut to the row: the word may be anything the user typed.
-  std::string below;
-  if (!unplaced.empty()) {
-    below = std::string(kUnknown) + std::string(unplaced);
-    if (!meant.empty()) below += " - gemeint: " + std::string(meant) + " ?";
-    below = below.substr(0, 80 - 15 + 1);
-    GotoXY(15, 13);
-    Write(below);
-  }
-  CyanText();
-  GotoXY(1, 23);
-  WriteCaption(" ENTER ", "> Zurück"_cp437);
-  // The rest of the legend goes, however long the screen's own was.
-  ClrEol();
-  GotoXY(1, 25);
-  WaitForAnyKey();
-  gShell.lastKey = ' ';
-  GotoXY(15, 12);
-  WriteLn(std::string(40, ' '));
-  if (!below.empty()) {
-    GotoXY(15, 13);
-    Write(std::string(below.size(), ' '));
-  }
-  GotoXY(1, 21);
-  Write(std::string(15, ' '));
-}
-
 namespace {
 
 void WriteSentenceLegend() {
@@ -109,8 +74,7 @@ ParsedJudgement AskJudgement(const JudgementEditor& e, std::string& text, int32_
       return ParsedJudgement{};
     ParsedJudgement parsed = ParseJudgement(text, *e.names);
     if (parsed.relation != 0) return parsed;
-    const std::string word = FirstUnplacedWord(text, *e.names);
-    ShowJudgementNotFound(word, NearestTermName(word, *e.names));
+    ShowSentenceRefusal(CheckJudgement(text, *e.names), SentenceForms::kJudgements);
   }
 }
 

@@ -105,46 +105,59 @@ bool ReadLogicSituation(LogicSituation& out) {
   }
 }
 
-bool ParseQuery(std::string_view text, const TermList& terms, LogicQuery& out) {
-  out = LogicQuery{};
-  if (terms.count < 1) return false;
-  // A question may end as a sentence does, with a full stop.
+std::string_view QuestionText(std::string_view text) {
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   if (!text.empty() && text.back() == '.') text.remove_suffix(1);
-  ParsedJudgement j = ParseJudgement(text, terms);
-  if (j.relation) {
-    const int32_t s = FindTermPosition(j.subject.view(), terms.first);
-    const int32_t p = FindTermPosition(j.predicate.view(), terms.first);
-    if (s > terms.count || p > terms.count) return false;
-    out = RelationQuery(s, j.relation, p);
-    return true;
-  }
-  std::string copy = NormaliseBlanks(text);
-  UpperCaseGerman(copy);
+  return text;
+}
+
+StatusReading ReadStatusSentence(std::string_view text, const TermList& terms) {
+  const std::string typed = NormaliseBlanks(text);
+  const std::string copy = UpperCaseGermanCopy(typed);
   const std::string phrase = UpperCaseGermanCopy(kStatusPhrase);
   for (uint8_t s = 1; s <= 4; ++s) {
     const std::string ending = phrase + UpperCaseGermanCopy(kStatusNames[s]);
     if (copy.size() < ending.size() ||
         copy.compare(copy.size() - ending.size(), ending.size(), ending))
       continue;
-    TermName name = MakeName(std::string_view(copy).substr(0, copy.size() - ending.size()));
-    const int32_t t = FindTermInCapitals(name.view(), terms);
-    if (!t) return false;
-    out = StatusQuery(t, s);
+    const size_t length = copy.size() - ending.size();
+    TermName name = MakeName(std::string_view(copy).substr(0, length));
+    return {s, typed.substr(0, length), FindTermInCapitals(name.view(), terms)};
+  }
+  return {0, {}, 0};
+}
+
+std::string StatusSentence(std::string_view name, uint8_t status) {
+  if (status < 1 || status > 4) return {};
+  std::string s(name);
+  s.append(kStatusPhrase);
+  s.append(kStatusNames[status]);
+  return s;
+}
+
+bool ParseQuery(std::string_view text, const TermList& terms, LogicQuery& out) {
+  out = LogicQuery{};
+  if (terms.count < 1) return false;
+  text = QuestionText(text);
+  // One reading or none: a sentence that reads in two ways is refused.
+  const std::vector<ParsedJudgement> readings = JudgementReadings(text, terms);
+  const StatusReading status = ReadStatusSentence(text, terms);
+  if (readings.size() + (status.term ? 1 : 0) != 1) return false;
+  if (status.term) {
+    out = StatusQuery(status.term, status.status);
     return true;
   }
-  return false;
+  const ParsedJudgement& j = readings.front();
+  const int32_t s = FindTermPosition(j.subject.view(), terms.first);
+  const int32_t p = FindTermPosition(j.predicate.view(), terms.first);
+  if (s > terms.count || p > terms.count) return false;
+  out = RelationQuery(s, j.relation, p);
+  return true;
 }
 
 std::string QuerySentence(const LogicQuery& query, const TermNode* first) {
   std::string s;
-  if (query.status) {
-    if (query.status > 4) return s;
-    s.append(TermNameAt(first, query.subject));
-    s.append(kStatusPhrase);
-    s.append(kStatusNames[query.status]);
-    return s;
-  }
+  if (query.status) return StatusSentence(TermNameAt(first, query.subject), query.status);
   for (int bit = 0; bit < 8; ++bit) {
     const uint8_t code = static_cast<uint8_t>(1u << bit);
     if (!(query.relation & code)) continue;

@@ -89,8 +89,21 @@ inline LogicQuery StatusQuery(int32_t term, uint8_t status) {
 // premise editor parses) or "NAME ist ein Individualbegriff" (likewise the
 // other three statuses), blanks and case alike. Term numbers are the first
 // term of each name; a final full stop is allowed. False when the text is
-// neither or names no term.
+// neither, names no term, or reads in two ways.
 bool ParseQuery(std::string_view text, const TermList& terms, LogicQuery& out);
+// The question without a final full stop and the blanks around it.
+std::string_view QuestionText(std::string_view text);
+// A status sentence: the status (1..4) whose ending the text has, 0 for
+// none; the name before it as typed (blanks as the parser counts them) and
+// the position of its term, 0 when no term has that name.
+struct StatusReading {
+  uint8_t status;
+  std::string name;
+  int32_t term;
+};
+StatusReading ReadStatusSentence(std::string_view text, const TermList& terms);
+// "NAME ist ein Individualbegriff" and the other three; empty for others.
+std::string StatusSentence(std::string_view name, uint8_t status);
 // The query as a sentence with the names of the term list (code page 437);
 // a RelationSet of several codes gives its sentences joined by " und ".
 std::string QuerySentence(const LogicQuery& query, const TermNode* first);

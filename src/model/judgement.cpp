@@ -124,24 +124,58 @@ static bool LookUpName(TermName& name, const TermList& terms) {
   return false;
 }
 
-ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms) {
+std::vector<ParsedJudgement> JudgementReadings(std::string_view text, const TermList& terms) {
   std::string copy = NormaliseBlanks(text);
   UpperCaseGerman(copy);
-  ParsedJudgement r{};
-  std::string_view s = copy;
+  const std::string_view s = copy;
+  std::vector<ParsedJudgement> readings;
   for (const auto& f : kForms) {
     if (s.substr(0, f.upperPrefix.size()) != f.upperPrefix) continue;
-    size_t p = s.find(f.upperMiddle);
-    if (p == std::string_view::npos) continue;
-    r.relation = f.code;
-    size_t start = f.upperPrefix.size();
-    r.subject.Set(p > start ? s.substr(start, p - start) : std::string_view{});
-    r.predicate.Set(s.substr(p + f.upperMiddle.size()));
+    const size_t start = f.upperPrefix.size();
+    // Every place of the middle words: a name may hold them too.
+    for (size_t p = s.find(f.upperMiddle); p != std::string_view::npos;
+         p = s.find(f.upperMiddle, p + 1)) {
+      ParsedJudgement r{f.code, {}, {}};
+      r.subject.Set(p > start ? s.substr(start, p - start) : std::string_view{});
+      r.predicate.Set(s.substr(p + f.upperMiddle.size()));
+      if (!LookUpName(r.subject, terms) || !LookUpName(r.predicate, terms)) continue;
+      if (std::find(readings.begin(), readings.end(), r) == readings.end()) readings.push_back(r);
+    }
   }
-  if (r.relation == 0) return r;
-  if (!LookUpName(r.subject, terms)) r.relation = 0;
-  if (!LookUpName(r.predicate, terms)) r.relation = 0;
-  return r;
+  return readings;
+}
+
+ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms) {
+  const std::vector<ParsedJudgement> readings = JudgementReadings(text, terms);
+  return readings.size() == 1 ? readings.front() : ParsedJudgement{};
+}
+
+bool FormWordsStand(std::string_view text) {
+  std::string copy = NormaliseBlanks(text);
+  UpperCaseGerman(copy);
+  const std::string_view s = copy;
+  for (const auto& f : kForms) {
+    if (s.substr(0, f.upperPrefix.size()) != f.upperPrefix) continue;
+    const size_t start = f.upperPrefix.size();
+    for (size_t p = s.find(f.upperMiddle, start); p != std::string_view::npos;
+         p = s.find(f.upperMiddle, p + 1))
+      if (p > start && p + f.upperMiddle.size() < s.size()) return true;
+  }
+  return false;
+}
+
+std::string QuotedJudgement(const ParsedJudgement& judgement) {
+  const FormText* f = FindForm(judgement.relation);
+  if (!f) return {};
+  std::string s(f->prefix);
+  s += '"';
+  s += judgement.subject.view();
+  s += '"';
+  s += f->middle;
+  s += '"';
+  s += judgement.predicate.view();
+  s += '"';
+  return s;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/lists.h"
 
@@ -32,7 +33,23 @@ struct ParsedJudgement {
   TermName subject;
   TermName predicate;
 };
+inline bool operator==(const ParsedJudgement& a, const ParsedJudgement& b) {
+  return a.relation == b.relation && a.subject == b.subject && a.predicate == b.predicate;
+}
+// The sentence's one reading as a judgement on names of the term list; 0
+// as the relation where it has none, or several (a name with words of the
+// forms in it, "nicht B" beside "B": the sentence is refused then).
 ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms);
+// Every reading: each form whose words stand in the text, each place of
+// its middle words, both names known (cut to 12 and looked up as the
+// parser does); in the order of the forms, each reading once.
+std::vector<ParsedJudgement> JudgementReadings(std::string_view text, const TermList& terms);
+// Whether the fixed words of one of the eight forms stand in the text with
+// words for both names between and after them, terms or not.
+bool FormWordsStand(std::string_view text);
+// The sentence with both names in double quotes, so that readings that
+// split the same words differently show apart: Alle "A" sind "nicht B".
+std::string QuotedJudgement(const ParsedJudgement& judgement);
 // For a sentence the parser refused: the first word, as typed, that fits
 // no form and no name of the term list where it stands; empty when there
 // is none to name (an empty text).

@@ -663,12 +663,13 @@ static bool GatherKeys(bool wait) {
 KeyCode ReadKeyCode() {
   for (;;) {
     if (KeyDecoderHasCode(gDecoder)) {
-      uint8_t flags = KeyDecoderNextFlags(gDecoder);
-      return {KeyDecoderTakeCode(gDecoder), (flags & kKeyPasted) != 0,
-              (flags & kKeyRemainder) != 0};
+      const uint8_t flags = KeyDecoderNextFlags(gDecoder);
+      const char32_t refused = KeyDecoderNextRefused(gDecoder);
+      return {KeyDecoderTakeCode(gDecoder), (flags & kKeyPasted) != 0, (flags & kKeyRemainder) != 0,
+              refused, (flags & kKeyRefused) != 0};
     }
     int c = BackendTakeDosCode();
-    if (c >= 0) return {static_cast<uint8_t>(c), false, false};
+    if (c >= 0) return {static_cast<uint8_t>(c), false, false, 0, false};
     Present();
     GatherKeys(true);
   }
@@ -676,23 +677,24 @@ KeyCode ReadKeyCode() {
 
 KeyEvent ReadKeyEvent() {
   KeyCode first = ReadKeyCode();
-  if (first.code != 0) return {first.code, 0, false, first.pasted, first.remainder};
+  if (first.code != 0) return {first.code, 0, false, first.pasted, first.remainder, 0};
   // The decoder gives out both codes of an extended key together.
   KeyCode second = ReadKeyCode();
-  return {0, second.code, true, first.pasted, first.remainder};
+  return {0, second.code, true, first.pasted, first.remainder, second.refused};
 }
 
-// Pasted text is for the line editor only: anywhere else it is dropped
-// before it could act as keys.
+// Pasted text, and the characters the code page has not, are for the line
+// editor only: anywhere else they are dropped before they could act as keys.
 static void DropPastedKeys() {
-  while (KeyDecoderHasCode(gDecoder) && (KeyDecoderNextFlags(gDecoder) & kKeyPasted))
+  while (KeyDecoderHasCode(gDecoder) &&
+         (KeyDecoderNextFlags(gDecoder) & (kKeyPasted | kKeyRefused)))
     KeyDecoderTakeCode(gDecoder);
 }
 
 uint8_t ReadKey() {
   for (;;) {
     KeyCode c = ReadKeyCode();
-    if (!c.pasted) return c.code;
+    if (!c.pasted && !c.refusedPair) return c.code;
   }
 }
 

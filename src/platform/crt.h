@@ -96,8 +96,10 @@ bool KeyPressed();  // never blocks
 // by one), pasted text included: what ReadKey and ReadKeyEvent are made of.
 struct KeyCode {
   uint8_t code;
-  bool pasted;     // part of a bracketed paste
-  bool remainder;  // the rest of a key whose ESC came alone, late over a slow link
+  bool pasted;       // part of a bracketed paste
+  bool remainder;    // the rest of a key whose ESC came alone, late over a slow link
+  char32_t refused;  // beside key::NotInCodePage: the character; else 0
+  bool refusedPair;  // either code of that key
 };
 KeyCode ReadKeyCode();
 // One whole key: an extended key comes with its second code, so that no
@@ -108,6 +110,7 @@ struct KeyEvent {
   bool extended;
   bool pasted;
   bool remainder;
+  char32_t refused;  // key::NotInCodePage: the character code page 437 has not; else 0
 };
 KeyEvent ReadKeyEvent();  // as ReadKey, but whole keys, pasted text included
 void Delay(int milliseconds);
@@ -136,5 +139,8 @@ int WindowLogHeight();
 namespace key {
 constexpr uint8_t F1 = 59, F2 = 60, F3 = 61, Home = 71, Up = 72, PgUp = 73, Left = 75, Right = 77,
                   End = 79, Down = 80, PgDn = 81, Ins = 82, Del = 83;
+// No key of the old keyboard: a typed or pasted character that code page
+// 437 has not (KeyEvent::refused); only ReadKeyEvent gives it out.
+constexpr uint8_t NotInCodePage = 250;
 constexpr uint8_t Enter = 13, Esc = 27, Backspace = 8, Tab = 9, CtrlE = 5, CtrlO = 15;
 }  // namespace key

@@ -60,6 +60,7 @@ void Emit(KeyDecoder& d, uint8_t c) {
   d.out[at] = c;
   d.outFlags[at] =
       static_cast<uint8_t>((d.pasting ? kKeyPasted : 0) | (d.late ? kKeyRemainder : 0));
+  d.outRefused[at] = 0;
 }
 
 // Both codes or none: a lone 0 in the queue would swallow the next key.
@@ -67,6 +68,17 @@ void EmitExtended(KeyDecoder& d, uint8_t code) {
   if (d.outCount + 2 > kOutMax) return;
   Emit(d, 0);
   Emit(d, code);
+}
+
+// A character outside the code page: said, not dropped in silence.
+void EmitRefused(KeyDecoder& d, char32_t c) {
+  if (d.outCount + 2 > kOutMax) return;
+  EmitExtended(d, key::NotInCodePage);
+  for (int back = 1; back <= 2; ++back) {
+    const int at = (d.outHead + d.outCount - back) % kOutMax;
+    d.outFlags[at] |= kKeyRefused;
+    if (back == 1) d.outRefused[at] = c;
+  }
 }
 
 // The Alt code of the old keyboard for the key that sends byte b: the
@@ -293,6 +305,10 @@ void DecodeUtf8(KeyDecoder& d) {
   bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
   if (overlong || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return;
   int b = cp437::FromUnicode(c);
+  if (b < 0) {
+    if (!d.alt) EmitRefused(d, c);
+    return;
+  }
   // The pictures of the control bytes would arrive as control keys.
   if (b < 32 || b == 127) return;
   if (d.alt) {

@@ -21,6 +21,10 @@ constexpr int kLateRestMs = 1000;
 // Where a decoded code came from, besides the key itself.
 constexpr uint8_t kKeyPasted = 1;     // inside a bracketed paste
 constexpr uint8_t kKeyRemainder = 2;  // the rest of a key whose ESC the wait had given out
+// A character code page 437 has not, typed or pasted: 0 and
+// key::NotInCodePage, the character beside the second code; for the line
+// editor, which says so, and no key anywhere else.
+constexpr uint8_t kKeyRefused = 4;
 
 struct KeyDecoder {
   uint8_t pending[32];  // bytes of a sequence not yet complete
@@ -33,7 +37,8 @@ struct KeyDecoder {
   int pasteEndMatched;    // bytes of the paste end marker seen so far
   long long loneEscAt;    // when the wait gave out a lone ESC; -1: not just now
   uint8_t out[128];       // decoded DOS codes waiting to be read
-  uint8_t outFlags[128];  // kKeyPasted / kKeyRemainder of each
+  uint8_t outFlags[128];  // kKeyPasted / kKeyRemainder / kKeyRefused of each
+  char32_t outRefused[128];  // the refused character, beside its second code
   int outHead, outCount;
 };
 
@@ -59,8 +64,12 @@ void FlushKeyDecoder(KeyDecoder& d, long long nowMs);
 inline bool KeyDecoderHasCode(const KeyDecoder& d) {
   return d.outCount > 0;
 }
-// kKeyPasted / kKeyRemainder of the code KeyDecoderTakeCode gives next.
+// kKeyPasted / kKeyRemainder / kKeyRefused of the code KeyDecoderTakeCode
+// gives next, and the refused character beside it (0 for none).
 inline uint8_t KeyDecoderNextFlags(const KeyDecoder& d) {
   return d.outCount > 0 ? d.outFlags[d.outHead] : 0;
+}
+inline char32_t KeyDecoderNextRefused(const KeyDecoder& d) {
+  return d.outCount > 0 ? d.outRefused[d.outHead] : 0;
 }
 uint8_t KeyDecoderTakeCode(KeyDecoder& d);

@@ -89,7 +89,7 @@ uint8_t WaitForAnyKey() {
 KeyEvent ReadWholeKey() {
   for (;;) {
     KeyEvent e = ReadKeyEvent();
-    if (!e.pasted) return e;
+    if (!e.pasted && !(e.extended && e.second == key::NotInCodePage)) return e;
   }
 }
 

@@ -1,5 +1,8 @@
 // The line editor for every typed text (a field that scrolls sideways
 // within the screen, typed or pasted), and the term list pop-up.
+#include <cstdio>
+#include <string>
+
 #include "model/lists.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
@@ -68,6 +71,52 @@ void Backspace(Field& f) {
     Show(f);
   }
   f.insert = false;
+}
+
+// A character the code page has not goes into no field: the notice says
+// so on row 25 (row 24 for a field on row 25) until a key typed as such;
+// the row is put back as it was then.
+struct RefusalNotice {
+  int row;  // 0: none shown
+  VideoCell kept[kScreenColumns];
+};
+
+std::string RefusalText(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  return std::string(" Zeichen nicht darstellbar: ") + code + " ";
+}
+
+// The kept cells from column `from` on, in their own colours.
+void PutKept(const RefusalNotice& n, int from) {
+  const uint8_t attribute = gCrt.attribute;
+  for (int x = from; x <= kScreenColumns; ++x) {
+    gCrt.attribute = n.kept[x - 1].attribute;
+    PutText(x, n.row, std::string(1, static_cast<char>(n.kept[x - 1].glyph)));
+  }
+  gCrt.attribute = attribute;
+}
+
+void ShowRefusal(RefusalNotice& n, const Field& f, char32_t c) {
+  const int row = f.y0 == kScreenRows ? kScreenRows - 1 : kScreenRows;
+  if (n.row != row) {
+    SyncVideo();
+    for (int x = 0; x < kScreenColumns; ++x) n.kept[x] = gCrt.video.cell[row - 1][x];
+    n.row = row;
+  }
+  const std::string text = RefusalText(c);
+  const uint8_t attribute = gCrt.attribute;
+  InverseColours();
+  PutText(1, row, text);
+  gCrt.attribute = attribute;
+  // Past the notice the row as it was: nothing stays of a longer one.
+  PutKept(n, 1 + static_cast<int>(text.size()));
+}
+
+void TakeBackRefusal(RefusalNotice& n) {
+  if (!n.row) return;
+  PutKept(n, 1);
+  n.row = 0;
 }
 
 void Extended(Field& f, uint8_t code) {
@@ -144,10 +193,28 @@ EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)()
   EditOutcome outcome = EditOutcome::kAccepted;
   Show(f);
   bool first = true;
+  RefusalNotice notice{};
+  // After a refused character in a paste, its line break is no Enter and
+  // the rest of the paste goes nowhere: the field stays with its notice.
+  bool refusedInPaste = false, pasteDropped = false;
   for (;;) {
     // Pasted text is typed like keys; its line breaks arrive as Enter.
     KeyEvent e = ReadKeyEvent();
     uint8_t k = e.code;
+    if (e.pasted && pasteDropped) continue;
+    if (e.extended && e.second == key::NotInCodePage) {
+      ShowRefusal(notice, f, e.refused);
+      refusedInPaste = refusedInPaste || e.pasted;
+      continue;
+    }
+    if (e.pasted && refusedInPaste && k == key::Enter && !e.extended) {
+      pasteDropped = true;
+      continue;
+    }
+    if (!e.pasted) {
+      TakeBackRefusal(notice);
+      refusedInPaste = pasteDropped = false;
+    }
     if (e.extended) {
       Extended(f, e.second);
     } else if (k == key::Backspace) {
@@ -170,6 +237,7 @@ EditOutcome EditLine(std::string& text, char fill, EditKeys keys, void (*help)()
     }
     first = false;
   }
+  TakeBackRefusal(notice);
   if (drawn) *drawn = f.drawn;
   WriteLn();
   return outcome;

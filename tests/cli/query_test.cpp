@@ -446,6 +446,17 @@ TEST_F(QueryToolTest, RefusedQuestionsSayWhy) {
       {"Alle Griechen sind Pflanzen", 2, "nicht bekannt! unbekannt: Pflanzen\n"},
       {"Alle Al€le sind sind", 2, "Zeichen nicht darstellbar: €"},
       {"Alle \x1b[31mX sind Y", 2, "--query \"Alle ←[31mX sind Y\""},
+      // Words of no form: the forms follow on a line of their own.
+      {"Kein Grieche ist sterblich", 2,
+       "korvante-analyse: --query \"Kein Grieche ist sterblich\": Begriff(e) oder Beziehung "
+       "nicht bekannt! Der Satz hat keine der acht Formen und ist kein Status:\n"
+       "korvante-analyse: Alle S sind [nicht] P | Einige S sind [nicht] P | Alles an S ist "
+       "[nicht] an P | Etwas an S ist [nicht] an P | S ist ein "
+       "[Nicht-][Negat-]Individualbegriff\n"},
+      {"Sokrates ist kein Individualbegriff", 2,
+       "nicht bekannt! Der Satz hat keine der acht Formen und ist kein Status:\n"},
+      {"Griechen ist ein Individualbegriff", 4, ""},
+      {"Grichen ist ein Individualbegriff", 2, "unbekannt: Grichen - gemeint: Griechen ?\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -457,6 +468,25 @@ TEST_F(QueryToolTest, RefusedQuestionsSayWhy) {
     }
     EXPECT_EQ(Stderr().find('\x1b'), std::string::npos);
   }
+}
+
+// A question that reads in two ways, because a name holds words of a form,
+// is refused with both readings; the one way a question reads is answered.
+TEST_F(QueryToolTest, QuestionThatReadsInTwoWaysIsRefused) {
+  AddTerm("Hunde");
+  AddTerm("Tiere");
+  AddTerm("nicht Tiere");
+  AddPremise(1, 4, 2);
+  ASSERT_TRUE(SaveTermSituationFile("HUNDE.KOR"));
+  const Result r = Shell("$T -q --utf8 --query 'Alle Hunde sind nicht Tiere' HUNDE.KOR");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Stderr(),
+            "korvante-analyse: --query \"Alle Hunde sind nicht Tiere\": Satz nicht eindeutig! "
+            "entweder: Alle \"Hunde\" sind \"nicht Tiere\" oder: Alle \"Hunde\" sind nicht "
+            "\"Tiere\"\n"
+            "korvante-analyse: Ein Begriffsname enthält Wörter der Form; Begriff umbenennen!\n");
+  EXPECT_EQ(Shell("$T -q --utf8 --query 'Alle Hunde sind Tiere' HUNDE.KOR").status, 0) << Stderr();
 }
 
 // A premise whose name is no term is named in the answers with why.

@@ -907,6 +907,51 @@ TEST_F(FollowsScreenTest, UnknownNamesGetThePremiseEditorsMessage) {
   EXPECT_EQ(RowText(5), " Der Satz folgt aus der Begriffslage !");
 }
 
+// What a refusal says below its headline: the forms with the status
+// sentences for words of no form, both readings for names with words of a
+// form in them, the term meant for a mistyped name of a status.
+TEST_F(FollowsScreenTest, RefusalSaysWhatIsWrong) {
+  Barbara();
+  AddTerm("Sokrates");
+  AddTerm("Tiere");
+  AddTerm("nicht Tiere");
+  const std::string at15(14, ' ');
+  const std::vector<std::string> noForm = {
+      at15 + "Begriff(e) oder Beziehung nicht bekannt!",
+      at15 + "Der Satz hat keine der acht Formen und ist kein Status:",
+      at15 + "Alle S sind [nicht] P        Einige S sind [nicht] P",
+      at15 + "Alles an S ist [nicht] an P  Etwas an S ist [nicht] an P",
+      at15 + "S ist ein [Nicht-][Negat-]Individualbegriff",
+      ""};
+  const struct {
+    const char* sentence;
+    std::vector<std::string> rows;  // from row 12 on
+  } cases[] = {
+      {"Sokrates ist kein Individualbegriff", noForm},
+      {"Kein Grieche ist sterblich", noForm},
+      {"Sokrtes ist ein Individualbegriff",
+       {at15 + "Begriff(e) oder Beziehung nicht bekannt!",
+        at15 + "unbekannt: Sokrtes - gemeint: Sokrates ?", ""}},
+      {"Einige Menschen sind nicht Tiere",
+       {at15 + "Satz nicht eindeutig!", at15 + "entweder: Einige \"Menschen\" sind \"nicht Tiere\"",
+        at15 + "oder:     Einige \"Menschen\" sind nicht \"Tiere\"",
+        at15 + "Ein Begriffsname enthält Wörter der Form; Begriff umbenennen!", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sentence);
+    EXPECT_FALSE(Ask(c.sentence));
+    for (size_t k = 0; k < c.rows.size(); ++k)
+      EXPECT_EQ(RowText(12 + static_cast<int>(k)), c.rows[k]) << "row " << 12 + k;
+    EXPECT_TRUE(Blinking(15, 13));
+    EXPECT_EQ(RowText(23), "< ENTER > Zurück");
+    // The examples above stay; after the key the sentence waits for correction.
+    EXPECT_EQ(RowText(6), "oder ein Status, z. B.  Sokrates ist ein Individualbegriff");
+    Keys(std::string(c.sentence) + kEnter + kEnter);
+    EXPECT_FALSE(Run([] { CheckConsequenceScreen(); }));
+    for (int row = 12; row <= 16; ++row) EXPECT_EQ(RowText(row), "") << row;
+  }
+}
+
 TEST_F(FollowsScreenTest, QuestionScreenLayout) {
   Barbara();
   gSettings.helpOn = true;

@@ -65,10 +65,10 @@ TEST_F(PremiseEditorTest, RefusalNamesTheFirstWordItCouldNotPlace) {
   EXPECT_EQ(Foreground(15, 13), 12);
   EXPECT_TRUE(Blinking(15, 13));
   EXPECT_TRUE(Blinking(35, 13));
-  // A sentence of no form names its first word that fits none.
+  // A sentence of no form says so (PremiseEditorTest.SentenceOfNoFormShowsTheForms).
   Keys("wjeder mensch ist sterblich\r");
   EXPECT_FALSE(EditPremises());
-  EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: jeder");
+  EXPECT_EQ(RowText(13), std::string(14, ' ') + "Der Satz hat keine der acht Formen:");
   // Umlauts spelled out and case count as the same name; a word far from
   // every term offers none.
   Keys("walle MENSCHEN sind saeugetiere\r");
@@ -87,6 +87,51 @@ TEST_F(PremiseEditorTest, RefusalNamesTheFirstWordItCouldNotPlace) {
   Keys("walle " + std::string(70, 'x') + " sind sterblich\r");
   EXPECT_FALSE(EditPremises());
   EXPECT_EQ(RowText(13), std::string(14, ' ') + "unbekannt: " + std::string(55, 'x'));
+}
+
+// Words that fit none of the forms: the forms as patterns below the
+// message, in normal colours; all of it gone after the key.
+TEST_F(PremiseEditorTest, SentenceOfNoFormShowsTheForms) {
+  const std::string at15(14, ' ');
+  for (const char* wrong : {"Kein Grieche ist sterblich", "Griechen ist ein Individualbegriff"}) {
+    SCOPED_TRACE(wrong);
+    Keys("w" + std::string(wrong) + "\r");
+    EXPECT_FALSE(EditPremises());
+    EXPECT_EQ(RowText(12), at15 + "Begriff(e) oder Beziehung nicht bekannt!");
+    EXPECT_EQ(RowText(13), at15 + "Der Satz hat keine der acht Formen:");
+    EXPECT_EQ(RowText(14), at15 + "Alle S sind [nicht] P        Einige S sind [nicht] P");
+    EXPECT_EQ(RowText(15), at15 + "Alles an S ist [nicht] an P  Etwas an S ist [nicht] an P");
+    EXPECT_EQ(RowText(16), "");
+    EXPECT_TRUE(Blinking(15, 13));
+    EXPECT_FALSE(Blinking(15, 14));
+    EXPECT_EQ(RowText(23), "< ENTER > Zurück");
+  }
+  Keys("wKein Grieche ist sterblich\r ");
+  EXPECT_FALSE(EditPremises());
+  for (int row = 12; row <= 15; ++row) EXPECT_EQ(RowText(row), "") << row;
+  EXPECT_EQ(RowText(1), "  2. Prämisse: Kein Grieche ist sterblich" + std::string(37, '.'));
+}
+
+// A term name with words of a form in it: the sentence that reads in two
+// ways is refused with both readings; the one way it reads is taken.
+TEST_F(PremiseEditorTest, SentenceThatReadsInTwoWaysIsRefused) {
+  AddTerm("Tiere");
+  AddTerm("nicht Tiere");
+  AddJudgement(gModel.premises, 4, "Griechen", "Menschen");
+  const std::string at15(14, ' ');
+  Keys("walle menschen sind nicht tiere\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(RowText(12), at15 + "Satz nicht eindeutig!");
+  EXPECT_EQ(RowText(13), at15 + "entweder: Alle \"Menschen\" sind \"nicht Tiere\"");
+  EXPECT_EQ(RowText(14), at15 + "oder:     Alle \"Menschen\" sind nicht \"Tiere\"");
+  EXPECT_EQ(RowText(15), at15 + "Ein Begriffsname enthält Wörter der Form; Begriff umbenennen!");
+  EXPECT_TRUE(Blinking(15, 14));
+  EXPECT_FALSE(Blinking(15, 15));
+  EXPECT_EQ(gModel.premises.count, 1);
+  // Shown again for correction, it is taken once it reads in one way.
+  Keys("walle menschen sind nicht tiere\r " + std::string(5, '\b') + "Griechen\r");
+  EXPECT_FALSE(EditPremises());
+  EXPECT_EQ(Judgements(gModel.premises), "4:Griechen/Menschen,8:Menschen/Griechen,");
 }
 
 TEST_F(PremiseEditorTest, InsertShowsTheTextTypedLastAgain) {

@@ -1,9 +1,11 @@
 // The key decoder: terminal byte strings of every key family to DOS codes.
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/crt.h"
 #include "platform/keyboard.h"
+#include "platform/text_screen.h"
 #include "support/harness.h"
 
 namespace {
@@ -161,7 +163,7 @@ TEST(KeyDecoder, EveryKeyInEveryForm) {
       // UTF-8 to code page 437.
       {"umlauts", "äöüÄÖÜß", B(132) + B(148) + B(129) + B(142) + B(153) + B(154) + B(225)},
       {"box and greek", "╔α", B(201) + B(224)},
-      {"outside code page", "a€b", "ab"},
+      {"outside code page", "a€b", "a" + E(250) + "b"},
       {"control picture", "→x", "x"},
       {"bad continuation", "\xc3(", "("},
       {"overlong slash",
@@ -323,6 +325,39 @@ TEST_F(KeyReadTest, SplitKeysWithGaps) {
     }));
     EXPECT_EQ(got, c.codes) << c.name;
   }
+}
+
+// A character code page 437 has not comes to the line editor with the
+// character, typed or pasted; no menu sees it (ReadKey, KeyPressed and
+// whole keys pass over it).
+TEST_F(KeyReadTest, CharacterOutsideTheCodePageIsNamedAndNoKey) {
+  HeadlessTerminalBytes("a€\x1b[200~\xf0\x9f\x98\x80\x1b[201~\x1b€");
+  std::string got;
+  EXPECT_FALSE(Run([&] {
+    for (;;) {
+      KeyEvent e = ReadKeyEvent();
+      char refused[16] = "";
+      if (e.refused)
+        std::snprintf(refused, sizeof refused, "U+%04X", static_cast<unsigned>(e.refused));
+      got += std::to_string(e.code) + (e.extended ? "." + std::to_string(e.second) : "") +
+             (e.pasted ? "p" : "") + refused + " ";
+    }
+  }));
+  // Alt and such a character stays no key at all.
+  EXPECT_EQ(got, "97 0.250U+20AC 0.250pU+1F600 ");
+
+  HeadlessTerminalBytes("€x");
+  uint8_t k = 0;
+  EXPECT_TRUE(Run([&] { k = ReadKey(); }));
+  EXPECT_EQ(k, 'x');
+  HeadlessTerminalBytes("€y");
+  KeyEvent whole{};
+  EXPECT_TRUE(Run([&] { whole = ReadWholeKey(); }));
+  EXPECT_EQ(whole.code, 'y');
+  HeadlessTerminalBytes("€");
+  bool waiting = true;
+  EXPECT_TRUE(Run([&] { waiting = KeyPressed(); }));
+  EXPECT_FALSE(waiting);
 }
 
 // Pasted text never reaches ReadKey or KeyPressed: no menu can take it.

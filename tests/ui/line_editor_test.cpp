@@ -291,6 +291,78 @@ TEST_F(LineEditorTest, PastedText) {
   EXPECT_TRUE(HeadlessScriptEmpty());
 }
 
+// A character that code page 437 has not goes into no field: the notice
+// on row 25 names it until a key typed as such, which puts the row back;
+// after it a pasted line break ends no field and the rest of the paste
+// goes nowhere. What was typed stays.
+TEST_F(LineEditorTest, CharacterOutsideTheCodePageIsRefusedWithANotice) {
+  const std::string kNotice = " Zeichen nicht darstellbar: U+20AC ";
+  const std::string kLegend = "< ESC > Zurück";
+  auto field = [&](int row) {
+    FullWindow();
+    NormalColours();
+    ClrScr();
+    GotoXY(1, 25);
+    Write(Cp(kLegend));
+    GotoXY(5, row);
+  };
+  std::string text = "alt";
+  field(3);
+  HeadlessTerminalBytes("\x1b[200~Alle Griechen sind 5 € wert\x1b[201~");
+  EXPECT_FALSE(Run([&] { (void)EditLine(text, '.'); }));
+  EXPECT_EQ(RowText(3), "    Alle Griechen sind 5  wert");
+  EXPECT_EQ(RowText(25), kNotice.substr(0, kNotice.size() - 1));
+  EXPECT_EQ(Background(1, 25), 7);
+  EXPECT_EQ(Background(kNotice.size(), 25), 7);
+  EXPECT_EQ(Background(kNotice.size() + 1, 25), 0);
+  EXPECT_EQ(gCrt.cursorY, 3);
+  EXPECT_EQ(gCrt.cursorX, 5 + 26);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int row;              // of the field
+    const char* text;     // as EditLine gives it back, empty: still editing
+    const char* rowText;  // of the notice row (25, or 24 under a field on 25) at the end
+  } cases[] = {
+      {"a typed key takes the notice back", "\x1b[200~ab€\x1b[201~c\r", 3, "abc", "< ESC > Zurück"},
+      {"typed as a key", "ab€", 3, "", " Zeichen nicht darstellbar: U+20AC"},
+      {"a paste's line break after it ends no field", "\x1b[200~eins€\r\nzwei\x1b[201~", 3, "",
+       " Zeichen nicht darstellbar: U+20AC"},
+      {"typed enter ends it", "\x1b[200~eins€\r\nzwei\x1b[201~\r", 3, "eins", "< ESC > Zurück"},
+      {"a field on row 25", "ab€", 25, "", " Zeichen nicht darstellbar: U+20AC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    text.clear();
+    field(c.row);
+    HeadlessTerminalBytes(c.bytes);
+    const bool returned = Run([&] { (void)EditLine(text, '.'); });
+    EXPECT_EQ(returned, *c.text != 0);
+    if (returned) {
+      EXPECT_EQ(text, c.text);
+    }
+    EXPECT_EQ(RowText(c.row == 25 ? 24 : 25), c.rowText);
+    if (c.row == 25) {
+      EXPECT_EQ(RowText(25).substr(4, 2), "ab");
+    }
+    // Put back in its colours too.
+    if (*c.rowText == '<') {
+      EXPECT_EQ(Background(1, 25), 0);
+    }
+    EXPECT_TRUE(HeadlessScriptEmpty());
+  }
+  // What the paste left after its line break went nowhere, also not into
+  // the next field.
+  text.clear();
+  std::string next;
+  field(3);
+  HeadlessTerminalBytes("\x1b[200~eins€\r\nzwei\x1b[201~\rdrei\r");
+  EXPECT_TRUE(Run([&] { (void)EditLine(text, '.'); }) && Run([&] { (void)EditLine(next, '.'); }));
+  EXPECT_EQ(text, "eins");
+  EXPECT_EQ(next, "drei");
+}
+
 // Two lines pasted into the premise editor: the first is entered, and the
 // second (which begins with "A", the key for inserting at the start) acts
 // as no key of the list.
