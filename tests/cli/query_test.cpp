@@ -22,6 +22,7 @@
 #include "engine/derivations.h"
 #include "engine/rule_table.h"
 #include "engine/store.h"
+#include "entry/entry.h"
 #include "files/term_files.h"
 #include "logic/logic_fixture.h"
 #include "matrix/analysis_screen.h"
@@ -471,6 +472,44 @@ TEST_F(QueryToolTest, APremiseThatTakesNoPartIsNamed) {
   EXPECT_NE(r.out.find("          Prämisse 2 nimmt nicht teil: unbekannter Begriff Weg\r\n"),
             std::string::npos)
       << r.out << Stderr();
+}
+
+// A term deleted in the term editor leaves "????????????" in the premise
+// and the definition that named it, and the file keeps them so: the JSON
+// document lists both as left out, with why, in the words and the order
+// of the text answers.
+TEST_F(QueryToolTest, TheDocumentListsThePartsThatTakeNoPart) {
+  AddTerm("Weg");
+  AddTerm("A");
+  AddTerm("B");
+  AddTerm("U");
+  situation::Compound(4, kVel, 2, 1);  // U = A VEL Weg
+  AddPremise(2, 4, 3);                 // Alle A sind B
+  AddPremise(1, 4, 3);                 // Alle Weg sind B
+  Keys("lj");                          // delete the first term, Weg
+  ASSERT_FALSE(Run([] { EditTermList(gModel.terms, true); }));
+  ASSERT_EQ(gModel.terms.count, 3);
+  ASSERT_TRUE(SaveTermSituationFile("DELETED.KOR"));
+  const Result r = Shell("$T --json --query 'Alle A sind B' DELETED.KOR");
+  // The build refuses the name that is no term: no analysis, but an answer.
+  ASSERT_EQ(r.status, 1) << Stderr();
+  const Json d = Json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["queries"][0]["verdict"], "follows");
+  EXPECT_EQ(d["leftOut"], Json::parse(R"([
+    {"kind": "definition", "number": 3, "definitionKind": "VEL", "reason": "unknown-term",
+     "term": "????????????",
+     "text": "Definition U = A VEL ???????????? nimmt nicht teil: unbekannter Begriff ????????????"},
+    {"kind": "premise", "number": 2, "definitionKind": null, "reason": "unknown-term",
+     "term": "????????????",
+     "text": "Prämisse 2 nimmt nicht teil: unbekannter Begriff ????????????"}])"));
+  EXPECT_EQ(d["premises"][1]["takesPart"], false);
+  const std::string text = Shell("$T -q --utf8 --query 'Alle A sind B' DELETED.KOR").out;
+  for (const Json& part : d["leftOut"])
+    EXPECT_NE(text.find("          " + part["text"].get<std::string>() + "\r\n"), std::string::npos)
+        << text;
+  // Where every part takes part the list is empty.
+  EXPECT_EQ(Json::parse(Shell("$T --json $E/BARBARA.KOR").out)["leftOut"], Json::array());
 }
 
 TEST_F(QueryToolTest, UmlautsAndCaseInQuestionsAndNames) {
