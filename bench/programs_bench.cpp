@@ -282,6 +282,9 @@ void Machine() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The analyser writes the protocol file's bytes, as cp copies them,
+  // whatever locale the bench is run in.
+  setenv("LC_ALL", "C", 1);
   if (argc == 5 && std::string(argv[1]) == "--child")
     return ScreenChild(std::atoi(argv[2]), std::string(argv[3]) == "screen",
                        std::string(argv[4]) == "fast");

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/messages.h"
 #include "cli/report.h"
 #include "engine/analysis.h"
 #include "engine/build.h"
@@ -30,7 +31,6 @@
 #include "model/settings.h"
 #include "platform/cp437.h"
 #include "platform/crt.h"
-#include "platform/dos_errors.h"
 #include "platform/dosfile.h"
 #include "platform/heap.h"
 #include "platform/text_screen.h"
@@ -49,8 +49,10 @@ constexpr const char* kUsage =
     "      --margin N        linker Rand, 0 bis 255 (Vorgabe 8)\n"
     "  -o, --output DATEI    Ausgabe in DATEI statt auf die Standardausgabe (-)\n"
     "      --encoding auto|cp437|utf8\n"
-    "                        Zeichensatz der Ausgabe; auto (Vorgabe): UTF-8 mit LF\n"
-    "                        auf einem Terminal, sonst Codepage 437 mit CR LF\n"
+    "                        Zeichensatz der Ausgabe; auto (Vorgabe) folgt der\n"
+    "                        Locale: ist sie UTF-8, UTF-8 mit LF (auf dem Terminal,\n"
+    "                        in Pipe und Datei), sonst Codepage 437 mit CR LF;\n"
+    "                        cp437: die Bytes der Protokolldatei\n"
     "      --utf8            wie --encoding utf8 (UTF-8, CR LF bleibt)\n"
     "      --header          mit dem datierten Protokollkopf beginnen\n"
     "      --matrix          nach dem Protokoll die Matrix in Kacheln\n"
@@ -91,8 +93,15 @@ struct Options {
   bool existentialImport = false;  // --query in the traditional reading
 };
 
+// Text for people (UTF-8 in the source) in the locale's code set: without
+// UTF-8 the German letters are spelled out (ae, ss). Output and answers
+// keep their own encoding (--encoding).
+std::string Said(std::string_view utf8) {
+  return cp437::TerminalText(utf8);
+}
+
 int Usage(const std::string& message) {
-  std::fprintf(stderr, "korvante-analyse: %s\n", message.c_str());
+  std::fprintf(stderr, "korvante-analyse: %s\n", Said(message).c_str());
   std::fprintf(stderr, "Aufruf: korvante-analyse [Optionen] DATEI (--help zeigt die Optionen)\n");
   return 2;
 }
@@ -115,12 +124,17 @@ std::string InputName(const std::string& file) {
   return file == "-" ? kStandardInput : file;
 }
 
-// One line on standard error for a file and its DOS error; status 2.
-int DosFailure(const std::string& file, int error) {
+// One line on standard error for a file (as messages name it) and why; status 2.
+int Failure(const std::string& name, std::string_view reason) {
   AbandonFiles();
-  std::fprintf(stderr, "korvante-analyse: %s: Fehlermeldung %d: %s\n", file.c_str(), error,
-               cp437::ToUtf8(DosErrorText(error)).c_str());
+  std::fprintf(stderr, "korvante-analyse: %s: %s\n", name.c_str(), Said(reason).c_str());
   return 2;
+}
+
+// The same for a DOS error code; the standard streams have no path to look at.
+int DosFailure(const std::string& name, int error) {
+  const bool stream = name == kStandardOutput || name == kStandardInput;
+  return Failure(name, FileErrorReason(error, stream ? std::string() : name));
 }
 
 int FileError(const std::string& file) {
@@ -154,8 +168,11 @@ void StartCheckClock(double seconds) {
 // Status 6: the checks took longer than allowed; no output is written.
 int TimeIsUp(double seconds) {
   AbandonFiles();
-  std::fprintf(stderr, "korvante-analyse: Zeitlimit von %g s erreicht, Prüfung abgebrochen\n",
-               seconds);
+  char limit[64];
+  std::snprintf(limit, sizeof limit, "%g", seconds);
+  std::fprintf(
+      stderr, "korvante-analyse: %s\n",
+      Said(std::string("Zeitlimit von ") + limit + " s erreicht, Prüfung abgebrochen").c_str());
   return 6;
 }
 
@@ -189,7 +206,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Text for standard output (help, version); a failed write is reported.
 [[noreturn]] void PrintAndExit(const char* text) {
-  std::fputs(text, stdout);
+  std::fputs(Said(text).c_str(), stdout);
   if (std::fflush(stdout) != 0 || std::ferror(stdout))
     std::exit(DosFailure(kStandardOutput, DosErrorFromErrno(errno, ".")));
   std::exit(0);
@@ -428,8 +445,8 @@ int CheckTargets(const Options& o) {
   if (!o.output.empty()) {
     if (SpecialFile(o.output)) return DosFailure(o.output, kDosAccessDenied);
     if (o.file != "-" && SameFile(o.output, o.file)) {
-      std::fprintf(stderr, "korvante-analyse: %s: die Ausgabe wäre die Eingabedatei\n",
-                   o.output.c_str());
+      std::fprintf(stderr, "korvante-analyse: %s: %s\n", o.output.c_str(),
+                   Said("die Ausgabe wäre die Eingabedatei").c_str());
       return 2;
     }
   } else if (::fcntl(1, F_GETFD) < 0) {
@@ -496,20 +513,20 @@ int ReadStream(const std::string& file, std::string& bytes) {
     ssize_t k = ::read(fd, buffer, sizeof buffer);
     if (k < 0 && errno == EINTR) continue;
     if (k < 0) {
-      error = errno == EISDIR ? 5 : DosErrorFromErrno(errno, file);
+      error = errno;
       break;
     }
     if (k == 0) break;
     if (bytes.size() + static_cast<size_t>(k) > kStreamLimit) {
       if (fd != 0) ::close(fd);
-      std::fprintf(stderr, "korvante-analyse: %s: Datei zu groß (mehr als %zu MiB)\n", name.c_str(),
-                   kStreamLimit >> 20);
-      return 2;
+      return Failure(name,
+                     "Datei zu groß (mehr als " + std::to_string(kStreamLimit >> 20) + " MiB)");
     }
     bytes.append(buffer, static_cast<size_t>(k));
   }
   if (fd != 0) ::close(fd);
-  if (error) return DosFailure(name, error);
+  if (error == EISDIR) return Failure(name, "ist ein Ordner");
+  if (error) return DosFailure(name, DosErrorFromErrno(error, file));
   return -1;
 }
 
@@ -523,12 +540,16 @@ int LoadInput(const std::string& file) {
   bool outOfMemory = false;
   if (!stream) {
     if (LoadTermSituationFile(file, &outOfMemory)) return -1;
-    return outOfMemory ? Shortage(file) : FileError(file);
+    if (outOfMemory) return Shortage(file);
+    const bool empty = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+    return Failure(file, LoadErrorReason(gDos.lastError, file, false, empty));
   }
   std::string bytes;
   if (int status = ReadStream(file, bytes); status >= 0) return status;
   if (LoadTermSituationBytes(bytes, &outOfMemory)) return -1;
-  return outOfMemory ? Shortage(InputName(file)) : FileError(InputName(file));
+  if (outOfMemory) return Shortage(InputName(file));
+  return Failure(InputName(file),
+                 LoadErrorReason(gDos.lastError, file == "-" ? "" : file, true, bytes.empty()));
 }
 
 // A typed text for a message on the terminal: its control characters as
@@ -566,18 +587,20 @@ int ParseQueries(const Options& o, std::vector<QueryRun>& runs) {
   for (const std::string& typed : o.queries) {
     QueryRun run{typed, {}, {}, false, -1, {}, false, {}};
     if (const std::string missing = MissingCharacter(typed); !missing.empty()) {
-      std::fprintf(stderr, "korvante-analyse: --query \"%s\": Zeichen nicht darstellbar: %s\n",
-                   Echo(typed).c_str(), Echo(missing).c_str());
+      std::fprintf(
+          stderr, "korvante-analyse: %s\n",
+          Said("--query \"" + Echo(typed) + "\": Zeichen nicht darstellbar: " + Echo(missing))
+              .c_str());
       return 2;
     }
     const std::string text = cp437::FromUtf8(typed);
     if (!ParseQuery(text, gModel.terms, run.query)) {
       std::string line, hint;
       RefusalLines(CheckQuery(text, gModel.terms), SentenceForms::kQuestions, line, hint);
-      std::fprintf(stderr, "korvante-analyse: --query \"%s\": %s\n", Echo(typed).c_str(),
-                   Echo(cp437::ToUtf8(line)).c_str());
+      std::fprintf(stderr, "korvante-analyse: %s\n",
+                   Said("--query \"" + Echo(typed) + "\": " + Echo(cp437::ToUtf8(line))).c_str());
       if (!hint.empty())
-        std::fprintf(stderr, "korvante-analyse: %s\n", Echo(cp437::ToUtf8(hint)).c_str());
+        std::fprintf(stderr, "korvante-analyse: %s\n", Said(Echo(cp437::ToUtf8(hint))).c_str());
       return 2;
     }
     runs.push_back(std::move(run));
@@ -664,10 +687,13 @@ int Analyse(const Options& o) {
     protocolFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (protocolFd < 0) return DosFailure("/dev/null", DosErrorFromErrno(errno, "/dev/null"));
   }
-  const bool terminal = o.encoding == kEncodingAuto && ::isatty(fd);
+  // auto follows the locale, not the terminal: what a pipe to grep or less
+  // reads is what the terminal would show.
+  const bool localeUtf8 = cp437::gTerminalGlyphs.charset == cp437::TerminalCharset::kUtf8;
+  const bool autoUtf8 = o.encoding == kEncodingAuto && localeUtf8;
   gProtocol.fileSinkFd = protocolFd;
-  gProtocol.fileSinkUtf8 = o.encoding == kEncodingUtf8 || terminal;
-  gProtocol.fileSinkLineFeeds = terminal;
+  gProtocol.fileSinkUtf8 = o.encoding == kEncodingUtf8 || autoUtf8;
+  gProtocol.fileSinkLineFeeds = autoUtf8;
   gProtocol.fileSinkUnread = !protocol;
   gProtocol.sinkError = 0;
   gProtocol.target = ProtocolTarget::kFile;
@@ -748,6 +774,9 @@ int main(int argc, char** argv) {
   // The stack grows while memory is plentiful, not when the heap has taken it.
   ReserveStack(512 << 10);
   EndOnSignals();
+  // The locale's code set decides the output of --encoding auto and how the
+  // messages and the usage text are spelled.
+  cp437::ChooseTerminalCharsetFromLocale();
   Options o;
   try {
     int status = ParseOptions(argc, argv, o);

@@ -207,7 +207,7 @@ void ShowProgress(Progress& p, long done, long total) {
   bar.append(static_cast<size_t>(filled), '#');
   bar.append(static_cast<size_t>(kWidth - filled), '.');
   bar += "] " + std::to_string(percent) + " %";
-  std::fputs(bar.c_str(), stderr);
+  std::fputs(cp437::TerminalText(bar).c_str(), stderr);
   std::fflush(stderr);
 }
 

@@ -18,6 +18,7 @@
 #include "model/judgement.h"
 #include "platform/cp437.h"
 #include "platform/heap.h"
+#include "text/left_out_parts.h"
 
 namespace {
 
@@ -352,6 +353,24 @@ void WritePremises(JsonOut& out, const LogicSituation& s) {
          {"sentence", RelationSentence(p->subject.view(), p->predicate.view(), p->relation)},
          {"takesPart", takesPart}});
   }
+}
+
+// The parts that take no part, as the answers name them: {"kind":
+// "premise"|"definition", "number", "definitionKind": "VEL"|"ET"|null,
+// "reason": "unknown-term", "term": the name that is no term, "text"}.
+Json LeftOutJson() {
+  Json parts = Json::array();
+  for (const LeftOutPart& p : FindLeftOutParts()) {
+    const bool definition = p.kind == kPartDefinition;
+    parts.push_back(
+        {{"kind", definition ? "definition" : "premise"},
+         {"number", p.number},
+         {"definitionKind", definition ? Json(gModel.kindNames[p.definedKind]) : Json(nullptr)},
+         {"reason", "unknown-term"},
+         {"term", Utf8(p.unknown)},
+         {"text", Utf8(p.text)}});
+  }
+  return parts;
 }
 
 void WriteMatrix(JsonOut& out, bool analysed) {
@@ -736,6 +755,8 @@ JsonOutcome WriteJsonDocument(const RunReport& r, const JsonSink& sink) {
   WriteTerms(out);
   member("premises");
   WritePremises(out, s);
+  member("leftOut");
+  out.Value(LeftOutJson());
   member("matrix");
   WriteMatrix(out, r.analysed);
   member("conclusions");

@@ -20,6 +20,7 @@
 #include "platform/crt.h"
 #include "platform/heap.h"
 #include "text/derivation_text.h"
+#include "text/left_out_parts.h"
 #include "text/syllogism.h"
 
 namespace {
@@ -276,31 +277,7 @@ void AppendSetRows(const AnswerSets& sets, size_t k, std::vector<AnswerLine>& li
 
 std::vector<std::string> LeftOutParts() {
   std::vector<std::string> out;
-  const TermNode* first = gModel.terms.first;
-  const int32_t n = gModel.terms.count;
-  const auto unknown = [&](const TermName& name) {
-    return FindTermPosition(name.view(), first) > n;
-  };
-  for (int kind = kVel; kind <= kEt; ++kind)
-    for (const TermNode* t = first; t; t = t->next)
-      for (int member = 1; member <= 2 && t->kind[kind] == 1; ++member)
-        if (unknown(t->component[kind][member])) {
-          out.push_back("Definition " + std::string(t->name.view()) + " = " +
-                        std::string(t->component[kind][1].view()) + " " + gModel.kindNames[kind] +
-                        " " + std::string(t->component[kind][2].view()) +
-                        " nimmt nicht teil: unbekannter Begriff " +
-                        std::string(t->component[kind][member].view()));
-          break;
-        }
-  int32_t k = 0;
-  for (const JudgementNode* p = gModel.premises.first; p; p = p->next) {
-    ++k;
-    if (p->relation == 0) continue;  // an empty line of the list
-    const TermName& missing = unknown(p->subject) ? p->subject : p->predicate;
-    if (!unknown(p->subject) && !unknown(p->predicate)) continue;
-    out.push_back(std::string("Prämisse "_cp437) + std::to_string(k) +
-                  " nimmt nicht teil: unbekannter Begriff " + std::string(missing.view()));
-  }
+  for (LeftOutPart& part : FindLeftOutParts()) out.push_back(std::move(part.text));
   return out;
 }
 

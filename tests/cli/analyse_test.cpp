@@ -32,10 +32,11 @@ struct Result {
 };
 
 // arguments may redirect standard output; limits are shell commands run
-// before the tool (ulimit, trap).
+// before the tool (ulimit, trap). The locale is C whatever the test run's:
+// the comparisons are with the protocol file's bytes.
 Result RunTool(const std::string& arguments, const std::string& limits = "") {
-  std::string command =
-      limits + (limits.empty() ? "" : "; ") + "exec " + Tool() + " " + arguments + " 2>stderr.txt";
+  std::string command = "export LC_ALL=C; " + limits + (limits.empty() ? "" : "; ") + "exec " +
+                        Tool() + " " + arguments + " 2>stderr.txt";
   Result r{-1, {}};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
@@ -152,8 +153,7 @@ TEST_F(AnalyseToolTest, ExitStatuses) {
   Result missing = RunTool("FEHLT.KOR");
   EXPECT_EQ(missing.status, 2);
   EXPECT_TRUE(missing.out.empty());
-  EXPECT_NE(ReadBytes("stderr.txt").find("FEHLT.KOR: Fehlermeldung 2: Datei nicht gefunden!"),
-            std::string::npos);
+  EXPECT_EQ(Stderr(), "korvante-analyse: FEHLT.KOR: Datei nicht gefunden\n");
   EXPECT_EQ(RunTool("--preset X " + examples + "BARBARA.KOR").status, 2);
   EXPECT_EQ(RunTool("").status, 2);
   EXPECT_EQ(RunTool("--bogus x").status, 2);
@@ -250,18 +250,17 @@ TEST_F(AnalyseToolTest, EveryFailedWriteFailsTheRun) {
     const char* message;
   } cases[] = {
       {"'" + barbara + "' >/dev/full", "",
-       "Standardausgabe: Fehlermeldung 101: Schreibfehler Diskette!"},
-      {"--utf8 --header '" + barbara + "' >/dev/full", "", "Standardausgabe: Fehlermeldung 101"},
-      {"--help >/dev/full", "", "Standardausgabe: Fehlermeldung 101"},
-      {"'" + barbara + "' >&-", "", "Standardausgabe: Fehlermeldung 6"},
-      {"-o /dev/full '" + barbara + "'", "",
-       "/dev/full: Fehlermeldung 5: Dateizugriff verweigert!"},
-      {"-o . '" + barbara + "'", "", ".: Fehlermeldung 5"},
-      {"--save PIPE '" + barbara + "'", "", "PIPE: Fehlermeldung 5"},
-      {"--save PIPE -o OUT.txt '" + barbara + "'", "", "PIPE: Fehlermeldung 5"},
-      {"-o OUT.txt CHAIN.KOR", fileLimit, "OUT.txt: Fehlermeldung 101"},
-      {"CHAIN.KOR >OUT.txt", fileLimit, "Standardausgabe: Fehlermeldung 101"},
-      {"--save RESULT.KOR CHAIN.KOR >/dev/null", fileLimit, "RESULT.KOR: Fehlermeldung 101"},
+       "Standardausgabe: Schreibfehler: kein Platz auf dem Datentraeger\n"},
+      {"--utf8 --header '" + barbara + "' >/dev/full", "", "Standardausgabe: Schreibfehler"},
+      {"--help >/dev/full", "", "Standardausgabe: Schreibfehler"},
+      {"'" + barbara + "' >&-", "", "Standardausgabe: nicht geoeffnet\n"},
+      {"-o /dev/full '" + barbara + "'", "", "/dev/full: keine gewoehnliche Datei\n"},
+      {"-o . '" + barbara + "'", "", ".: ist ein Ordner\n"},
+      {"--save PIPE '" + barbara + "'", "", "PIPE: keine gewoehnliche Datei\n"},
+      {"--save PIPE -o OUT.txt '" + barbara + "'", "", "PIPE: keine gewoehnliche Datei\n"},
+      {"-o OUT.txt CHAIN.KOR", fileLimit, "OUT.txt: Schreibfehler"},
+      {"CHAIN.KOR >OUT.txt", fileLimit, "Standardausgabe: Schreibfehler"},
+      {"--save RESULT.KOR CHAIN.KOR >/dev/null", fileLimit, "RESULT.KOR: Schreibfehler"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limits + " " + c.arguments);

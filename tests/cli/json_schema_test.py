@@ -3,7 +3,8 @@
 against docs/korvante-analyse.schema.json (each example with questions that
 follow, do not follow, conflict, ask a status and have a derivation; the
 completeness check; random situations; the chain of 999 terms with its
-deepest question), its derivation ids point into the one flat list, and the
+deepest question; a premise and a definition left with the name of a
+deleted term), its derivation ids point into the one flat list, and the
 999 chain's document nests at most 8 levels, so that Python's json reads it
 with the default recursion limit (and jq, where installed).
 
@@ -27,7 +28,7 @@ JQ = shutil.which("jq")
 
 failures = []
 seen = {"verdicts": set(), "derivations": 0, "status questions": 0, "as": 0,
-        "completeness": 0, "completeness conflict": 0, "schema cases": 0}
+        "completeness": 0, "completeness conflict": 0, "schema cases": 0, "left-out parts": 0}
 
 
 def fail(what, why):
@@ -73,6 +74,7 @@ def references(d, what):
             seen["derivations"] += 1
             if not 0 <= root < len(nodes):
                 fail(what, f"{q['sentence']}: derivation {root} is not in the list")
+    seen["left-out parts"] += len(d["leftOut"])
     if "completeness" in d:
         seen["completeness"] += 1
         seen["completeness conflict"] += d["completeness"]["premisesConflict"]
@@ -212,6 +214,33 @@ try:
                 fail(path + " --existential-import", "a query not read traditionally")
         document(path + " --completeness", ["--completeness", example])
 
+    # A term deleted in the program leaves "????????????" in the premise and
+    # the definition that named it (U = A VEL ????????????): both are listed
+    # as left out, and the schema refuses a list that mixes up their forms.
+    missing = "?" * 12
+    lines = ["3", "0", "2", "0"]
+    for name, vel in (("A", None), ("B", None), ("U", ("A", missing)), ("", None)):
+        lines += [name, "1" if vel else "0", *(vel or ("", "")), "0", "", "", "0", "0", "0", "0"]
+    lines += ["A", "B", "4", missing, "B", "4", "", "", "0"]
+    deleted = os.path.join(scratch, "DELETED.KOR")
+    with open(deleted, "wb") as f:
+        f.write(("\r\n".join(lines) + "\r\n").encode())
+    d = document("a deleted term", questions(["Alle A sind B"]) + [deleted])
+    if d:
+        got = [(p["kind"], p["number"], p["definitionKind"], p["term"]) for p in d["leftOut"]]
+        if got != [("definition", 3, "VEL", missing), ("premise", 2, None, missing)]:
+            fail("a deleted term", f"left out: {got}")
+        for index, key, value in [(0, "definitionKind", None), (1, "definitionKind", "ET"),
+                                  (1, "kind", "Prämisse"), (1, "reason", "unbekannt"),
+                                  (1, "number", 0), (0, "text", DELETE)]:
+            c = json.loads(json.dumps(d))
+            if value is DELETE:
+                del c["leftOut"][index][key]
+            else:
+                c["leftOut"][index][key] = value
+            if VALIDATOR.is_valid(c):
+                fail("the schema", f"leftOut/{index}/{key} = {value!r} is taken")
+
     # Random situations with their questions, under every preset.
     count = 6
     subprocess.run([SITUATIONS, scratch, str(count)], check=True, capture_output=True)
@@ -253,7 +282,7 @@ for verdict in ("follows", "does-not-follow", "premises-conflict"):
     if verdict not in seen["verdicts"]:
         fail("the questions", f"none was answered {verdict}")
 for kind in ("derivations", "status questions", "completeness", "completeness conflict",
-             "schema cases"):
+             "schema cases", "left-out parts"):
     if not seen[kind]:
         fail("the documents", f"no {kind}")
 

@@ -1,5 +1,5 @@
 // korvante-analyse as a Unix tool and as an oracle: the argument forms and
-// inputs it takes, its encoding on a terminal, the answers to --query with
+// inputs it takes, its encoding in each locale, the answers to --query with
 // their exit statuses, the JSON document read back and its countermodels
 // checked by the evaluator, and the completeness check.
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 #include "engine/derivations.h"
 #include "engine/rule_table.h"
 #include "engine/store.h"
+#include "entry/entry.h"
 #include "files/term_files.h"
 #include "logic/logic_fixture.h"
 #include "matrix/analysis_screen.h"
@@ -47,10 +48,16 @@ struct Result {
   std::string out;
 };
 
-// A bash script with $T the tool and $E the examples folder; standard
-// error goes to stderr.txt.
+// The start of every script: $T the tool, $E the examples folder, and the
+// locale C whatever the test run's, so that the output is the protocol
+// file's bytes unless a script sets another.
+std::string Prelude() {
+  return "export LC_ALL=C\nT='" + Tool() + "'\nE='" + Example("") + "'\n";
+}
+
+// A bash script after the prelude; standard error goes to stderr.txt.
 Result Shell(const std::string& script) {
-  WriteBytes("run.sh", "T='" + Tool() + "'\nE='" + Example("") + "'\n" + script + "\n");
+  WriteBytes("run.sh", Prelude() + script + "\n");
   Result r{-1, {}};
   FILE* p = popen("bash run.sh 2>stderr.txt", "r");
   if (!p) return r;
@@ -69,7 +76,7 @@ std::string Stderr() {
 // The script with standard output and error on a terminal that passes
 // every byte as it comes (no LF to CR LF).
 Result OnTerminal(const std::string& script) {
-  WriteBytes("run.sh", "T='" + Tool() + "'\nE='" + Example("") + "'\n" + script + "\n");
+  WriteBytes("run.sh", Prelude() + script + "\n");
   Result r{-1, {}};
   const int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return r;
@@ -215,7 +222,7 @@ TEST_F(QueryToolTest, ArgumentFormsOfAUnixTool) {
       {"$T $E/BARBARA.KOR -p", 2, nullptr, "--preset erwartet einen Wert"},
       {"$T --save - $E/BARBARA.KOR", 2, nullptr, "--save erwartet einen Dateinamen"},
       {"$T - $E/BARBARA.KOR", 2, nullptr, "nur eine Datei"},
-      {"$T - <&-", 2, nullptr, "Standardeingabe: Fehlermeldung 6"},
+      {"$T - <&-", 2, nullptr, "Standardeingabe: nicht geoeffnet"},
       {"$T --json --matrix $E/BARBARA.KOR", 2, nullptr, "nicht mit --header oder --matrix"},
   };
   for (const Case& c : cases) {
@@ -238,27 +245,44 @@ TEST_F(QueryToolTest, ArgumentFormsOfAUnixTool) {
   EXPECT_EQ(wide.out.substr(0, 285), std::string(255, ' ') + "Erstellen der Anfangsmatrix:\r\n");
 }
 
-TEST_F(QueryToolTest, EncodingFollowsTheTerminal) {
-  const std::string protocol = Shell("$T $E/BARBARA.KOR").out;
+// --encoding auto follows the locale (LC_ALL, LC_CTYPE, LANG), wherever
+// the output goes: UTF-8 with LF in a UTF-8 locale, so that a pipe to grep
+// reads what the terminal shows, and the protocol file's code page 437
+// with CR LF in any other or none; cp437 and utf8 say it outright.
+TEST_F(QueryToolTest, EncodingFollowsTheLocale) {
+  const std::string protocol = Shell("$T --encoding cp437 $E/BARBARA.KOR").out;
+  ASSERT_NE(protocol.find("Pr\x84missen:\r\n"), std::string::npos);
+  const std::string utf8 = AsUtf8(protocol, true), utf8CrLf = AsUtf8(protocol, false);
   struct Case {
-    const char* script;
-    std::string out;
+    const char* locale;  // the script's first line
+    const char* option;
+    const std::string* out;
   } cases[] = {
-      {"exec $T $E/BARBARA.KOR", AsUtf8(protocol, true)},
-      {"exec $T --encoding auto $E/BARBARA.KOR", AsUtf8(protocol, true)},
-      {"exec $T --encoding cp437 $E/BARBARA.KOR", protocol},
-      {"exec $T --encoding utf8 $E/BARBARA.KOR", AsUtf8(protocol, false)},
-      {"exec $T --utf8 $E/BARBARA.KOR", AsUtf8(protocol, false)},
-      // A file (or a pipe) keeps the protocol's bytes whatever the terminal.
-      {"$T -o out.pro $E/BARBARA.KOR && cat out.pro", protocol},
+      {"export LC_ALL=C.UTF-8", "", &utf8},
+      {"export LC_ALL=C.UTF-8", "--encoding auto", &utf8},
+      {"export LC_ALL=C.UTF-8", "--encoding cp437", &protocol},
+      {"export LC_ALL=C.UTF-8", "--encoding utf8", &utf8CrLf},
+      {"export LC_ALL=C.UTF-8", "--utf8", &utf8CrLf},
+      {"unset LC_ALL; export LANG=C.UTF-8", "", &utf8},
+      {"unset LC_ALL; export LANG=C.UTF-8 LC_CTYPE=C", "", &protocol},
+      {"export LC_ALL=C", "", &protocol},
+      {"export LC_ALL=C", "--encoding auto", &protocol},
+      {"export LC_ALL=C", "--encoding utf8", &utf8CrLf},
+      {"export LC_ALL=POSIX", "", &protocol},
+      {"unset LC_ALL LC_CTYPE LANG", "", &protocol},
+      {"unset LC_ALL LC_CTYPE LANG", "--utf8", &utf8CrLf},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
-    const Result r = OnTerminal(c.script);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 300);
-  }
-  EXPECT_EQ(Shell("$T --encoding utf8 $E/BARBARA.KOR").out, Shell("$T --utf8 $E/BARBARA.KOR").out);
+  for (const Case& c : cases)
+    for (const std::string_view place : {"terminal", "pipe", "file"}) {
+      SCOPED_TRACE(std::string(c.locale) + " | " + c.option + " | " + std::string(place));
+      const std::string tool = std::string("$T ") + c.option + " $E/BARBARA.KOR";
+      const std::string locale = std::string(c.locale) + "\n";
+      const Result r = place == "terminal" ? OnTerminal(locale + "exec " + tool)
+                       : place == "pipe"   ? Shell(locale + tool + " | cat")
+                                           : Shell(locale + tool + " -o out.pro && cat out.pro");
+      EXPECT_EQ(r.status, 0);
+      EXPECT_TRUE(r.out == *c.out) << r.out.substr(0, 300);
+    }
 }
 
 TEST_F(QueryToolTest, VerdictsAndExitStatuses) {
@@ -433,7 +457,8 @@ TEST_F(QueryToolTest, EveryExplanationAndTheSmallestCountermodel) {
 
 // A refused question says which word it did not understand and offers a
 // term near it; a final full stop is allowed; a character that no term
-// name can hold is named; what is echoed cannot steer the terminal.
+// name can hold is named; what is echoed cannot steer the terminal. In a
+// UTF-8 locale the message shows them as typed.
 TEST_F(QueryToolTest, RefusedQuestionsSayWhy) {
   struct Case {
     std::string query;
@@ -461,7 +486,8 @@ TEST_F(QueryToolTest, RefusedQuestionsSayWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
     WriteBytes("query.txt", c.query);
-    const Result r = Shell("$T -q --query \"$(cat query.txt)\" $E/BARBARA.KOR >/dev/null");
+    const Result r =
+        Shell("LC_ALL=C.UTF-8 $T -q --query \"$(cat query.txt)\" $E/BARBARA.KOR >/dev/null");
     EXPECT_EQ(r.status, c.status) << Stderr();
     if (!c.said.empty()) {
       EXPECT_NE(Stderr().find(c.said), std::string::npos) << Stderr();
@@ -478,7 +504,8 @@ TEST_F(QueryToolTest, QuestionThatReadsInTwoWaysIsRefused) {
   AddTerm("nicht Tiere");
   AddPremise(1, 4, 2);
   ASSERT_TRUE(SaveTermSituationFile("HUNDE.KOR"));
-  const Result r = Shell("$T -q --utf8 --query 'Alle Hunde sind nicht Tiere' HUNDE.KOR");
+  const Result r =
+      Shell("LC_ALL=C.UTF-8 $T -q --utf8 --query 'Alle Hunde sind nicht Tiere' HUNDE.KOR");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(Stderr(),
@@ -501,6 +528,44 @@ TEST_F(QueryToolTest, APremiseThatTakesNoPartIsNamed) {
   EXPECT_NE(r.out.find("          Prämisse 2 nimmt nicht teil: unbekannter Begriff Weg\r\n"),
             std::string::npos)
       << r.out << Stderr();
+}
+
+// A term deleted in the term editor leaves "????????????" in the premise
+// and the definition that named it, and the file keeps them so: the JSON
+// document lists both as left out, with why, in the words and the order
+// of the text answers.
+TEST_F(QueryToolTest, TheDocumentListsThePartsThatTakeNoPart) {
+  AddTerm("Weg");
+  AddTerm("A");
+  AddTerm("B");
+  AddTerm("U");
+  situation::Compound(4, kVel, 2, 1);  // U = A VEL Weg
+  AddPremise(2, 4, 3);                 // Alle A sind B
+  AddPremise(1, 4, 3);                 // Alle Weg sind B
+  Keys("lj");                          // delete the first term, Weg
+  ASSERT_FALSE(Run([] { EditTermList(gModel.terms, true); }));
+  ASSERT_EQ(gModel.terms.count, 3);
+  ASSERT_TRUE(SaveTermSituationFile("DELETED.KOR"));
+  const Result r = Shell("$T --json --query 'Alle A sind B' DELETED.KOR");
+  // The build refuses the name that is no term: no analysis, but an answer.
+  ASSERT_EQ(r.status, 1) << Stderr();
+  const Json d = Json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(d.is_discarded());
+  EXPECT_EQ(d["queries"][0]["verdict"], "follows");
+  EXPECT_EQ(d["leftOut"], Json::parse(R"([
+    {"kind": "definition", "number": 3, "definitionKind": "VEL", "reason": "unknown-term",
+     "term": "????????????",
+     "text": "Definition U = A VEL ???????????? nimmt nicht teil: unbekannter Begriff ????????????"},
+    {"kind": "premise", "number": 2, "definitionKind": null, "reason": "unknown-term",
+     "term": "????????????",
+     "text": "Prämisse 2 nimmt nicht teil: unbekannter Begriff ????????????"}])"));
+  EXPECT_EQ(d["premises"][1]["takesPart"], false);
+  const std::string text = Shell("$T -q --utf8 --query 'Alle A sind B' DELETED.KOR").out;
+  for (const Json& part : d["leftOut"])
+    EXPECT_NE(text.find("          " + part["text"].get<std::string>() + "\r\n"), std::string::npos)
+        << text;
+  // Where every part takes part the list is empty.
+  EXPECT_EQ(Json::parse(Shell("$T --json $E/BARBARA.KOR").out)["leftOut"], Json::array());
 }
 
 TEST_F(QueryToolTest, UmlautsAndCaseInQuestionsAndNames) {
@@ -817,7 +882,8 @@ TEST_F(QueryToolTest, CompletenessOnSmallExamples) {
 }
 
 TEST_F(QueryToolTest, CompletenessShowsProgressOnlyOnATerminal) {
-  const Result terminal = OnTerminal("exec $T -q --completeness $E/VELET.KOR >out.txt");
+  const Result terminal = OnTerminal(
+      "export LC_ALL=C.UTF-8; exec $T -q --encoding cp437 --completeness $E/VELET.KOR >out.txt");
   EXPECT_EQ(terminal.status, 0);
   EXPECT_NE(terminal.out.find("\rVollständigkeitsprüfung ["), std::string::npos) << terminal.out;
   EXPECT_NE(terminal.out.find("] 100 %"), std::string::npos);

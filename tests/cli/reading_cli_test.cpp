@@ -18,10 +18,12 @@ struct Result {
   std::string out;
 };
 
-// The tool on an example, with arguments before the file.
+// The tool on an example, with arguments before the file; in the C locale,
+// which writes the protocol file's bytes.
 Result Analyse(const std::string& arguments, const std::string& example = "BARBARA.KOR") {
-  const std::string command = std::string(KORVANTE_BINARY_DIR) + "/korvante-analyse " + arguments +
-                              " " + KORVANTE_SOURCE_DIR + "/examples/" + example + " 2>stderr.txt";
+  const std::string command = "LC_ALL=C " + std::string(KORVANTE_BINARY_DIR) +
+                              "/korvante-analyse " + arguments + " " + KORVANTE_SOURCE_DIR +
+                              "/examples/" + example + " 2>stderr.txt";
   Result r{-1, {}};
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;

@@ -211,10 +211,11 @@ TEST_F(HelpTextsTest, TheDieExampleSaysWhatIsTrue) {
   }
 }
 
-// The non-empty rows of a command's output, without their indentation.
+// The non-empty rows of a command's output (code page 437: the locale is
+// C), without their indentation.
 std::vector<std::string> Rows(const std::string& command) {
   std::vector<std::string> rows;
-  FILE* p = popen(command.c_str(), "r");
+  FILE* p = popen(("LC_ALL=C " + command).c_str(), "r");
   if (!p) return rows;
   char buffer[4096];
   while (fgets(buffer, sizeof buffer, p)) {

@@ -298,6 +298,8 @@ TEST_F(MemoryShortageTest, AnalyserUnderAddressSpaceLimits) {
     if (pid == 0) {
       struct rlimit l = {static_cast<rlim_t>(limit), RLIM_INFINITY};
       if (limit > 0 && setrlimit(RLIMIT_AS, &l) != 0) _exit(120);
+      // The C locale needs no file: every run writes the same bytes.
+      setenv("LC_ALL", "C", 1);
       int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int out = open("/dev/null", O_WRONLY);
       if (err < 0 || out < 0 || dup2(err, 2) < 0 || dup2(out, 1) < 0) _exit(121);
