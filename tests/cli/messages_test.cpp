@@ -128,7 +128,7 @@ TEST_F(MessagesTest, TextsForPeopleInAnAsciiLocale) {
       {"$T --help", false, "prüfen, ob SATZ aus den Prämissen folgt",
        "pruefen, ob SATZ aus den Praemissen folgt"},
       {"$T --help", false, "Rückgabewert: 0", "Rueckgabewert: 0"},
-      {"$K --help", false, "bei jedem Start gelöscht", "bei jedem Start geloescht"},
+      {"$K --help", false, "bei jedem Start gelöscht, außer", "bei jedem Start geloescht, ausser"},
       {"$K --help", false, "mindestens 80 × 25 Zeichen", "mindestens 80 x 25 Zeichen"},
       {"$T -o IN.KOR IN.KOR", true, "IN.KOR: die Ausgabe wäre die Eingabedatei",
        "IN.KOR: die Ausgabe waere die Eingabedatei"},
