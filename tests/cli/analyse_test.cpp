@@ -18,6 +18,7 @@
 #include "files/term_files.h"
 #include "platform/heap.h"
 #include "protocol/channel.h"
+#include "support/command.h"
 #include "support/harness.h"
 
 namespace {
@@ -26,10 +27,7 @@ std::string Tool() {
   return std::string(KORVANTE_BINARY_DIR) + "/korvante-analyse";
 }
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = CommandResult;
 
 // arguments may redirect standard output; limits are shell commands run
 // before the tool (ulimit, trap). The locale is C whatever the test run's:
@@ -37,15 +35,7 @@ struct Result {
 Result RunTool(const std::string& arguments, const std::string& limits = "") {
   std::string command = "export LC_ALL=C; " + limits + (limits.empty() ? "" : "; ") + "exec " +
                         Tool() + " " + arguments + " 2>stderr.txt";
-  Result r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(command.c_str());
 }
 
 class AnalyseToolTest : public ProgramTest {

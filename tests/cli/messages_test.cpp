@@ -11,14 +11,12 @@
 #include <string>
 
 #include "platform/dosfile.h"
+#include "support/command.h"
 #include "support/harness.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = CommandResult;
 
 // A shell command line with $T the analyser, $K the interactive program
 // and $E the examples folder; standard error goes to stderr.txt.
@@ -27,15 +25,7 @@ Result Command(const std::string& command) {
                              KORVANTE_BINARY_DIR + "/korvante'\nE='" + KORVANTE_SOURCE_DIR +
                              "/examples'\n" + command + "\n";
   WriteBytes("run.sh", script);
-  Result r{-1, {}};
-  FILE* p = popen("bash run.sh 2>stderr.txt", "r");
-  if (!p) return r;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand("bash run.sh 2>stderr.txt");
 }
 
 bool Ascii(const std::string& text) {

@@ -29,6 +29,7 @@
 #include "matrix/matrix_menu.h"
 #include "model/settings.h"
 #include "protocol/channel.h"
+#include "support/command.h"
 #include "support/derivation_checks.h"
 #include "support/harness.h"
 
@@ -43,10 +44,7 @@ std::string Example(const std::string& name) {
   return std::string(KORVANTE_SOURCE_DIR) + "/examples/" + name;
 }
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = CommandResult;
 
 // The start of every script: $T the tool, $E the examples folder, and the
 // locale C whatever the test run's, so that the output is the protocol
@@ -58,15 +56,7 @@ std::string Prelude() {
 // A bash script after the prelude; standard error goes to stderr.txt.
 Result Shell(const std::string& script) {
   WriteBytes("run.sh", Prelude() + script + "\n");
-  Result r{-1, {}};
-  FILE* p = popen("bash run.sh 2>stderr.txt", "r");
-  if (!p) return r;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand("bash run.sh 2>stderr.txt");
 }
 
 std::string Stderr() {

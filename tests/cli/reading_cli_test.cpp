@@ -7,16 +7,14 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "support/command.h"
 #include "support/harness.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct Result {
-  int status;
-  std::string out;
-};
+using Result = CommandResult;
 
 // The tool on an example, with arguments before the file; in the C locale,
 // which writes the protocol file's bytes.
@@ -24,15 +22,7 @@ Result Analyse(const std::string& arguments, const std::string& example = "BARBA
   const std::string command = "LC_ALL=C " + std::string(KORVANTE_BINARY_DIR) +
                               "/korvante-analyse " + arguments + " " + KORVANTE_SOURCE_DIR +
                               "/examples/" + example + " 2>stderr.txt";
-  Result r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buf[65536];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(command.c_str());
 }
 
 class ReadingCliTest : public ProgramTest {};
