@@ -423,9 +423,10 @@ int BackendRead(uint8_t* buffer, int max, int timeoutMs) {
       int kept = TakeSuspendKeys(buffer, static_cast<int>(n));
       if (local) kept = TypedBytesAsUtf8(buffer, kept, max);
       // Keys typed while the screen cannot be shown would act unseen; only
-      // ESC alone or q ends the program there, where nothing is lost.
+      // ESC alone, q or Ctrl-C ends the program there, where nothing is lost.
       if (TooSmall() && kept > 0 && gSizeNoticeMayQuit && gSizeNoticeMayQuit() &&
-          ((kept == 1 && buffer[0] == 0x1b) || buffer[0] == 'q' || buffer[0] == 'Q'))
+          ((kept == 1 && buffer[0] == 0x1b) || buffer[0] == 'q' || buffer[0] == 'Q' ||
+           buffer[0] == 0x03))
         InputLost();
       if (TooSmall() || kept == 0) continue;
       return kept;

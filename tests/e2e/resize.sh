@@ -75,5 +75,11 @@ wait_for "ESC oder q beendet das Programm." 50 || fail "no way out named at 80 x
 keys q
 expect_restored 0 "q at the size notice"
 
+# Ctrl-C too, the habit of a terminal.
+start_program
+wait_for "ESC oder q beendet das Programm." 50 || fail "no way out named at 80 x 24"
+keys C-c
+expect_restored 0 "Ctrl-C at the size notice"
+
 echo "e2e $name: ok"
 exit 0
