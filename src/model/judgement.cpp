@@ -111,37 +111,48 @@ std::string NormaliseBlanks(std::string_view text) {
   return s;
 }
 
+// The first term whose name, in capitals, is this one; null for none.
+static const TermNode* TermInCapitals(std::string_view upper, const TermList& terms) {
+  for (const TermNode* n = terms.first; n; n = n->next)
+    if (UpperCaseGermanCopy(n->name.view()) == upper) return n;
+  return nullptr;
+}
+
 // Finds a name among the term list's names compared in capitals; on a match
 // the stored spelling replaces it.
 static bool LookUpName(TermName& name, const TermList& terms) {
-  std::string wanted(name.view());
-  for (const TermNode* n = terms.first; n; n = n->next) {
-    if (UpperCaseGermanCopy(n->name.view()) == wanted) {
-      name = n->name;
-      return true;
-    }
-  }
-  return false;
+  const TermNode* n = TermInCapitals(name.view(), terms);
+  if (n) name = n->name;
+  return n != nullptr;
 }
 
-std::vector<ParsedJudgement> JudgementReadings(std::string_view text, const TermList& terms) {
+// Calls split(form, subject, predicate) for every way the text, in capitals,
+// stands as a form: its first words, then each place of its middle words
+// (a name may hold them too), the names before and after those.
+template <class Split>
+static void ForEachSplit(std::string_view text, Split split) {
   std::string copy = NormaliseBlanks(text);
   UpperCaseGerman(copy);
   const std::string_view s = copy;
-  std::vector<ParsedJudgement> readings;
   for (const auto& f : kForms) {
     if (s.substr(0, f.upperPrefix.size()) != f.upperPrefix) continue;
     const size_t start = f.upperPrefix.size();
-    // Every place of the middle words: a name may hold them too.
     for (size_t p = s.find(f.upperMiddle); p != std::string_view::npos;
-         p = s.find(f.upperMiddle, p + 1)) {
-      ParsedJudgement r{f.code, {}, {}};
-      r.subject.Set(p > start ? s.substr(start, p - start) : std::string_view{});
-      r.predicate.Set(s.substr(p + f.upperMiddle.size()));
-      if (!LookUpName(r.subject, terms) || !LookUpName(r.predicate, terms)) continue;
-      if (std::find(readings.begin(), readings.end(), r) == readings.end()) readings.push_back(r);
-    }
+         p = s.find(f.upperMiddle, p + 1))
+      split(f, p > start ? s.substr(start, p - start) : std::string_view{},
+            s.substr(p + f.upperMiddle.size()));
   }
+}
+
+std::vector<ParsedJudgement> JudgementReadings(std::string_view text, const TermList& terms) {
+  std::vector<ParsedJudgement> readings;
+  ForEachSplit(text, [&](const auto& f, std::string_view subject, std::string_view predicate) {
+    ParsedJudgement r{f.code, {}, {}};
+    r.subject.Set(subject);
+    r.predicate.Set(predicate);
+    if (!LookUpName(r.subject, terms) || !LookUpName(r.predicate, terms)) return;
+    if (std::find(readings.begin(), readings.end(), r) == readings.end()) readings.push_back(r);
+  });
   return readings;
 }
 
@@ -151,17 +162,11 @@ ParsedJudgement ParseJudgement(std::string_view text, const TermList& terms) {
 }
 
 bool FormWordsStand(std::string_view text) {
-  std::string copy = NormaliseBlanks(text);
-  UpperCaseGerman(copy);
-  const std::string_view s = copy;
-  for (const auto& f : kForms) {
-    if (s.substr(0, f.upperPrefix.size()) != f.upperPrefix) continue;
-    const size_t start = f.upperPrefix.size();
-    for (size_t p = s.find(f.upperMiddle, start); p != std::string_view::npos;
-         p = s.find(f.upperMiddle, p + 1))
-      if (p > start && p + f.upperMiddle.size() < s.size()) return true;
-  }
-  return false;
+  bool stand = false;
+  ForEachSplit(text, [&](const auto&, std::string_view subject, std::string_view predicate) {
+    stand = stand || (!subject.empty() && !predicate.empty());
+  });
+  return stand;
 }
 
 std::string QuotedJudgement(const ParsedJudgement& judgement) {
@@ -202,9 +207,7 @@ std::string Joined(const std::vector<std::string>& upper, size_t from, size_t co
 }
 
 bool IsTermName(const std::string& upper, const TermList& terms) {
-  for (const TermNode* n = terms.first; n; n = n->next)
-    if (!n->name.empty() && UpperCaseGermanCopy(n->name.view()) == upper) return true;
-  return false;
+  return !upper.empty() && TermInCapitals(upper, terms);
 }
 
 // Calls placed(count) for every count of words from `from` on that make a

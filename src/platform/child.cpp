@@ -30,7 +30,7 @@ bool WriteAll(int fd, const char* data, size_t size) {
   // The signals of the terminal are the parent's to answer.
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT}) ::signal(s, SIG_DFL);
   // The folder's lock is the parent's alone: it goes when the parent ends.
-  CloseFolderLockInChild();
+  UnlockWorkingFolder();
   std::string result;
   try {
     result = work();

@@ -46,8 +46,3 @@ void UnlockWorkingFolder() {
 int FolderLockDescriptor() {
   return gLockFd;
 }
-
-void CloseFolderLockInChild() {
-  if (gLockFd >= 0) ::close(gLockFd);
-  gLockFd = -1;
-}

@@ -15,10 +15,10 @@ enum class FolderLock {
 // Takes the lock of the working folder without waiting; a lock this
 // program held before (of any folder) is given up first.
 FolderLock LockWorkingFolder();
+// Closes this program's descriptor of the lock. In a forked child that
+// leaves the lock the parent's (a flock belongs to the open file, which the
+// parent still has open), and it goes with the parent even while the child
+// runs on.
 void UnlockWorkingFolder();
 // The descriptor that holds the lock, or -1.
 int FolderLockDescriptor();
-// In a forked child: closes the child's copy of the descriptor. The lock
-// stays the parent's (a flock belongs to the open file, which the parent
-// still has open) and goes with the parent, even while the child runs on.
-void CloseFolderLockInChild();

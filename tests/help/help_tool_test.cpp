@@ -11,28 +11,17 @@
 #include "help/help.h"
 #include "model/settings.h"
 #include "platform/crt.h"
+#include "support/command.h"
 #include "support/harness.h"
 
 namespace {
 
 using namespace helpfile;
 
-struct ToolResult {
-  int status;
-  std::string output;
-};
+using ToolResult = CommandResult;
 
 ToolResult RunTool(const std::string& arguments, const char* tool = "korvante-hlpc") {
-  std::string command = std::string(KORVANTE_BINARY_DIR) + "/" + tool + " " + arguments + " 2>&1";
-  ToolResult r{-1, {}};
-  FILE* p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char buffer[512];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.output.append(buffer, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
+  return RunCommand(std::string(KORVANTE_BINARY_DIR) + "/" + tool + " " + arguments + " 2>&1");
 }
 
 std::string Repeat(const std::string& s, int n) {
@@ -75,13 +64,13 @@ TEST_F(HelpToolTest, RefusesSourcesThatBreakTheLimitsNamingTheLine) {
     WriteBytes("src.txt", c.source);
     ToolResult r = RunTool("-o out.hlp src.txt");
     if (c.line == 0) {
-      EXPECT_EQ(r.status, 0) << r.output;
+      EXPECT_EQ(r.status, 0) << r.out;
       EXPECT_TRUE(std::filesystem::exists("out.hlp"));
       std::filesystem::remove("out.hlp");
       continue;
     }
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.output.rfind("src.txt:" + std::to_string(c.line) + ": ", 0), 0u) << r.output;
+    EXPECT_EQ(r.out.rfind("src.txt:" + std::to_string(c.line) + ": ", 0), 0u) << r.out;
     EXPECT_FALSE(std::filesystem::exists("out.hlp"));
     // A refused source leaves an existing help file alone.
     r = RunTool("-o old.hlp src.txt");
@@ -141,7 +130,7 @@ TEST_F(HelpToolTest, ShippedSourceBuildsTheHelpFileOfTwentyTopics) {
   std::string arguments = "-o shipped.hlp";
   for (const std::string& s : ShippedSources()) arguments += " " + s;
   ToolResult r = RunTool(arguments);
-  ASSERT_EQ(r.status, 0) << r.output;
+  ASSERT_EQ(r.status, 0) << r.out;
   std::string file = ReadBytes("shipped.hlp");
   EXPECT_EQ(file, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.HLP"));
   CheckHelpFileRules(file, 21);
@@ -154,16 +143,16 @@ TEST_F(HelpToolTest, ConfigurationMakerNeedsAHelpFileItCanIndex) {
   const std::string refused = "korvante-mkcfg: KORVANTE.HLP could not be analysed\n";
   ToolResult missing = make();
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.output, refused);
+  EXPECT_EQ(missing.out, refused);
   ASSERT_TRUE(std::filesystem::create_directory(kHelpFileName));
   ToolResult folder = make();
   EXPECT_EQ(folder.status, 1);
-  EXPECT_EQ(folder.output, refused);
+  EXPECT_EQ(folder.out, refused);
   EXPECT_FALSE(std::filesystem::exists("KORVANTE.CFG"));
   std::filesystem::remove(kHelpFileName);
   WriteBytes(kHelpFileName, ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.HLP"));
   ToolResult made = make();
-  EXPECT_EQ(made.status, 0) << made.output;
+  EXPECT_EQ(made.status, 0) << made.out;
   EXPECT_EQ(ReadBytes("KORVANTE.CFG"),
             ReadBytes(std::string(KORVANTE_BINARY_DIR) + "/KORVANTE.CFG"));
 }
